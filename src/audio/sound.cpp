@@ -1,0 +1,95 @@
+// Sound effects and music.
+#include "sound.h"
+
+#include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "world/numbers.h"
+#include "world/world.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace Sound {
+
+int bonusSample, explodeSample, fireSample, hitSample;
+
+namespace {
+
+int songs[songCapacity + 1]; // 1 to songCount, in playlist order
+int songTotal;
+int current;
+
+int songHandle(int n) {
+    return n >= 1 && n <= songTotal ? songs[n] : 0;
+}
+
+void loadPlaylist() {
+    std::string text;
+    if (!readFile("data/sound/music/list.dat", text)) return;
+    // Every line is a song, an empty or unloadable one too; the table holds eight.
+    forEachLine(text, [](std::string_view line) {
+        if (songTotal == songCapacity) return;
+        songs[++songTotal] = Audio::loadSong("data/sound/music/" + std::string(line));
+    });
+}
+
+} // namespace
+
+bool start() {
+    if (!Audio::open()) return false;
+    bonusSample = Audio::loadEffect("data/sound/fx/bonus.mp3");
+    explodeSample = Audio::loadEffect("data/sound/fx/explode.mp3");
+    fireSample = Audio::loadEffect("data/sound/fx/fire.mp3");
+    hitSample = Audio::loadEffect("data/sound/fx/hit.mp3");
+    songTotal = 0;
+    current = 0;
+    loadPlaylist();
+    return true;
+}
+
+void reset() {
+    world.lastFireSoundFrame = 0;
+}
+
+void playEffect(int sample, int worldX) {
+    double d = worldX - world.game.cameraX;
+    if (d < -100 || d > 899) return;
+    Audio::playEffect(sample);
+}
+
+void playSong(int n) {
+    int song = songHandle(n);
+    // A song that failed to load is skipped instead of silencing the music.
+    if (song == 0 || Audio::songPlaying(song)) return;
+    current = n;
+    Audio::stopSongs();
+    Audio::playSong(song);
+}
+
+void updateMusic() {
+    double r = nextRandom(world.random);
+    int n = static_cast<int>(std::floor(r * songTotal + 1));
+    if (!Audio::songFinished(songHandle(current)) && !Platform::keyHeld(Scan::digit0)) return;
+    char number[16];
+    std::snprintf(number, sizeof number, " %d", n);
+    moveTextCursor(5);
+    printLine(Platform::screen(), number, opaqueWhite);
+    if (Platform::keyHeld(Scan::digit0)) Platform::sleepMs(2000);
+    playSong(n);
+}
+
+void stop() {
+    Audio::stopSongs();
+    Audio::close();
+}
+
+int songCount() {
+    return songTotal;
+}
+int currentSong() {
+    return current;
+}
+
+} // namespace Sound

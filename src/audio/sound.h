@@ -1,0 +1,29 @@
+// Sound: the four effects, heard when their point is on or near the screen, and
+// the music playlist, which moves to a random song whenever one ends.
+#pragma once
+
+namespace Sound {
+
+constexpr int songCapacity = 8;
+
+// Effect handles, loaded by start().
+extern int bonusSample, explodeSample, fireSample, hitSample;
+
+// Opens the sound device and loads the effects and the playlist. False when no
+// device could be opened.
+bool start();
+// At every level load.
+void reset();
+// Plays an effect if worldX is on the screen or up to 100 pixels beyond either side.
+void playEffect(int sample, int worldX);
+// Starts song n of the playlist unless it is already playing.
+void playSong(int n);
+// Once per frame, the last update of the frame.
+void updateMusic();
+void stop();
+
+// The playlist as read, and the song last started (0 before the first).
+int songCount();
+int currentSong();
+
+} // namespace Sound

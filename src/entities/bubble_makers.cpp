@@ -1,0 +1,45 @@
+// Bubble makers.
+#include "bubble_makers.h"
+
+#include "bubbles.h"
+#include "world/scene.h"
+
+namespace BubbleMakers {
+
+Sprite bubbleMakerSprite;
+
+void loadGraphics() {
+    loadSprite("data/gfx/misc/bubblemaker.bmp", bubbleMakerSprite);
+}
+void freeGraphics() {
+    freeSprite(bubbleMakerSprite);
+}
+void reset() {
+    world.bubbleMakers.clear();
+}
+
+void spawn(int x, int y) {
+    if (BubbleMaker* m = world.bubbleMakers.spawn()) *m = {double(x), double(y), no};
+}
+
+// Every maker releases on the same frames, on the screen or not; the bubble's
+// picture is centred on the maker's.
+void update() {
+    const Sprite& bubble = Bubbles::bubbleSprite;
+    if (world.game.frameCount % 32 == 0) {
+        for (int i = 0, n = world.bubbleMakers.count; i < n; i++) {
+            const BubbleMaker& m = world.bubbleMakers[i];
+            Bubbles::spawn(nearest(m.x + half(bubbleMakerSprite.width - bubble.width)),
+                           nearest(m.y + half(bubbleMakerSprite.height - bubble.height)));
+        }
+    }
+    for (BubbleMaker& m : world.bubbleMakers)
+        if (leftBehind(m.x, bubbleMakerSprite.width)) m.dead = yes;
+    world.bubbleMakers.removeFlagged(&BubbleMaker::dead);
+}
+
+void draw() {
+    drawAllKeyed(world.bubbleMakers, bubbleMakerSprite);
+}
+
+} // namespace BubbleMakers

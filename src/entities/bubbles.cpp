@@ -1,0 +1,78 @@
+// Bubbles.
+#include "bubbles.h"
+
+#include "obstacles.h"
+#include "player.h"
+#include "world/scene.h"
+
+namespace Bubbles {
+
+Sprite bubbleSprite;
+
+namespace {
+
+void drift(Bubble& b) {
+    b.x += b.vx;
+    b.y += b.vy;
+    if (b.y < 0) {
+        b.y = 0;
+        b.vy = -b.vy;
+    }
+    if (b.y + bubbleSprite.height > 480) {
+        b.y = 480 - bubbleSprite.height;
+        b.vy = -b.vy;
+    }
+}
+
+// A bubble that touches an obstacle stops dead and is never tested again.
+void stick(Bubble& b) {
+    if (b.vx == 0) return;
+    for (const Obstacle& o : world.obstacles) {
+        if (touching(bubbleSprite, b.x, b.y, Obstacles::pictureOf(o), o.x, o.y)) {
+            b.vx = 0;
+            b.vy = 0;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void loadGraphics() {
+    loadSprite("data/gfx/misc/bubble.bmp", bubbleSprite);
+}
+void freeGraphics() {
+    freeSprite(bubbleSprite);
+}
+void reset() {
+    world.bubbles.clear();
+}
+
+// The three random numbers are drawn in this order: r1 for vx, then r2 and r3 for vy.
+void spawn(int x, int y) {
+    Bubble* b = world.bubbles.spawn();
+    if (!b) return;
+    double vx = -nextRandom(world.random) * 2.0;
+    double r2 = nextRandom(world.random);
+    double r3 = nextRandom(world.random);
+    *b = {vx, (r2 - r3) * 2.0, double(x), double(y), no};
+}
+
+// Touching the ship hurts it but leaves the bubble as it is.
+void update() {
+    for (int i = 0, n = world.bubbles.count; i < n; i++) {
+        Bubble& b = world.bubbles[i];
+        drift(b);
+        stick(b);
+        if (touching(bubbleSprite, b.x, b.y, Player::sprite, world.player.x, world.player.y))
+            world.player.hitFlag = yes;
+        if (leftBehind(b.x, bubbleSprite.width)) b.popped = yes;
+    }
+    world.bubbles.removeFlagged(&Bubble::popped);
+}
+
+void draw() {
+    drawAllKeyed(world.bubbles, bubbleSprite);
+}
+
+} // namespace Bubbles

@@ -1,0 +1,80 @@
+// Obstacles and their picture table.
+#include "obstacles.h"
+
+#include "platform/files.h"
+#include "world/scene.h"
+
+namespace Obstacles {
+
+ObstaclePicture obstaclePictures[pictureCapacity + 1];
+int obstaclePictureCount;
+
+namespace {
+
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+} // namespace
+
+const Sprite& pictureOf(const Obstacle& obstacle) {
+    return obstaclePictures[obstacle.picture].sprite;
+}
+
+int findPicture(std::string_view name) {
+    int found = 0;
+    for (int i = 1; i <= obstaclePictureCount; i++)
+        if (obstaclePictures[i].name == name) found = i;
+    return found;
+}
+
+// Every line of the list is a picture, named as written, nothing trimmed; the
+// table takes the first 32.
+void loadGraphics() {
+    std::string list;
+    if (!readFile("data/gfx/obstacles/list.dat", list)) return;
+    forEachLine(list, [](std::string_view line) {
+        if (obstaclePictureCount == pictureCapacity) return;
+        ObstaclePicture& entry = obstaclePictures[++obstaclePictureCount];
+        entry.name = upperCase(line);
+        loadSprite("data/gfx/obstacles/" + std::string(line) + ".bmp", entry.sprite);
+    });
+}
+
+void freeGraphics() {
+    for (int i = 1; i <= obstaclePictureCount; i++) obstaclePictures[i] = {};
+    obstaclePictureCount = 0;
+}
+
+void reset() {
+    world.obstacles.clear();
+}
+
+void spawn(int x, int y, std::string_view name) {
+    if (world.obstacles.full()) return;
+    int picture = findPicture(name);
+    if (picture == 0) return;
+    *world.obstacles.spawn() = {picture, no, 0.0, double(x), double(y), no};
+}
+
+// Knocked loose, an obstacle falls until it drops below the screen.
+void update() {
+    for (Obstacle& o : world.obstacles) {
+        if (o.falling) {
+            o.vy += 0.4;
+            o.y += o.vy;
+        }
+        if (o.y > 479.0 || leftBehind(o.x, pictureOf(o).width)) o.dead = yes;
+    }
+    world.obstacles.removeFlagged(&Obstacle::dead);
+}
+
+void draw() {
+    for (const Obstacle& o : world.obstacles)
+        drawKeyed(Platform::screen(), pictureOf(o), screenX(o.x), static_cast<float>(o.y));
+}
+
+} // namespace Obstacles

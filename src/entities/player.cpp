@@ -1,0 +1,228 @@
+// The ship.
+#include "player.h"
+
+#include "audio/sound.h"
+#include "beamups.h"
+#include "bombs.h"
+#include "bonuses.h"
+#include "bursts.h"
+#include "flames.h"
+#include "missiles.h"
+#include "obstacles.h"
+#include "portals.h"
+#include "world/scene.h"
+
+namespace Player {
+
+Sprite sprite;
+
+namespace {
+
+Sprite fuelBar, healthBar, missileBar, gemBar;
+
+constexpr int graceTime = 100;
+
+Ship& ship() {
+    return world.player;
+}
+
+bool touches(const Sprite& picture, double x, double y) {
+    return touching(sprite, ship().x, ship().y, picture, x, y);
+}
+
+// A bar hangs from the top of the screen; its top side lies above the picture,
+// so the outline leaves it open there.
+Sprite makeBar(uint32_t color) {
+    Sprite bar = makeImage(10, 480, color);
+    drawBox(bar, 0, -1, 9, 479, opaqueBlack);
+    return bar;
+}
+
+void recordTrail() {
+    if (world.game.frameCount % 4 != 0) return;
+    for (int k = 9; k >= 1; k--) ship().trail[k] = ship().trail[k - 1];
+    ship().trail[0] = ship().y;
+}
+
+void steer() {
+    Ship& s = ship();
+    s.vx = s.vx * 0.7 + 0.6 * (Platform::keyHeld(Scan::right) ? 2 : 1);
+    // Thrust replaces gravity rather than adding to it.
+    if (s.fuel > 0 && Platform::keyHeld(Scan::up)) {
+        s.fuel--;
+        s.vy -= 0.2;
+    } else {
+        s.vy += 0.2;
+    }
+    for (const Beamup& b : world.beamups)
+        if (touches(Beamups::beamupSprite, b.x, b.y)) s.vy -= 0.2;
+}
+
+bool outsidePlayfield() {
+    return ship().y < 0 || ship().y + sprite.height > 480;
+}
+
+void testHarm() {
+    if (outsidePlayfield()) {
+        ship().hitFlag = yes;
+        return;
+    }
+    for (const Obstacle& o : world.obstacles) {
+        if (touches(Obstacles::pictureOf(o), o.x, o.y)) {
+            ship().hitFlag = yes;
+            return;
+        }
+    }
+}
+
+// A hit in the grace time is lost, not deferred.
+void countHit() {
+    Ship& s = ship();
+    if (world.graceFrames < graceTime) {
+        world.graceFrames++;
+    } else if (s.hitFlag) {
+        Bursts::spawn(nearest(s.x + sprite.width), nearest(s.y + half(sprite.height)));
+        s.health--;
+        if (s.health <= 0) world.game.gameOver = yes;
+        world.graceFrames = 0;
+    }
+    s.hitFlag = no;
+}
+
+void keepInPlayfield() {
+    Ship& s = ship();
+    if (s.y < 0) {
+        s.y = 0;
+        s.vy = 0.1;
+    }
+    if (s.y + sprite.height > 480) {
+        s.y = 480 - sprite.height;
+        s.vy = -0.1;
+    }
+}
+
+void touchBombs() {
+    for (Bomb& b : world.bombs)
+        if (touches(Bombs::bombSprite, b.x, b.y)) Bombs::trigger(b);
+}
+
+void collect(const Bonus& bonus) {
+    Ship& s = ship();
+    switch (bonus.type) {
+    case Bonuses::energy:
+        s.fuel = saturatingAdd(s.fuel, 600);
+        break;
+    case Bonuses::gem:
+        s.gems = saturatingAdd(s.gems, 1);
+        break;
+    case Bonuses::healthPack:
+        s.health = saturatingAdd(s.health, 1);
+        break;
+    case Bonuses::missilePack:
+        s.missiles = saturatingAdd(s.missiles, 100);
+        break;
+    }
+}
+
+void collectBonuses() {
+    for (Bonus& b : world.bonuses) {
+        if (!touches(Bonuses::pictureOf(b), b.x, b.y)) continue;
+        collect(b);
+        b.dead = yes;
+        Sound::playEffect(Sound::bonusSample, nearest(ship().x));
+    }
+}
+
+// However many flames the ship touches, it loses 20 fuel a frame.
+void burnFuel() {
+    if (ship().fuel <= 0) return;
+    for (const Flame& f : world.flames) {
+        if (touches(Flames::flameSprite, f.x, f.y)) {
+            ship().fuel -= 20;
+            return;
+        }
+    }
+}
+
+void reachPortals() {
+    for (const Portal& p : world.portals) {
+        if (touches(Portals::portalSprite, p.x, p.y)) {
+            world.game.levelComplete = yes;
+            return;
+        }
+    }
+}
+
+void fire() {
+    Ship& s = ship();
+    int frame = world.game.frameCount;
+    if (!Platform::keyHeld(Scan::space) || frame % 4 != 0 || s.missiles <= 0) return;
+    s.missiles--;
+    Missiles::spawn(nearest(s.x + sprite.width + 2 * s.vx), nearest(s.y + half(sprite.height)),
+                    8 * s.vx);
+    if (frame - world.lastFireSoundFrame > 12) {
+        world.lastFireSoundFrame = frame;
+        Sound::playEffect(Sound::fireSample, nearest(s.x));
+    }
+}
+
+// Only a positive value shows; a bar never shows more than its 480 pixels.
+void drawBar(const Sprite& bar, int x, int top, int value) {
+    if (value > 0)
+        drawKeyed(Platform::screen(), bar, static_cast<float>(x), static_cast<float>(top));
+}
+
+int barTop(int pixels) {
+    return pixels < 480 ? pixels - 480 : 0;
+}
+
+} // namespace
+
+void loadGraphics() {
+    loadSprite("data/gfx/misc/player.bmp", sprite);
+    fuelBar = makeBar(0xFFFF0000);
+    missileBar = makeBar(0xFFFFFFFF);
+    healthBar = makeBar(0xFF88FF88);
+    gemBar = makeBar(0xFF8888FF);
+}
+
+void freeGraphics() {
+    for (Sprite* s : {&sprite, &fuelBar, &healthBar, &missileBar, &gemBar}) freeSprite(*s);
+}
+
+void reset() {
+    world.player = Ship{};
+    world.player.fuel = 5000;
+    world.player.missiles = 150;
+    world.player.health = 8;
+}
+
+void update() {
+    recordTrail();
+    steer();
+    ship().x += ship().vx;
+    ship().y += ship().vy;
+    testHarm();
+    countHit();
+    keepInPlayfield();
+    touchBombs();
+    collectBonuses();
+    burnFuel();
+    reachPortals();
+    fire();
+}
+
+void draw() {
+    const Ship& s = ship();
+    Image& screen = Platform::screen();
+    for (int i = 1; i <= 10; i++)
+        drawBlended(screen, sprite, static_cast<float>(s.x - world.game.cameraX - 2 * i * s.vx),
+                    static_cast<float>(s.trail[i - 1]), 100 - 8 * i);
+    drawBar(fuelBar, 8, barTop(nearest(s.fuel / 60.0)), s.fuel);
+    drawBar(healthBar, 20, barTop(saturatingMultiply(s.health, 10)), s.health);
+    drawBar(missileBar, 32, barTop(nearest(s.missiles / 10.0)), s.missiles);
+    drawBar(gemBar, 44, barTop(saturatingMultiply(s.gems, 10)), s.gems);
+    drawKeyed(screen, sprite, screenX(s.x), static_cast<float>(s.y));
+}
+
+} // namespace Player

@@ -1,0 +1,18 @@
+// The ship: flies right on its own, falls, thrusts on fuel, fires, and takes
+// at most one hit per 100 frames.
+#pragma once
+
+#include "world/sprite.h"
+
+namespace Player {
+
+extern Sprite sprite;
+
+void loadGraphics();
+void freeGraphics();
+// Puts the ship back at the level start with full stores.
+void reset();
+void update();
+void draw();
+
+} // namespace Player

@@ -1,0 +1,38 @@
+// Portals.
+#include "portals.h"
+
+#include "world/scene.h"
+
+namespace Portals {
+
+Sprite portalSprite;
+
+void loadGraphics() {
+    loadSprite("data/gfx/misc/portal.bmp", portalSprite);
+}
+void freeGraphics() {
+    freeSprite(portalSprite);
+}
+void reset() {
+    world.portals.clear();
+}
+
+void spawn(int x, int y) {
+    if (Portal* p = world.portals.spawn()) *p = {double(x), double(y), no};
+}
+
+// Once the way is clear (no portal, boss or obstacle left) a new exit stands
+// 200 pixels beyond the screen's right edge, so a level can always be left.
+void update() {
+    if (world.portals.count == 0 && world.bosses.count == 0 && world.obstacles.count == 0)
+        spawn(nearest(1000.0 + world.game.cameraX), 120);
+    for (Portal& p : world.portals)
+        if (leftBehind(p.x, portalSprite.width)) p.dead = yes;
+    world.portals.removeFlagged(&Portal::dead);
+}
+
+void draw() {
+    drawAllKeyed(world.portals, portalSprite);
+}
+
+} // namespace Portals

@@ -1,0 +1,71 @@
+// The frame orders. Which update comes first decides which module sees a flag
+// in the same frame and which in the next; the draw order is the stacking.
+#include "frame.h"
+
+#include "audio/sound.h"
+#include "entities/aliens.h"
+#include "entities/background.h"
+#include "entities/beamups.h"
+#include "entities/bombs.h"
+#include "entities/bonuses.h"
+#include "entities/bosses.h"
+#include "entities/bubble_makers.h"
+#include "entities/bubbles.h"
+#include "entities/bursts.h"
+#include "entities/damage_marks.h"
+#include "entities/explosions.h"
+#include "entities/flames.h"
+#include "entities/messages.h"
+#include "entities/missiles.h"
+#include "entities/obstacles.h"
+#include "entities/player.h"
+#include "entities/portals.h"
+#include "platform/platform.h"
+#include "world/world.h"
+
+// The ship is always drawn at the same screen x.
+constexpr double shipScreenX = 133.3333333333333;
+
+void updateAll() {
+    world.game.frameCount++;
+    Aliens::update();
+    Beamups::update();
+    Bombs::update();
+    Explosions::update();
+    Bonuses::update();
+    Bosses::update();
+    Bubbles::update();
+    BubbleMakers::update();
+    DamageMarks::update();
+    Flames::update();
+    Messages::update();
+    Missiles::update();
+    Obstacles::update();
+    Bursts::update();
+    Player::update();
+    Portals::update();
+    Sound::updateMusic();
+    world.game.cameraX = world.player.x + -shipScreenX;
+}
+
+void drawAll() {
+    Platform::lockScreen();
+    Background::draw();
+    Explosions::draw();
+    Beamups::draw();
+    Bubbles::draw();
+    Flames::draw();
+    Portals::draw();
+    BubbleMakers::draw();
+    Obstacles::draw();
+    Bombs::draw();
+    Bonuses::draw();
+    Aliens::draw();
+    Bosses::draw();
+    Missiles::draw();
+    Player::draw();
+    DamageMarks::draw();
+    Bursts::draw();
+    Messages::draw();
+    Platform::unlockScreen();
+}

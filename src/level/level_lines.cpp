@@ -1,0 +1,70 @@
+// How a level file's lines are read.
+#include "level_lines.h"
+
+#include "world/numbers.h"
+
+namespace {
+
+// Only blanks are trimmed; tabs stay.
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// Only the letters a to z change; every other character passes unchanged.
+std::string capitalised(std::string_view line) {
+    std::string upper(line);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+struct Keyword {
+    const char* text;
+    Directive directive;
+};
+
+const Keyword keywords[] = {
+    {"ALIEN", Directive::alien},       {"BEAMUP", Directive::beamup},
+    {"BOMB", Directive::bomb},         {"BONUS", Directive::bonus},
+    {"BOSS", Directive::boss},         {"BMAKER", Directive::bubbleMaker},
+    {"FLAME", Directive::flame},       {"MESSAGE", Directive::message},
+    {"OBSTACLE", Directive::obstacle}, {"PORTAL", Directive::portal},
+    {"SPACE", Directive::space},
+};
+
+} // namespace
+
+Directive directiveOf(std::string_view keyword) {
+    for (const Keyword& k : keywords)
+        if (keyword == k.text) return k.directive;
+    return Directive::unknown;
+}
+
+LevelLine LevelLineReader::read(std::string_view rawLine) {
+    // An empty line is a step of 40; a line of blanks is not empty and says nothing.
+    std::string line = rawLine.empty() ? std::string("SPACE: 40") : capitalised(rawLine);
+    std::string_view text = trimBlanks(line);
+    LevelLine result;
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        result.skipped = true;
+        return result;
+    }
+    result.keyword = trimBlanks(text.substr(0, colon));
+    std::string_view rest = text.substr(colon + 1);
+    size_t second = rest.find(':');
+    if (second != std::string_view::npos) {
+        third = trimBlanks(rest.substr(second + 1));
+        rest = rest.substr(0, second);
+        result.ownThird = true;
+    }
+    result.value = trimBlanks(rest);
+    result.third = third;
+    return result;
+}
+
+std::string levelFileName(int level) {
+    return "data/levels/" + decimal(level) + ".dat";
+}

@@ -1,0 +1,111 @@
+// The level loader.
+#include "loader.h"
+
+#include "audio/sound.h"
+#include "entities/aliens.h"
+#include "entities/beamups.h"
+#include "entities/bombs.h"
+#include "entities/bonuses.h"
+#include "entities/bosses.h"
+#include "entities/bubble_makers.h"
+#include "entities/bubbles.h"
+#include "entities/bursts.h"
+#include "entities/damage_marks.h"
+#include "entities/explosions.h"
+#include "entities/flames.h"
+#include "entities/messages.h"
+#include "entities/missiles.h"
+#include "entities/obstacles.h"
+#include "entities/player.h"
+#include "entities/portals.h"
+#include "level_lines.h"
+#include "platform/files.h"
+#include "world/numbers.h"
+#include "world/world.h"
+
+namespace LevelLoader {
+
+namespace {
+
+void resetModules() {
+    Aliens::reset();
+    Beamups::reset();
+    Bombs::reset();
+    Explosions::reset();
+    Bonuses::reset();
+    Bosses::reset();
+    Bubbles::reset();
+    BubbleMakers::reset();
+    DamageMarks::reset();
+    Flames::reset();
+    Messages::reset();
+    Missiles::reset();
+    Obstacles::reset();
+    Bursts::reset();
+    Player::reset();
+    Portals::reset();
+    Sound::reset();
+}
+
+// Every entity stands at the running distance, at the height its line gives.
+void apply(const LevelLine& line, int& distance) {
+    int y = numberValue(line.value);
+    switch (directiveOf(line.keyword)) {
+    case Directive::alien:
+        Aliens::spawn(distance, y);
+        break;
+    case Directive::beamup:
+        Beamups::spawn(distance, y);
+        break;
+    case Directive::bomb:
+        Bombs::spawn(distance, y);
+        break;
+    case Directive::bonus:
+        Bonuses::spawn(distance, y, line.third);
+        break;
+    case Directive::boss:
+        Bosses::spawn(distance, y, numberValue(line.third));
+        break;
+    case Directive::bubbleMaker:
+        BubbleMakers::spawn(distance, y);
+        break;
+    case Directive::flame:
+        Flames::spawn(distance, y);
+        break;
+    case Directive::message:
+        Messages::spawn(distance, y, line.third);
+        break;
+    case Directive::obstacle:
+        Obstacles::spawn(distance, y, line.third);
+        break;
+    case Directive::portal:
+        Portals::spawn(distance, y);
+        break;
+    case Directive::space:
+        distance = saturatingAdd(distance, y);
+        break;
+    case Directive::unknown:
+        break;
+    }
+}
+
+} // namespace
+
+void loadFile(const std::string& fileName) {
+    resetModules();
+    world.game = GameState{};
+    std::string text;
+    readFile(fileName, text);
+    LevelLineReader reader;
+    int distance = 0;
+    forEachLine(text, [&](std::string_view raw) {
+        LevelLine line = reader.read(raw);
+        if (!line.skipped) apply(line, distance);
+    });
+}
+
+void load() {
+    loadFile(levelFileName(progress.currentLevel));
+}
+
+} // namespace LevelLoader

@@ -1,0 +1,15 @@
+// The program: start-up, the main loop and shut-down.
+#pragma once
+
+// Opens the window, loads every module and the progress. False when the game
+// cannot run (no window, no sound device); a message has been printed.
+bool startUp();
+// Frees everything and writes the high scores and the progress.
+void shutDown();
+
+// Every module's pictures and data, in start-up order, and their release.
+void loadModules();
+void freeModules();
+
+// The whole program; gives the exit status.
+int runGame();

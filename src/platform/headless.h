@@ -1,0 +1,35 @@
+// Controls of the headless backend, for tests and tools: scripted keys on a
+// virtual clock that every sleep advances at once, and a count of frames shown.
+#pragma once
+
+#include "keys.h"
+
+namespace Headless {
+
+// Back to the start: clock at 0, no keys, no script, no close request.
+void reset();
+
+// Held keys, as the game reads them through Platform::keyHeld.
+void setHeld(int scanCode, bool held);
+void releaseAll();
+
+// Puts a key into the buffer now, or when the virtual clock reaches the given time.
+void pushKey(KeyText key);
+void pushKeyAt(double seconds, KeyText key);
+// Holds a key from one virtual time to another.
+void holdKeyBetween(double fromSeconds, double toSeconds, int scanCode);
+
+// The virtual clock, in seconds; sleeps and clock readings move it.
+double now();
+void advance(double seconds);
+// How far the clock moves at every clock reading, so that work seems to take time.
+void setTimePerReading(double seconds);
+
+// The window's close button, now or at a virtual time.
+void requestClose();
+void requestCloseAt(double seconds);
+
+// How many times the screen has been shown (unlocked).
+long presentCount();
+
+} // namespace Headless

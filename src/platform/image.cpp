@@ -1,0 +1,219 @@
+// Pictures and the screen: creation, the two picture draws, primitives and text.
+#include "image.h"
+
+#include "font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+Image makeImage(int width, int height, uint32_t fill) {
+    Image image;
+    if (width < 1 || height < 1) return image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width) * height, fill);
+    return image;
+}
+
+int pixelPosition(float v) {
+    // Far-off positions only need to stay far off; clamping keeps the conversion defined.
+    v = std::clamp(v, -1.0e9f, 1.0e9f);
+    return static_cast<int>(std::lround(v));
+}
+
+namespace {
+
+// The part of a picture placed at (px, py) that lies inside the target.
+struct Clip {
+    int srcX, srcY, dstX, dstY, width, height;
+};
+
+bool clipPicture(const Image& target, const Image& picture, float x, float y, Clip& clip) {
+    if (target.empty() || picture.empty()) return false;
+    int px = pixelPosition(x), py = pixelPosition(y);
+    int x0 = std::max(px, 0), y0 = std::max(py, 0);
+    int x1 = std::min(px + picture.width, target.width);
+    int y1 = std::min(py + picture.height, target.height);
+    if (x0 >= x1 || y0 >= y1) return false;
+    clip = {x0 - px, y0 - py, x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+// t * (255 - a) + s * (a + 1) never exceeds 16 bits per channel, so two channels
+// share one 32-bit product; the result equals t + floor((s - t) * (a + 1) / 256).
+inline uint32_t blendPixel(uint32_t t, uint32_t s, uint32_t keep, uint32_t take) {
+    uint32_t rb = (((t & 0x00FF00FF) * keep + (s & 0x00FF00FF) * take) >> 8) & 0x00FF00FF;
+    uint32_t ag = (((t >> 8) & 0x00FF00FF) * keep + ((s >> 8) & 0x00FF00FF) * take) & 0xFF00FF00;
+    return rb | ag;
+}
+
+// Always storing lets the compiler turn these loops into vector code.
+__attribute__((target_clones("avx2", "default"))) void blendRow(uint32_t* dst, const uint32_t* src,
+                                                                int n, uint32_t opacity) {
+    uint32_t keep = 255 - opacity, take = opacity + 1;
+    for (int i = 0; i < n; i++) {
+        uint32_t s = src[i], t = dst[i];
+        uint32_t blended = blendPixel(t, s, keep, take);
+        dst[i] = (s & 0x00FFFFFF) == 0x00FF00FF ? t : blended;
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void keyedRow(uint32_t* dst, const uint32_t* src,
+                                                                int n) {
+    for (int i = 0; i < n; i++) {
+        uint32_t s = src[i], t = dst[i];
+        dst[i] = (s & 0x00FFFFFF) == 0x00FF00FF ? t : s;
+    }
+}
+
+void horizontalSpan(Image& target, int x1, int x2, int y, uint32_t color) {
+    if (y < 0 || y >= target.height) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, target.width - 1);
+    if (x1 > x2) return;
+    std::fill(target.row(y) + x1, target.row(y) + x2 + 1, color);
+}
+
+void orderCorners(int& a, int& b) {
+    if (a > b) std::swap(a, b);
+}
+
+} // namespace
+
+void drawKeyed(Image& target, const Image& picture, float x, float y) {
+    Clip c;
+    if (!clipPicture(target, picture, x, y, c)) return;
+    for (int row = 0; row < c.height; row++)
+        keyedRow(target.row(c.dstY + row) + c.dstX, picture.row(c.srcY + row) + c.srcX, c.width);
+}
+
+void drawBlended(Image& target, const Image& picture, float x, float y, int opacity) {
+    Clip c;
+    if (!clipPicture(target, picture, x, y, c)) return;
+    uint32_t a = static_cast<uint32_t>(std::clamp(opacity, 0, 255));
+    for (int row = 0; row < c.height; row++)
+        blendRow(target.row(c.dstY + row) + c.dstX, picture.row(c.srcY + row) + c.srcX, c.width, a);
+}
+
+uint32_t getPixel(const Image& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
+    return image.row(y)[x];
+}
+
+void setPixel(Image& image, int x, int y, uint32_t color) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
+    image.row(y)[x] = color;
+}
+
+void drawLine(Image& target, float x1, float y1, float x2, float y2, uint32_t color) {
+    int ax = pixelPosition(x1), ay = pixelPosition(y1);
+    int bx = pixelPosition(x2), by = pixelPosition(y2);
+    int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
+    int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        setPixel(target, ax, ay, color);
+        if (ax == bx && ay == by) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) err += dy, ax += sx;
+        if (e2 <= dx) err += dx, ay += sy;
+    }
+}
+
+void drawBox(Image& target, float x1, float y1, float x2, float y2, uint32_t color) {
+    int ax = pixelPosition(x1), ay = pixelPosition(y1);
+    int bx = pixelPosition(x2), by = pixelPosition(y2);
+    orderCorners(ax, bx);
+    orderCorners(ay, by);
+    horizontalSpan(target, ax, bx, ay, color);
+    horizontalSpan(target, ax, bx, by, color);
+    for (int y = std::max(ay + 1, 0); y < by && y < target.height; y++) {
+        setPixel(target, ax, y, color);
+        setPixel(target, bx, y, color);
+    }
+}
+
+void fillBox(Image& target, float x1, float y1, float x2, float y2, uint32_t color) {
+    int ax = pixelPosition(x1), ay = pixelPosition(y1);
+    int bx = pixelPosition(x2), by = pixelPosition(y2);
+    orderCorners(ax, bx);
+    orderCorners(ay, by);
+    for (int y = std::max(ay, 0); y <= by && y < target.height; y++)
+        horizontalSpan(target, ax, bx, y, color);
+}
+
+// Both circles follow the same midpoint walk, so a filled circle covers exactly
+// the outline drawn with the same centre and radius and everything inside it.
+template <class Plot> void walkCircle(int radius, Plot plot) {
+    int x = radius, y = 0, err = 1 - radius;
+    while (x >= y) {
+        plot(x, y);
+        y++;
+        if (err < 0) {
+            err += 2 * y + 1;
+        } else {
+            x--;
+            err += 2 * (y - x) + 1;
+        }
+    }
+}
+
+void drawCircle(Image& target, float cx, float cy, float radius, uint32_t color) {
+    int x0 = pixelPosition(cx), y0 = pixelPosition(cy), r = pixelPosition(radius);
+    if (r < 0) return;
+    walkCircle(r, [&](int x, int y) {
+        setPixel(target, x0 + x, y0 + y, color);
+        setPixel(target, x0 - x, y0 + y, color);
+        setPixel(target, x0 + x, y0 - y, color);
+        setPixel(target, x0 - x, y0 - y, color);
+        setPixel(target, x0 + y, y0 + x, color);
+        setPixel(target, x0 - y, y0 + x, color);
+        setPixel(target, x0 + y, y0 - x, color);
+        setPixel(target, x0 - y, y0 - x, color);
+    });
+}
+
+void fillCircle(Image& target, float cx, float cy, float radius, uint32_t color) {
+    int x0 = pixelPosition(cx), y0 = pixelPosition(cy), r = pixelPosition(radius);
+    if (r < 0) return;
+    walkCircle(r, [&](int x, int y) {
+        horizontalSpan(target, x0 - x, x0 + x, y0 + y, color);
+        horizontalSpan(target, x0 - x, x0 + x, y0 - y, color);
+        horizontalSpan(target, x0 - y, x0 + y, y0 + x, color);
+        horizontalSpan(target, x0 - y, x0 + y, y0 - x, color);
+    });
+}
+
+void copyRect(const Image& source, int x1, int y1, int x2, int y2, Image& picture) {
+    orderCorners(x1, x2);
+    orderCorners(y1, y2);
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++) setPixel(picture, x - x1, y - y1, getPixel(source, x, y));
+}
+
+void drawText(Image& target, float x, float y, std::string_view text, uint32_t color) {
+    int px = pixelPosition(x), py = pixelPosition(y);
+    for (size_t i = 0; i < text.size(); i++) {
+        int cellX = px + 8 * static_cast<int>(i);
+        if (cellX >= target.width) break;
+        if (cellX + 8 <= 0) continue;
+        const uint8_t* rows = Font::glyph(static_cast<unsigned char>(text[i]));
+        for (int r = 0; r < 8; r++)
+            for (int b = 0; b < 8; b++)
+                if (rows[r] & (0x80 >> b)) setPixel(target, cellX + b, py + r, color);
+    }
+}
+
+namespace {
+int textCursorRow = 1;
+}
+
+void moveTextCursor(int row) {
+    textCursorRow = row;
+}
+
+void printLine(Image& target, std::string_view text, uint32_t color) {
+    drawText(target, 0, static_cast<float>((textCursorRow - 1) * 8), text, color);
+    textCursorRow++;
+}

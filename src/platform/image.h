@@ -1,0 +1,59 @@
+// Pictures and the screen: 32-bit 0xAARRGGBB pixels in our own memory, and the
+// routines that draw into them. Every position handed in is a float that is
+// rounded to the nearest pixel, halves away from zero; everything clips at the
+// edges of the target.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// RGB(255, 0, 255): pixels of this colour are never drawn, whatever their alpha.
+constexpr uint32_t colorKey = 0xFFFF00FF;
+constexpr uint32_t opaqueBlack = 0xFF000000;
+constexpr uint32_t opaqueWhite = 0xFFFFFFFF;
+
+inline bool isKeyColor(uint32_t pixel) {
+    return (pixel & 0x00FFFFFF) == 0x00FF00FF;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+    const uint32_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+};
+
+// A new picture filled with one colour; without a colour it is wholly transparent.
+Image makeImage(int width, int height, uint32_t fill = colorKey);
+
+// The pixel grid position that a float position stands for.
+int pixelPosition(float v);
+
+void drawKeyed(Image& target, const Image& picture, float x, float y);
+// Each channel t moves towards the picture's s by floor((s - t) * (opacity + 1) / 256).
+void drawBlended(Image& target, const Image& picture, float x, float y, int opacity);
+
+void drawLine(Image& target, float x1, float y1, float x2, float y2, uint32_t color);
+void drawBox(Image& target, float x1, float y1, float x2, float y2, uint32_t color);
+void fillBox(Image& target, float x1, float y1, float x2, float y2, uint32_t color);
+void drawCircle(Image& target, float cx, float cy, float radius, uint32_t color);
+void fillCircle(Image& target, float cx, float cy, float radius, uint32_t color);
+
+// Reading outside the picture gives 0; writing outside it does nothing.
+uint32_t getPixel(const Image& image, int x, int y);
+void setPixel(Image& image, int x, int y, uint32_t color);
+
+// Copies the rectangle (x1, y1)-(x2, y2), corners included, into picture at (0, 0).
+void copyRect(const Image& source, int x1, int y1, int x2, int y2, Image& picture);
+
+// Text in the 8 x 8 font: only the glyphs' own pixels are drawn.
+void drawText(Image& target, float x, float y, std::string_view text, uint32_t color);
+
+// The text cursor: a row of 8-pixel text lines, counted from 1, and column 1.
+void moveTextCursor(int row);
+// Writes text at the cursor and ends the line (the cursor moves down one row).
+void printLine(Image& target, std::string_view text, uint32_t color);

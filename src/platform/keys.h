@@ -1,0 +1,39 @@
+// Keys as the game sees them: held state by PC scan code, and buffered key texts.
+#pragma once
+
+namespace Scan {
+constexpr int escape = 1;
+constexpr int digit1 = 2; // digits 1 to 9 are 2 to 10
+constexpr int digit0 = 11;
+constexpr int backspace = 14;
+constexpr int enter = 28;
+constexpr int space = 57;
+constexpr int up = 72;
+constexpr int left = 75;
+constexpr int right = 77;
+constexpr int down = 80;
+constexpr int count = 128;
+} // namespace Scan
+
+// One key from the buffer: nothing (length 0), one character as typed
+// (Backspace 8, Enter 13, Escape 27), or an extended key: 255 then its scan code.
+struct KeyText {
+    unsigned char bytes[2] = {0, 0};
+    int length = 0;
+
+    static KeyText character(unsigned char c) { return {{c, 0}, 1}; }
+    static KeyText extended(int scanCode) {
+        return {{255, static_cast<unsigned char>(scanCode)}, 2};
+    }
+    bool empty() const { return length == 0; }
+    bool is(unsigned char c) const { return length == 1 && bytes[0] == c; }
+    bool isExtended(int scanCode) const {
+        return length == 2 && bytes[0] == 255 && bytes[1] == scanCode;
+    }
+};
+
+namespace KeyCode {
+constexpr unsigned char backspace = 8;
+constexpr unsigned char enter = 13;
+constexpr unsigned char escape = 27;
+} // namespace KeyCode

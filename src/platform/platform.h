@@ -1,0 +1,37 @@
+// The platform: window and screen, keyboard, clock. Two backends implement it:
+// the real one over SDL (sdl_platform.cpp) and a headless one for tests and tools
+// (headless_platform.cpp). The game cannot tell which one it runs on.
+#pragma once
+
+#include "image.h"
+#include "keys.h"
+
+namespace Platform {
+
+constexpr int screenWidth = 800;
+constexpr int screenHeight = 480;
+
+// Start-up: the 800 x 480 window showing the screen. False if it cannot be opened.
+bool openWindow();
+// Shut-down: closes the window.
+void closeWindow();
+
+// The framebuffer that every frame and screen is drawn into.
+Image& screen();
+// Bracket the drawing of a frame or a menu pass; unlocking shows the screen.
+void lockScreen();
+void unlockScreen();
+
+// Whether the key with this PC scan code is down, or was pressed since the last ask.
+bool keyHeld(int scanCode);
+// Takes the next key from the key buffer; empty when none waits.
+KeyText nextKey();
+// The player closed the window: every loop winds up and the program shuts down.
+bool closeRequested();
+
+// A monotonic clock in seconds.
+double clockSeconds();
+// Sleeps; key presses do not cut it short (they are buffered). A close request does.
+void sleepMs(int ms);
+
+} // namespace Platform

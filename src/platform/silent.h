@@ -1,0 +1,28 @@
+// The silent sound device keeps a log of the calls made to it, for tests.
+#pragma once
+
+#include <string>
+
+namespace Silent {
+
+enum class Call { open, close, loadEffect, loadSong, playEffect, playSong, stopSongs };
+
+struct Record {
+    Call call;
+    int handle; // the handle passed or given back
+};
+
+// Forgets every call and every loaded file; songs stop.
+void reset();
+int callCount();
+const Record& call(int i);
+// How many times an effect with this handle was played.
+int playsOf(int effect);
+// The path a handle was loaded from ("" for none).
+std::string pathOf(int handle);
+// Makes the song in the music stream end, as if it had played to its end.
+void finishSong();
+// Whether the device opens.
+void setDeviceAvailable(bool available);
+
+} // namespace Silent

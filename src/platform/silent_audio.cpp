@@ -1,0 +1,118 @@
+// The silent sound device: plays nothing and records every call.
+#include "audio.h"
+#include "silent.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int logCapacity = 65536;
+
+struct State {
+    Silent::Record log[logCapacity];
+    int logCount = 0;
+    std::vector<std::string> paths; // handle - 1 to path, filled at start-up only
+    int currentSong = 0;
+    bool finished = false;
+    bool available = true;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void record(Silent::Call call, int handle) {
+    State& s = state();
+    if (s.logCount < logCapacity) s.log[s.logCount++] = {call, handle};
+}
+
+int load(Silent::Call call, const std::string& path) {
+    State& s = state();
+    s.paths.push_back(path);
+    int handle = static_cast<int>(s.paths.size());
+    record(call, handle);
+    return handle;
+}
+
+} // namespace
+
+namespace Audio {
+
+bool open() {
+    record(Silent::Call::open, 0);
+    return state().available;
+}
+
+void close() {
+    record(Silent::Call::close, 0);
+}
+int loadEffect(const std::string& path) {
+    return load(Silent::Call::loadEffect, path);
+}
+int loadSong(const std::string& path) {
+    return load(Silent::Call::loadSong, path);
+}
+void playEffect(int effect) {
+    record(Silent::Call::playEffect, effect);
+}
+
+void playSong(int song) {
+    record(Silent::Call::playSong, song);
+    state().currentSong = song;
+    state().finished = false;
+}
+
+void stopSongs() {
+    record(Silent::Call::stopSongs, 0);
+    state().currentSong = 0;
+}
+
+bool songPlaying(int song) {
+    return song != 0 && state().currentSong == song && !state().finished;
+}
+
+bool songFinished(int song) {
+    return song != 0 && state().currentSong == song && state().finished;
+}
+
+} // namespace Audio
+
+namespace Silent {
+
+void reset() {
+    State& s = state();
+    s.logCount = 0;
+    s.paths.clear();
+    s.currentSong = 0;
+    s.finished = false;
+    s.available = true;
+}
+
+int callCount() {
+    return state().logCount;
+}
+const Record& call(int i) {
+    return state().log[i];
+}
+
+int playsOf(int effect) {
+    int n = 0;
+    for (int i = 0; i < state().logCount; i++)
+        if (state().log[i].call == Call::playEffect && state().log[i].handle == effect) n++;
+    return n;
+}
+
+std::string pathOf(int handle) {
+    const State& s = state();
+    return handle >= 1 && handle <= static_cast<int>(s.paths.size()) ? s.paths[handle - 1] : "";
+}
+
+void finishSong() {
+    state().finished = true;
+}
+void setDeviceAvailable(bool available) {
+    state().available = available;
+}
+
+} // namespace Silent

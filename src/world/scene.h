@@ -1,0 +1,35 @@
+// What the entity modules share: world positions on the screen, the contact
+// test on double positions, and the usual pool draw and off-screen test.
+#pragma once
+
+#include "collide.h"
+#include "numbers.h"
+#include "platform/platform.h"
+#include "world.h"
+
+// The screen x of a world x; the drawing layer takes it as a float.
+inline float screenX(double worldX) {
+    return static_cast<float>(worldX - world.game.cameraX);
+}
+
+// Whether picture a at (ax, ay) touches picture b at (bx, by), positions rounded
+// to the nearest pixel first.
+inline bool touching(const Sprite& a, double ax, double ay, const Sprite& b, double bx, double by) {
+    return pixelCollide(a, nearest(ax), nearest(ay), &b, nearest(bx), nearest(by)) != 0;
+}
+
+// Whether the point (px, py) lies on an opaque pixel of picture a at (ax, ay).
+inline bool pointOn(const Sprite& a, double ax, double ay, double px, double py) {
+    return pixelCollide(a, nearest(ax), nearest(ay), nullptr, nearest(px), nearest(py)) != 0;
+}
+
+// Whether something width pixels wide at x has gone past the screen's left edge.
+inline bool leftBehind(double x, int width) {
+    return x + width - 1 < world.game.cameraX;
+}
+
+// Draws every entity of a pool with the one picture of its module, colour-keyed.
+template <class Entities> void drawAllKeyed(const Entities& pool, const Sprite& picture) {
+    for (const auto& e : pool)
+        drawKeyed(Platform::screen(), picture, screenX(e.x), static_cast<float>(e.y));
+}

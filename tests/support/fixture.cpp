@@ -1,0 +1,77 @@
+// Test support.
+#include "support/fixture.h"
+
+#include "audio/sound.h"
+#include "main/program.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/silent.h"
+#include "world/world.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir() {
+    previous = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "zyndrax-test-XXXXXX").string();
+    dir = mkdtemp(pattern.data()) ? pattern : "";
+    fs::current_path(dir);
+}
+
+ScratchDir::~ScratchDir() {
+    fs::current_path(previous);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+void writeTextFile(const std::string& path, const std::string& text) {
+    fs::path p(path);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+std::string readTextFile(const std::string& path) {
+    std::string text;
+    readFile(path, text);
+    return text;
+}
+
+void writeBmpFile(const std::string& path, const Image& picture) {
+    int rowBytes = (picture.width * 3 + 3) / 4 * 4;
+    int size = 54 + rowBytes * picture.height;
+    std::string bmp(size, '\0');
+    auto put = [&](int at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; i++) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put(2, size, 4), put(10, 54, 4), put(14, 40, 4);
+    put(18, picture.width, 4), put(22, picture.height, 4);
+    put(26, 1, 2), put(28, 24, 2);
+    for (int y = 0; y < picture.height; y++)
+        for (int x = 0; x < picture.width; x++)
+            put(54 + (picture.height - 1 - y) * rowBytes + 3 * x, picture.row(y)[x], 3);
+    writeTextFile(path, bmp);
+}
+
+Sprite solid(int width, int height, uint32_t color) {
+    return makeImage(width, height, color);
+}
+
+void GameTest::SetUp() {
+    Headless::reset();
+    Silent::reset();
+    freeModules();
+    world = World{};
+    progress = Progress{};
+    Sound::start();
+}
+
+void GameTest::TearDown() {
+    freeModules();
+}

@@ -1,0 +1,41 @@
+// The game's level play without a window.
+#include "headless_game.h"
+
+#include "audio/sound.h"
+#include "flow/frame.h"
+#include "key_script.h"
+#include "level/loader.h"
+#include "main/program.h"
+#include "platform/headless.h"
+#include "platform/silent.h"
+#include "world/world.h"
+
+void startHeadlessGame() {
+    Headless::reset();
+    Silent::reset();
+    loadModules();
+    Sound::start();
+}
+
+void stopHeadlessGame() {
+    freeModules();
+    Sound::stop();
+}
+
+void loadHeadlessLevel(int level, int graceFrames, int randomSkip) {
+    world.graceFrames = graceFrames;
+    world.random = Random{};
+    for (int i = 0; i < randomSkip; i++) nextRandom(world.random);
+    progress.currentLevel = level;
+    LevelLoader::load();
+}
+
+void runHeadlessFrame(unsigned keys) {
+    for (int k = 0; k < keyKinds; k++) Headless::setHeld(keyScanCodes[k], keys & (1u << k));
+    updateAll();
+    drawAll();
+}
+
+bool headlessLevelOver() {
+    return world.game.levelComplete || world.game.gameOver;
+}

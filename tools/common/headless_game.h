@@ -1,0 +1,16 @@
+// The game's level play without a window, for the tools: every module loaded
+// as start-up loads it, silent audio, and frames driven one at a time.
+#pragma once
+
+// Loads every module from data/ in the working directory.
+void startHeadlessGame();
+void stopHeadlessGame();
+
+// Loads a level as level play does: grace frames and random numbers drawn first.
+void loadHeadlessLevel(int level, int graceFrames, int randomSkip);
+
+// One frame with these keys held (bits as in the key script); no sleep.
+void runHeadlessFrame(unsigned keys);
+
+// Whether the level has ended: complete or game over.
+bool headlessLevelOver();

@@ -1,0 +1,30 @@
+// Key scripts: which keys the ship's pilot holds in which frames.
+//   # a comment
+//   1-40 right up     keys held in frames 1 to 40 (frameCount, from 1)
+//   41 space          one frame
+// Lines add up; a frame that no line names holds no key.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct KeySpan {
+    int from, to;
+    unsigned keys; // a bit per key of keyNames
+};
+
+struct KeyScript {
+    std::vector<KeySpan> spans;
+};
+
+// The keys a script can hold, and their PC scan codes.
+constexpr const char* keyNames[] = {"up", "down", "left", "right", "space", "zero"};
+constexpr int keyScanCodes[] = {72, 80, 75, 77, 57, 11};
+constexpr int keyKinds = 6;
+
+// False with a message naming the line when the text is not a key script.
+bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error);
+// The keys held in a frame.
+unsigned keysAt(const KeyScript& script, int frame);
+// The script as text, one line per run of frames with the same keys.
+std::string keyScriptText(const std::vector<unsigned>& keysPerFrame);
