@@ -1,0 +1,169 @@
+// The drawing rules every picture on the screen depends on.
+#include "platform/image.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The blend as the rule states it, channel by channel, with floor division.
+uint32_t referenceBlend(uint32_t t, uint32_t s, int a) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        int tc = (t >> shift) & 0xFF, sc = (s >> shift) & 0xFF;
+        int q = (sc - tc) * (a + 1);
+        int floorDiv = q >= 0 ? q / 256 : -((-q + 255) / 256);
+        out |= static_cast<uint32_t>(tc + floorDiv) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Blend, MatchesTheFloorRuleForEveryOpacityAndManyColours) {
+    const uint32_t targets[] = {0xFF000000, 0xFFFFFFFF, 0xFF123456, 0xFF808080,
+                                0x00FF0000, 0xFFFE0102, 0xFF7F80FF};
+    const uint32_t sources[] = {0xFFFFFFFF, 0xFF000000, 0xFF654321, 0xFF010203, 0xFFFF00FE};
+    for (int a = 0; a <= 255; a++)
+        for (uint32_t t : targets)
+            for (uint32_t s : sources) {
+                Image target = makeImage(1, 1, t);
+                drawBlended(target, makeImage(1, 1, s), 0, 0, a);
+                ASSERT_EQ(target.pixels[0], referenceBlend(t, s, a))
+                    << std::hex << t << " " << s << " a=" << std::dec << a;
+            }
+}
+
+TEST(Blend, FastRowsAgreeWithTheRuleOnOddSizesAndClippedEdges) {
+    Image picture = makeImage(37, 13);
+    for (int i = 0; i < 37 * 13; i++)
+        picture.pixels[i] = i % 7 == 0 ? 0x12FF00FF : 0xFF000000 | (i * 2654435761u >> 8);
+    for (int a : {0, 1, 40, 50, 127, 150, 254, 255})
+        for (float x : {-5.0f, 0.0f, 3.0f, 30.0f}) {
+            Image target = makeImage(41, 17, 0xFF336699);
+            Image expected = target;
+            drawBlended(target, picture, x, -2, a);
+            int px = static_cast<int>(x);
+            for (int y = 0; y < 13; y++)
+                for (int i = 0; i < 37; i++) {
+                    int tx = px + i, ty = y - 2;
+                    uint32_t s = picture.row(y)[i];
+                    if (tx < 0 || ty < 0 || tx >= 41 || isKeyColor(s)) continue;
+                    uint32_t& e = expected.row(ty)[tx];
+                    e = referenceBlend(e, s, a);
+                }
+            ASSERT_EQ(target.pixels, expected.pixels) << "a=" << a << " x=" << x;
+        }
+}
+
+TEST(ColourKey, SkipsMagentaWhateverItsAlpha) {
+    Image picture = makeImage(3, 1);
+    picture.pixels = {0xFFFF00FF, 0x00FF00FF, 0xFFFF00FE};
+    Image target = makeImage(3, 1, 0xFF111111);
+    drawKeyed(target, picture, 0, 0);
+    EXPECT_EQ(target.pixels, (std::vector<uint32_t>{0xFF111111, 0xFF111111, 0xFFFF00FE}));
+    Image blended = makeImage(3, 1, 0xFF111111);
+    drawBlended(blended, picture, 0, 0, 255);
+    EXPECT_EQ(blended.pixels[0], 0xFF111111u);
+    EXPECT_EQ(blended.pixels[1], 0xFF111111u);
+}
+
+TEST(DrawPosition, HalvesRoundAwayFromZero) {
+    struct Case {
+        float v;
+        int expected;
+    } cases[] = {{0.5f, 1},   {1.5f, 2},  {2.5f, 3},        {-0.5f, -1},
+                 {-1.5f, -2}, {0.49f, 0}, {133.3333f, 133}, {-0.49f, 0}};
+    for (const Case& c : cases) EXPECT_EQ(pixelPosition(c.v), c.expected) << c.v;
+    Image target = makeImage(4, 1, opaqueBlack);
+    drawKeyed(target, makeImage(1, 1, opaqueWhite), 1.5f, 0);
+    EXPECT_EQ(target.pixels[2], opaqueWhite);
+}
+
+TEST(DrawPosition, PicturesClipAtEveryEdge) {
+    Image target = makeImage(4, 4, opaqueBlack);
+    drawKeyed(target, makeImage(3, 3, opaqueWhite), -2, -2);
+    drawKeyed(target, makeImage(3, 3, 0xFF0000FF), 3, 3);
+    drawKeyed(target, makeImage(3, 3, opaqueWhite), 100, -100);
+    EXPECT_EQ(target.row(0)[0], opaqueWhite);
+    EXPECT_EQ(target.row(1)[1], opaqueBlack);
+    EXPECT_EQ(target.row(3)[3], 0xFF0000FFu);
+    int white = 0;
+    for (uint32_t p : target.pixels) white += p == opaqueWhite;
+    EXPECT_EQ(white, 1);
+}
+
+TEST(Primitives, BoxesIncludeBothCornersAndClip) {
+    Image bar = makeImage(10, 480, 0xFFFF0000);
+    drawBox(bar, 0, -1, 9, 479, opaqueBlack);
+    EXPECT_EQ(bar.row(0)[0], opaqueBlack);
+    EXPECT_EQ(bar.row(0)[9], opaqueBlack);
+    EXPECT_EQ(bar.row(0)[5], 0xFFFF0000u); // the top side lies outside the picture
+    EXPECT_EQ(bar.row(479)[5], opaqueBlack);
+    EXPECT_EQ(bar.row(200)[4], 0xFFFF0000u);
+
+    Image target = makeImage(20, 20, opaqueWhite);
+    fillBox(target, 3, 2, 5, 4, opaqueBlack);
+    int black = 0;
+    for (uint32_t p : target.pixels) black += p == opaqueBlack;
+    EXPECT_EQ(black, 9);
+}
+
+TEST(Primitives, LinesIncludeBothEnds) {
+    Image target = makeImage(40, 3, opaqueWhite);
+    drawLine(target, 30, 1, 14, 1, opaqueBlack);
+    for (int x = 0; x < 40; x++) EXPECT_EQ(target.row(1)[x] == opaqueBlack, x >= 14 && x <= 30);
+}
+
+TEST(Primitives, FilledCircleCoversItsOutline) {
+    Image outline = makeImage(21, 21, opaqueWhite), filled = outline;
+    drawCircle(outline, 10, 10, 7, opaqueBlack);
+    fillCircle(filled, 10, 10, 7, opaqueBlack);
+    for (size_t i = 0; i < outline.pixels.size(); i++)
+        if (outline.pixels[i] == opaqueBlack) {
+            EXPECT_EQ(filled.pixels[i], opaqueBlack);
+        }
+    EXPECT_EQ(outline.row(10)[17], opaqueBlack);
+    EXPECT_EQ(outline.row(10)[10], opaqueWhite);
+    EXPECT_EQ(filled.row(10)[10], opaqueBlack);
+    EXPECT_EQ(filled.row(10)[18], opaqueWhite);
+    EXPECT_EQ(filled.row(3)[10], opaqueBlack);
+}
+
+TEST(Primitives, PixelsOutsideThePictureAreIgnored) {
+    Image target = makeImage(2, 2, opaqueWhite);
+    setPixel(target, 2, 0, opaqueBlack);
+    setPixel(target, -1, 1, opaqueBlack);
+    EXPECT_EQ(getPixel(target, 5, 5), 0u);
+    for (uint32_t p : target.pixels) EXPECT_EQ(p, opaqueWhite);
+}
+
+TEST(Text, DrawsOnlyTheGlyphPixelsInEightPixelCells) {
+    Image target = makeImage(24, 8, 0xFF00FF00);
+    drawText(target, 0, 0, "I I", opaqueBlack);
+    int inCell[3] = {0, 0, 0};
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 24; x++) {
+            uint32_t p = target.row(y)[x];
+            EXPECT_TRUE(p == opaqueBlack || p == 0xFF00FF00);
+            inCell[x / 8] += p == opaqueBlack;
+        }
+    EXPECT_GT(inCell[0], 0);
+    EXPECT_EQ(inCell[1], 0);
+    EXPECT_EQ(inCell[0], inCell[2]);
+}
+
+TEST(Text, TheMenuMarkerHasAGlyph) {
+    Image target = makeImage(8, 8, opaqueWhite);
+    drawText(target, 0, 0, "\x01", opaqueBlack);
+    int black = 0;
+    for (uint32_t p : target.pixels) black += p == opaqueBlack;
+    EXPECT_GT(black, 8);
+}
+
+TEST(Copy, CopiesTheRectangleCornersIncluded) {
+    Image screen = makeImage(5, 5, opaqueBlack);
+    setPixel(screen, 4, 4, opaqueWhite);
+    Image copy = makeImage(5, 5);
+    copyRect(screen, 0, 0, 4, 4, copy);
+    EXPECT_EQ(copy.pixels, screen.pixels);
+}

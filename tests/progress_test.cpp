@@ -1,0 +1,68 @@
+// The progress file: its exact bytes and its reader.
+#include "main/progress.h"
+#include "support/fixture.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+TEST(ProgressFile, WritesABlankOrMinusBeforeEachNumberAndCrLf) {
+    EXPECT_EQ(progressText({3, 120}), std::string(" 3\r\n 120\r\n"));
+    EXPECT_EQ(progressText({4, 37}), std::string(" 4\r\n 37\r\n"));
+    EXPECT_EQ(progressText({1, -5}), std::string(" 1\r\n-5\r\n"));
+}
+
+TEST(ProgressFile, ReadsNumbersTheWayTheGameWritesThemAndMore) {
+    struct Case {
+        const char* text;
+        int level, score;
+    } cases[] = {
+        {" 3\r\n 120\r\n", 3, 120},
+        {"5", 5, 0},
+        {"5\n", 5, 0},
+        {"\t7, 9", 7, 9},
+        {"2.5\n3.5\n", 2, 4},
+        {"x\n12\n", 0, 12},
+        {"", 0, 0},
+        {"-4\r-8\r", -4, -8},
+        {"6 7", 6, 7},
+        {"1e400\n1\n", 2147483647, 1},
+    };
+    for (const Case& c : cases) {
+        Progress p = parseProgress(c.text);
+        EXPECT_EQ(p.currentLevel, c.level) << c.text;
+        EXPECT_EQ(p.totalScore, c.score) << c.text;
+    }
+}
+
+TEST(ProgressFile, AMissingFileOrLevelZeroStartsAtLevelOne) {
+    ScratchDir dir;
+    Progress p = readProgress();
+    EXPECT_EQ(p.currentLevel, 1);
+    EXPECT_EQ(p.totalScore, 0);
+    writeTextFile("data/progress.dat", " 0\r\n 55\r\n");
+    p = readProgress();
+    EXPECT_EQ(p.currentLevel, 1);
+    EXPECT_EQ(p.totalScore, 55);
+}
+
+TEST(ProgressFile, WritingReplacesTheFileWhole) {
+    ScratchDir dir;
+    writeTextFile("data/progress.dat", "old contents that are longer\r\n");
+    ASSERT_TRUE(writeProgress({4, 37}));
+    EXPECT_EQ(readTextFile("data/progress.dat"), " 4\r\n 37\r\n");
+    EXPECT_EQ(readTextFile("data/progress.dat.tmp"), "");
+}
+
+TEST(ProgressFile, AFailedWriteLeavesTheOldFile) {
+    ScratchDir dir;
+    writeTextFile("data/progress.dat", " 9\r\n 9\r\n");
+    // A folder where the temporary file should go makes the write fail, even for root.
+    mkdir("data/progress.dat.tmp", 0755);
+    EXPECT_FALSE(writeProgress({1, 1}));
+    EXPECT_EQ(readTextFile("data/progress.dat"), " 9\r\n 9\r\n");
+}
+
+TEST(ProgressFile, AWriteWithNoFolderFails) {
+    ScratchDir dir;
+    EXPECT_FALSE(writeProgress({1, 1}));
+}

@@ -1,0 +1,92 @@
+// zyndrax-run from the outside: arguments, key scripts, the JSON it prints.
+#include "support/fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result run(const std::string& arguments) {
+    std::string command = std::string(ZYNDRAX_BINARY_DIR) + "/zyndrax-run " + arguments + " 2>&1";
+    Result r{-1, ""};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    ScratchDir dir;
+    void SetUp() override {
+        writeBmpFile("data/gfx/misc/player.bmp", solid(48, 24));
+        writeBmpFile("data/gfx/misc/portal.bmp", solid(40, 480));
+    }
+};
+
+} // namespace
+
+TEST_F(RunnerTest, PlaysALevelToItsPortal) {
+    writeTextFile("data/levels/3.dat", "SPACE: 300\nPORTAL: 0\nALIEN: 50\n");
+    Result r = run("--level 3");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "\"levelComplete\":true")) << r.out;
+    EXPECT_TRUE(has(r.out, "\"gameOver\":false"));
+    EXPECT_TRUE(has(r.out, "\"aliens\":[{\"vy\":"));
+    EXPECT_TRUE(has(r.out, "\"graceFrames\":"));
+    EXPECT_TRUE(has(r.out, "\"trail\":["));
+}
+
+TEST_F(RunnerTest, StopsAfterTheFramesGivenAndHoldsScriptedKeys) {
+    writeTextFile("data/levels/1.dat", "SPACE: 5000\nPORTAL: 0\n");
+    writeTextFile("keys.txt", "# climb, then speed up\n1-10 up\n5-10 right # both\n");
+    Result r = run("--level 1 --frames 10 --keys keys.txt");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "\"frames\":10,"));
+    EXPECT_TRUE(has(r.out, "\"fuel\":4990,")) << r.out;
+}
+
+TEST_F(RunnerTest, GraceAndSnapshots) {
+    writeTextFile("data/levels/1.dat", "SPACE: 5000\nPORTAL: 0\n");
+    Result r = run("--level 1 --frames 5 --grace 100 --snapshot 3:shot.png");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "\"graceFrames\":100"));
+    std::string png = readTextFile("shot.png");
+    ASSERT_GT(png.size(), 800u * 480 * 3);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
+    writeTextFile("bad.txt", "1-x up\n");
+    writeTextFile("unknown.txt", "1 jump\n");
+    for (const char* arguments :
+         {"", "--level", "--level x", "--level 1 --frames -3", "--level 1 --keys missing.txt",
+          "--level 1 --keys bad.txt", "--level 1 --keys unknown.txt", "--level 1 --snapshot 5",
+          "--level 1 --wobble 2"}) {
+        Result r = run(arguments);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_TRUE(has(r.out, "zyndrax-run: ")) << arguments;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+}
+
+TEST_F(RunnerTest, DoublesReadBackExactly) {
+    writeTextFile("data/levels/1.dat", "SPACE: 5000\nPORTAL: 0\n");
+    Result r = run("--level 1 --frames 1");
+    EXPECT_TRUE(has(r.out, "\"x\":0.59999999999999998")) << r.out;
+}
