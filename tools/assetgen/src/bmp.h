@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+#include "raster.h"
+
+namespace ag {
+
+// 24-bit uncompressed BMP, bottom-up rows padded to four bytes.
+void save_bmp(const Image& img, const std::filesystem::path& path);
+
+} // namespace ag
