@@ -1,0 +1,111 @@
+// Missiles: flight, every target under the point, leaving the screen.
+#include "audio/sound.h"
+#include "entities/missiles.h"
+#include "platform/silent.h"
+#include "support/scene.h"
+#include "world/world.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MissileTest : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        loadLevel("SPACE: 100000\nPORTAL: 0\n");
+        world.player.y = 300;
+    }
+    Missile& only() { return world.missiles[0]; }
+};
+
+} // namespace
+
+TEST_F(MissileTest, SpawnsAreDroppedWhenFullOrStill) {
+    Missiles::spawn(10, 10, 0.0);
+    EXPECT_EQ(world.missiles.count, 0);
+    Missiles::spawn(10, 10, -0.5);
+    EXPECT_EQ(world.missiles.count, 1);
+    for (int i = 0; i < 1100; i++) Missiles::spawn(i, 5, 1.0);
+    EXPECT_EQ(world.missiles.count, 1024);
+    EXPECT_EQ(world.missiles[1023].x, 1022);
+}
+
+TEST_F(MissileTest, OneMissileHitsEveryTargetUnderItsPoint) {
+    world.aliens.spawn();
+    world.aliens[0] = {0, 300, 100, 0};
+    world.aliens.spawn();
+    world.aliens[1] = {0, 290, 95, 0};
+    Missiles::spawn(295, 110, 10);
+    Missiles::update();
+    EXPECT_NE(world.aliens[0].dead, 0);
+    EXPECT_NE(world.aliens[1].dead, 0);
+    EXPECT_EQ(world.missiles.count, 0);
+    ASSERT_EQ(world.bursts.count, 2);
+    EXPECT_EQ(world.bursts[0].x, 305);
+    EXPECT_EQ(world.bursts[0].y, 110);
+}
+
+TEST_F(MissileTest, ABombAndAnObstacleUnderOnePointBothFeelIt) {
+    *world.bombs.spawn() = {300, 100, 0};
+    *world.obstacles.spawn() = {1, 0, 0, 290, 90, 0};
+    Missiles::spawn(300, 110, 5);
+    Missiles::update();
+    EXPECT_NE(world.bombs[0].triggered, 0);
+    EXPECT_EQ(world.bursts.count, 1);
+    ASSERT_EQ(world.damageMarks.count, 1);
+    EXPECT_EQ(world.damageMarks[0].x, 305);
+    EXPECT_EQ(world.damageMarks[0].y, 110 - 8);
+    EXPECT_EQ(world.obstacles[0].falling, 0);
+}
+
+TEST_F(MissileTest, TwoMissilesOnABossTakeTwo) {
+    *world.bosses.spawn() = {10, 0, 400, 100, 0};
+    Missiles::spawn(395, 150, 10);
+    Missiles::spawn(395, 160, 10);
+    Missiles::update();
+    EXPECT_EQ(world.bosses[0].health, 8);
+    EXPECT_EQ(world.bursts.count, 2);
+}
+
+TEST_F(MissileTest, TransparentPixelsLetItPass) {
+    Aliens::alienSprite.row(10)[10] = colorKey;
+    *world.aliens.spawn() = {0, 300, 100, 0};
+    Missiles::spawn(300, 110, 10);
+    Missiles::update();
+    EXPECT_EQ(world.aliens[0].dead, 0);
+    EXPECT_EQ(world.missiles.count, 1);
+}
+
+TEST_F(MissileTest, ItHitsTheShipWithoutABurst) {
+    world.player.x = 500;
+    Missiles::spawn(560, 310, -6);
+    Missiles::spawn(560, 310, -14);
+    Missiles::update();
+    EXPECT_NE(world.player.hitFlag, 0);
+    EXPECT_EQ(world.missiles.count, 1); // the slower one is still short of the ship
+    EXPECT_EQ(world.bursts.count, 0);
+}
+
+TEST_F(MissileTest, LeavingTheScreen) {
+    struct Case {
+        double x, vx;
+        bool stays;
+    } cases[] = {{798, 1, true}, {798, 1.5, false}, {1, -1, true}, {1, -1.5, false}};
+    for (const Case& c : cases) {
+        world.missiles.clear();
+        *world.missiles.spawn() = {c.vx, c.x, 400, 0};
+        Missiles::update();
+        EXPECT_EQ(world.missiles.count == 1, c.stays) << c.x << " " << c.vx;
+    }
+}
+
+TEST_F(MissileTest, DrawnAsAStreakOneFrameLong) {
+    Image& screen = Platform::screen();
+    std::fill(screen.pixels.begin(), screen.pixels.end(), opaqueWhite);
+    world.game.cameraX = 100;
+    *world.missiles.spawn() = {16, 400, 200, 0};
+    Missiles::draw();
+    for (int x = 280; x < 310; x++)
+        EXPECT_EQ(screen.row(200)[x] == opaqueBlack, x >= 284 && x <= 300) << x;
+}
