@@ -1,0 +1,116 @@
+// Bombs and explosions: setting off, the fire ball's life, chains, its picture.
+#include "support/scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExplosionTest : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        loadLevel("SPACE: 400\nBOMB: 200\nSPACE: 100000\nPORTAL: 0\n");
+        world.player.y = 0;
+        Headless::setHeld(Scan::up, true);
+    }
+};
+
+} // namespace
+
+TEST_F(ExplosionTest, ATriggeredBombBecomesAFireBallCentredOnIt) {
+    world.bombs[0].triggered = -1;
+    updates(1);
+    EXPECT_EQ(world.bombs.count, 0);
+    ASSERT_EQ(world.explosions.count, 1);
+    const Explosion& e = world.explosions[0];
+    EXPECT_EQ(e.x, 400 + 12 - 160);
+    EXPECT_EQ(e.y, 200 + 12 - 160);
+    EXPECT_EQ(e.timer, 79);
+    EXPECT_EQ(Silent::playsOf(Sound::explodeSample), 1);
+}
+
+TEST_F(ExplosionTest, ItStrikes80TimesAndIsDrawn79Times) {
+    world.bombs[0].triggered = -1;
+    int strikes = 0, drawn = 0;
+    for (int frame = 1; frame <= 90; frame++) {
+        Aliens::spawn(400, 200); // a fresh victim in its reach every frame
+        int hits = Silent::playsOf(Sound::hitSample);
+        updates(1);
+        strikes += Silent::playsOf(Sound::hitSample) > hits;
+        drawn += world.explosions.count;
+    }
+    EXPECT_EQ(strikes, 80);
+    EXPECT_EQ(drawn, 79);
+}
+
+TEST_F(ExplosionTest, BombsInReachGoOffOneFrameLater) {
+    Bombs::spawn(540, 200);
+    world.bombs[0].triggered = -1;
+    updates(1);
+    ASSERT_EQ(world.explosions.count, 1);
+    ASSERT_EQ(world.bombs.count, 1);
+    EXPECT_NE(world.bombs[0].triggered, 0);
+    updates(1);
+    ASSERT_EQ(world.explosions.count, 2);
+    EXPECT_EQ(world.explosions[1].x, 540 + 12 - 160);
+    EXPECT_EQ(world.explosions[1].timer, 79);
+}
+
+TEST_F(ExplosionTest, ANinthFireBallIsNotMadeAndItsBombGoesSilently) {
+    for (int i = 0; i < 9; i++) Bombs::spawn(400 + 1000 * i, 100);
+    for (Bomb& b : world.bombs) b.triggered = -1;
+    updates(1);
+    EXPECT_EQ(world.explosions.count, 8);
+    EXPECT_EQ(world.bombs.count, 0);
+}
+
+TEST_F(ExplosionTest, ABombLeftBehindJustGoes) {
+    world.game.cameraX = 424;
+    updates(1);
+    EXPECT_EQ(world.bombs.count, 0);
+    EXPECT_EQ(world.explosions.count, 0);
+}
+
+TEST_F(ExplosionTest, TheFireBallKnocksLoosePopsAndHurts) {
+    Headless::setHeld(Scan::up, false);
+    *world.obstacles.spawn() = {1, 0, 0, 380, 250, 0};
+    Bubbles::spawn(420, 150);
+    world.player.x = 300;
+    world.player.y = 150;
+    world.bombs[0].triggered = -1;
+    updates(1);
+    EXPECT_NE(world.obstacles[0].falling, 0);
+    EXPECT_EQ(world.obstacles[0].y, 250.4); // it starts to fall in the same frame
+    EXPECT_EQ(world.bubbles.count, 0);      // popped before the bubbles' own update removed it
+    EXPECT_EQ(world.player.health, 7);
+}
+
+TEST_F(ExplosionTest, TheShipSetsABombOffAndIsHurtByItsFireNextFrame) {
+    Headless::setHeld(Scan::up, false);
+    world.player.x = 390;
+    world.player.y = 190;
+    updates(1);
+    EXPECT_NE(world.bombs[0].triggered, 0);
+    EXPECT_EQ(world.player.health, 8);
+    updates(1);
+    EXPECT_EQ(world.explosions.count, 1);
+    EXPECT_EQ(world.player.health, 7);
+}
+
+TEST_F(ExplosionTest, TheFireBallShadesFromRedToOrangeAndFadesIn) {
+    const Sprite& fire = Explosions::explosionSprite;
+    EXPECT_EQ(fire.width, 320);
+    EXPECT_EQ(fire.row(160)[160], 0xFFFF0000u);
+    EXPECT_EQ(fire.row(160)[161], 0xFFFF0100u);
+    EXPECT_EQ(fire.row(160)[319], 0xFFFF9F00u); // the ring of radius 159
+    EXPECT_EQ(fire.row(0)[160], 0xFFFFA000u);   // the outermost ring
+    EXPECT_EQ(fire.row(0)[0], colorKey);
+    Image& screen = Platform::screen();
+    world.bombs[0].triggered = -1;
+    updates(1);
+    std::fill(screen.pixels.begin(), screen.pixels.end(), opaqueBlack);
+    Explosions::draw();
+    const Explosion& e = world.explosions[0];
+    int cx = static_cast<int>(e.x - world.game.cameraX + 0.5) + 160;
+    EXPECT_EQ(screen.row(static_cast<int>(e.y) + 160)[cx], 0xFF120000u); // opacity 18
+}
