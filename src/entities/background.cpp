@@ -35,4 +35,11 @@ void draw() {
     lastTime = now;
 }
 
+double scrollOffset() { return scrollX; }
+
+void restartScroll() {
+    scrollX = 0;
+    lastTime = 0;
+}
+
 } // namespace Background

@@ -12,4 +12,8 @@ void loadGraphics();
 void freeGraphics();
 void draw();
 
+// Where the first copy starts on the screen, and the scroll as at program start.
+double scrollOffset();
+void restartScroll();
+
 } // namespace Background
