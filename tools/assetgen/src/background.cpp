@@ -1,8 +1,8 @@
-#include <cmath>
-#include <numbers>
-
 #include "pictures.h"
 #include "rng.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace ag {
 namespace {
@@ -11,7 +11,9 @@ constexpr int kW = 800, kH = 480;
 constexpr double kTau = 2.0 * std::numbers::pi;
 
 // Everything that varies along x is periodic in kW so the picture tiles.
-double wave(double x, int cycles, double phase) { return std::sin(kTau * cycles * x / kW + phase); }
+double wave(double x, int cycles, double phase) {
+    return std::sin(kTau * cycles * x / kW + phase);
+}
 
 double far_ridge(int x) {
     return 350.0 + 22.0 * wave(x, 2, 1.0) + 12.0 * wave(x, 5, 2.0) +
@@ -55,11 +57,11 @@ void draw_moon(Image& img) {
     const double cx = 590, cy = 120, r = 38;
     for (int y = int(cy - r); y <= int(cy + r); ++y)
         for (int x = int(cx - r); x <= int(cx + r); ++x) {
-            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > r)
-                continue;
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > r) continue;
             const double l = sphere_light(cx, cy, r, x + 0.5, y + 0.5);
             const double n = fbm(521, x / 9.0, y / 9.0, 3);
-            img.set(x, y, mix(rgb(14, 14, 30), rgb(50, 48, 78), std::min(1.0, l * (0.7 + 0.5 * n))));
+            img.set(x, y,
+                    mix(rgb(14, 14, 30), rgb(50, 48, 78), std::min(1.0, l * (0.7 + 0.5 * n))));
         }
 }
 
@@ -69,15 +71,13 @@ void draw_ridges(Image& img) {
         for (int y = far; y < kH; ++y) {
             const double n = fbm(531, x / 12.0, y / 12.0, 2, kW / 12);
             Col c = mix(rgb(20, 17, 40), rgb(14, 12, 30), (y - far) / 130.0) * (0.9 + 0.2 * n);
-            if (y == far)
-                c = rgb(34, 30, 62);
+            if (y == far) c = rgb(34, 30, 62);
             img.set(x, y, c);
         }
         for (int y = near; y < kH; ++y) {
             const double n = fbm(532, x / 10.0, y / 10.0, 2, kW / 10);
             Col c = rgb(9, 8, 20) * (0.85 + 0.3 * n);
-            if (y == near)
-                c = rgb(24, 20, 44);
+            if (y == near) c = rgb(24, 20, 44);
             img.set(x, y, c);
         }
     }
@@ -88,8 +88,7 @@ void draw_ridges(Image& img) {
 Image make_background() {
     Image img(kW, kH);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            img.set(x, y, sky(x, y));
+        for (int x = 0; x < kW; ++x) img.set(x, y, sky(x, y));
     draw_stars(img);
     draw_moon(img);
     draw_ridges(img);
