@@ -28,8 +28,11 @@ double near_ridge(int x) {
 Col sky(int x, int y) {
     const double t = y / double(kH);
     Col c = mix(rgb(3, 4, 14), rgb(14, 10, 32), std::min(1.0, t * 1.3));
-    const double n = fbm(511, x / 100.0, y / 100.0, 5, kW / 100);
-    const double m = fbm(512, x / 160.0, y / 80.0, 4, kW / 160);
+    // Warping the lookup hides the square lattice of the noise; the offsets wrap too.
+    const double wx = 60.0 * (fbm(513, x / 200.0, y / 200.0, 3, kW / 200) - 0.5);
+    const double wy = 60.0 * (fbm(514, x / 200.0, y / 200.0, 3, kW / 200) - 0.5);
+    const double n = fbm(511, (x + wx) / 100.0, (y + wy) / 100.0, 5, kW / 100);
+    const double m = fbm(512, (x + wx) / 160.0, (y + wy) / 80.0, 4, kW / 160);
     const double glow = std::max(0.0, n - 0.48) * 2.2;
     c = c + mix(rgb(46, 18, 62), rgb(10, 40, 58), m) * glow;
     return c;

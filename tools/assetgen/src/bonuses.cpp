@@ -73,17 +73,17 @@ Image missile() {
     };
     const Mask fins = mask_of(kSize, kSize, [&](double x, double y) {
         const Pt p = local(x, y);
-        return p.x > -11 && p.x < -3.5 && std::abs(p.y) < std::min(7.5, 3.0 + (-3.5 - p.x) * 0.8);
+        return p.x > -11 && p.x < -3.5 && std::abs(p.y) < std::min(8.5, 3.5 + (-3.5 - p.x) * 0.9);
     });
     paint_lit(img, fins, rgb(215, 40, 40), 1.2);
     const Mask body = mask_of(kSize, kSize, [&](double x, double y) {
         const Pt p = local(x, y);
-        if (p.x >= 4.5 && p.x < 11.5) return std::abs(p.y) < 3.2 * std::sqrt((11.5 - p.x) / 7.0);
-        return p.x > -9.5 && p.x < 4.5 && std::abs(p.y) < 3.2;
+        if (p.x >= 4.5 && p.x < 11.5) return std::abs(p.y) < 4.0 * std::sqrt((11.5 - p.x) / 7.0);
+        return p.x > -9.5 && p.x < 4.5 && std::abs(p.y) < 4.0;
     });
     paint(img, body, [&](int x, int y) {
         const Pt p = local(x + 0.5, y + 0.5);
-        const double l = 1.15 - 0.55 * (p.y + 3.2) / 6.4;
+        const double l = 1.15 - 0.55 * (p.y + 4.0) / 8.0;
         const bool red = p.x >= 4.5 || (p.x > 0 && p.x < 1.8);
         const Col base = p.x < -8.0 ? rgb(70, 70, 80) : red ? rgb(225, 45, 40) : rgb(185, 190, 200);
         return base * l;

@@ -22,13 +22,13 @@ Shader stone(uint64_t seed, Col base, int period_x = 0) {
     };
 }
 
-// Closed blob whose radius wobbles with angle.
+// Closed, rather square blob whose radius wobbles with angle: rocks fill most of their box.
 Shape blob(uint64_t seed, double cx, double cy, double rx, double ry, double wobble) {
     return [=](double x, double y) {
         const double u = (x - cx) / rx, v = (y - cy) / ry;
         const double a = (std::atan2(v, u) + kPi) / (2.0 * kPi);
         const double r = 1.0 - wobble * fbm(seed, a * 9.0, 0.0, 2, 9);
-        return u * u + v * v <= r * r;
+        return std::pow(std::abs(u), 2.6) + std::pow(std::abs(v), 2.6) <= std::pow(r, 2.6);
     };
 }
 
@@ -197,8 +197,8 @@ Image crystal() {
 
 std::vector<NamedImage> make_obstacles() {
     std::vector<NamedImage> out;
-    out.push_back({"obstacles/rock", rock_piece(48, 48, 11, rgb(128, 112, 98), 0.28, 2)});
-    out.push_back({"obstacles/boulder", rock_piece(96, 80, 12, rgb(120, 108, 100), 0.22, 5)});
+    out.push_back({"obstacles/rock", rock_piece(48, 48, 11, rgb(128, 112, 98), 0.2, 2)});
+    out.push_back({"obstacles/boulder", rock_piece(96, 80, 12, rgb(120, 108, 100), 0.16, 5)});
     out.push_back({"obstacles/pillar", pillar()});
     out.push_back({"obstacles/stalactite", spike(48, 160, 21, true)});
     out.push_back({"obstacles/stalagmite", spike(48, 160, 22, false)});

@@ -204,7 +204,7 @@ double lattice(uint64_t seed, int ix, int iy) {
 }
 
 double smooth(double t) {
-    return t * t * (3.0 - 2.0 * t);
+    return t * t * t * (t * (t * 6.0 - 15.0) + 10.0);
 }
 
 } // namespace
