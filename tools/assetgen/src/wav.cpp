@@ -16,7 +16,10 @@ void put(std::ofstream& f, uint32_t v, int bytes) {
 }
 
 std::string quoted(const std::filesystem::path& p) {
-    return "'" + p.string() + "'";
+    std::string s = p.string();
+    s.insert(s.begin(), '\'');
+    s.push_back('\'');
+    return s;
 }
 
 } // namespace
@@ -48,8 +51,10 @@ void save_mp3(const std::vector<double>& samples, const std::filesystem::path& m
     wav.replace_extension(".tmp.wav");
     save_wav(samples, wav);
     // Constant bit rate, no ReplayGain scan and no ID3 tag: the same input gives the same bytes.
-    const std::string cmd =
-        "lame --quiet --noreplaygain -m m -b 128 " + quoted(wav) + " " + quoted(mp3);
+    std::string cmd = "lame --quiet --noreplaygain -m m -b 128 ";
+    cmd += quoted(wav);
+    cmd += ' ';
+    cmd += quoted(mp3);
     const int rc = std::system(cmd.c_str());
     std::filesystem::remove(wav);
     if (rc != 0)
