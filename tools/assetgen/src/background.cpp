@@ -1,6 +1,7 @@
 #include "pictures.h"
 #include "rng.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 

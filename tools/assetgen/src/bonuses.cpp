@@ -1,6 +1,8 @@
 #include "pictures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ag {
 namespace {

@@ -1,8 +1,10 @@
 #include "pictures.h"
 #include "rng.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace ag {
 namespace {

@@ -47,10 +47,6 @@ void Mask::set(int x, int y, bool v) {
     if (x >= 0 && y >= 0 && x < w_ && y < h_) m_[static_cast<size_t>(y * w_ + x)] = v ? 1 : 0;
 }
 
-int Mask::count() const {
-    return static_cast<int>(std::count(m_.begin(), m_.end(), 1));
-}
-
 Shape circle(double cx, double cy, double r) {
     return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
 }

@@ -2,6 +2,8 @@
 #include "music.h"
 #include "xm.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <sstream>
