@@ -26,6 +26,7 @@ enum Layer : unsigned {
     kBass = 1u << 7,
     kFill = 1u << 8,   // snare run in the last bar
     kAccent = 1u << 9, // crash cymbal on the first beat
+    kVariant = 1u << 10,
 };
 
 enum Channel {
@@ -51,6 +52,7 @@ constexpr int kBars = 4;
 struct Part {
     const char* chords;
     const char* melody;
+    const char* variant = nullptr; // the same phrase with another ending, for repeats
 };
 
 struct Step {
@@ -90,7 +92,7 @@ int pitch_class(const std::string& s, size_t& i) {
     i = 1;
     if (i < s.size() && s[i] == '#')
         ++pc, ++i;
-    else if (i < s.size() && s[i] == 'b' && s.size() > 2)
+    else if (i < s.size() && s[i] == 'b')
         --pc, ++i;
     return (pc + 12) % 12;
 }
@@ -159,7 +161,8 @@ int harmony_below(int midi, const Chord& c) {
 
 void write_melody(xm::Pattern& p, const Part& part, const std::vector<Chord>& chords,
                   unsigned layers) {
-    for (const Event& e : melody_events(part.melody)) {
+    const char* tune = (layers & kVariant) && part.variant ? part.variant : part.melody;
+    for (const Event& e : melody_events(tune)) {
         if (e.midi < 0) {
             key_off(p, e.row, kChLead);
             if (layers & kHarmony) key_off(p, e.row, kChSecond);
@@ -171,7 +174,7 @@ void write_melody(xm::Pattern& p, const Part& part, const std::vector<Chord>& ch
                  kLead, 30);
     }
     if (!(layers & kEcho)) return;
-    for (const Event& e : melody_events(part.melody)) {
+    for (const Event& e : melody_events(tune)) {
         const int row = e.row + 3;
         if (row >= p.rows()) continue;
         if (e.midi < 0) {
@@ -301,7 +304,7 @@ std::vector<Step> arrangement(bool long_form) {
         {0, beat | kPad | kArp | kFill},
         {1, beat | kMelody | kEcho | kPad | kAccent},
         {2, beat | kMelody | kEcho | kPad | kFill},
-        {1, beat | kMelody | kHarmony | kArp | kAccent},
+        {1, beat | kMelody | kHarmony | kArp | kAccent | kVariant},
         {2, beat | kMelody | kHarmony | kArp | kFill},
         {3, beat | kMelody | kEcho | kPad | kArp | kAccent},
         {4, beat | kMelody | kEcho | kPad | kArp | kFill},
@@ -314,76 +317,75 @@ std::vector<Step> arrangement(bool long_form) {
         s.push_back({3, beat | kMelody | kEcho | kArp | kAccent});
         s.push_back({4, beat | kMelody | kEcho | kArp | kFill});
     }
-    s.push_back({1, beat | kMelody | kHarmony | kArp | kPad | kAccent});
+    s.push_back({1, beat | kMelody | kHarmony | kArp | kPad | kAccent | kVariant});
     s.push_back({2, beat | kMelody | kHarmony | kArp | kPad | kFill});
     return s;
 }
 
+const char* const kNoTune = ". . . . . . . . | . . . . . . . . | . . . . . . . . | . . . . . . . .";
+
+// A minor, driving octave bass.
+Plan starfall_run() {
+    Plan p{"song1.xm", "Starfall Run", 140, 0.2, Groove::kOctaves, false, {}, arrangement(true)};
+    p.parts = {
+        {"Am F C G", kNoTune},
+        {"Am F C G",
+         "e5 . . d5 e5 . c5 . | a4 . . c5 f5 . e5 c5 | g4 . . c5 e5 . g5 . | f5 . e5 . d5 . b4 .",
+         "e5 . . d5 e5 . c5 . | a4 . . c5 f5 . e5 c5 | g5 . . e5 g5 . c6 . | b5 . a5 . g5 . d5 ."},
+        {"Am F G E",
+         "e5 . . d5 e5 . a5 . | a5 . g5 . f5 . e5 c5 | d5 . . b4 d5 . g5 . | g#5 . . . e5 . b4 -"},
+        {"F G C Am",
+         "a5 . . . g5 . f5 . | g5 . . . d5 . b4 . | e5 . . . g5 . c6 . | b5 . a5 . e5 . . ."},
+        {"Dm Em F E",
+         "f5 . . . a5 . d6 . | b5 . . . g5 . e5 . | a5 . c6 . a5 . f5 . | g#5 . . . b5 . . -"},
+        {"Dm Am Dm E", kNoTune},
+    };
+    return p;
+}
+
+// C major, bouncy syncopated bass.
+Plan crystal_caverns() {
+    Plan p{"song2.xm", "Crystal Caverns", 128, 0.0, Groove::kSyncopated, false,
+           {},         arrangement(false)};
+    p.parts = {
+        {"C Am F G", kNoTune},
+        {"C Am F G",
+         "c5 . e5 . g5 . e5 g5 | a5 . . g5 e5 . c5 . | c5 . f5 . a5 . g5 f5 | g5 . . . d5 . b4 .",
+         "c5 . e5 . g5 . e5 g5 | a5 . . g5 e5 . c5 . | a5 . c6 . a5 . f5 . | g5 . b5 . d6 . b5 ."},
+        {"C Am Dm G",
+         "c5 . e5 . g5 . c6 . | c6 . a5 . e5 . a5 . | f5 . e5 . d5 . f5 a5 | g5 . . . b4 . d5 -"},
+        {"F G Em Am",
+         "a5 . . g5 a5 . c6 . | b5 . . a5 g5 . d5 . | e5 . . g5 b5 . g5 . | a5 . . . - . e5 g5"},
+        {"Dm G C C",
+         "a5 . . g5 f5 . d5 . | g5 . f5 . d5 . b4 . | c5 . . . e5 . g5 . | c6 . . . . . - ."},
+        {"Am F Dm G", kNoTune},
+    };
+    return p;
+}
+
+// E minor, four on the floor.
+Plan nebula_drive() {
+    Plan p{"song3.xm", "Nebula Drive", 150, 0.5, Groove::kDrive, true, {}, arrangement(true)};
+    p.parts = {
+        {"Em C D Em", kNoTune},
+        {"Em C D Em",
+         "b4 . e5 . g5 . f#5 e5 | g5 . . e5 c5 . e5 g5 | f#5 . . d5 a4 . d5 f#5 | e5 . . . b4 . . "
+         ".",
+         "b4 . e5 . g5 . f#5 e5 | g5 . . e5 c5 . e5 g5 | a5 . f#5 . d5 . a5 . | g5 . f#5 . e5 . . "
+         "."},
+        {"Em C D B", "b4 . e5 . g5 . b5 . | c6 . b5 . g5 . e5 . | a5 . f#5 . d5 . f#5 a5 | b5 . . "
+                     ". d#5 . f#5 -"},
+        {"C D Bm Em",
+         "e5 . . . g5 . e5 . | f#5 . . . a5 . f#5 . | d5 . . . f#5 . b5 . | g5 . . . e5 . . ."},
+        {"Am D G B", "a5 . c6 . a5 . e5 . | f#5 . a5 . f#5 . d5 . | g5 . b5 . d6 . b5 . | d#6 . . "
+                     ". b5 . f#5 -"},
+        {"C Am B B", kNoTune},
+    };
+    return p;
+}
+
 std::vector<Plan> plans() {
-    std::vector<Plan> out;
-    out.push_back(
-        {"song1.xm",
-         "Starfall Run",
-         140,
-         0.2,
-         Groove::kOctaves,
-         false,
-         {
-             {"Am F C G", ". . . . . . . . | . . . . . . . . | . . . . . . . . | . . . . . . . ."},
-             {"Am F C G", "e5 . . d5 e5 . c5 . | a4 . . c5 f5 . e5 c5 | g4 . . c5 e5 . g5 . | "
-                          "f5 . e5 . d5 . b4 ."},
-             {"Am F G E", "e5 . . d5 e5 . a5 . | a5 . g5 . f5 . e5 c5 | d5 . . b4 d5 . g5 . | "
-                          "g#5 . . . e5 . b4 -"},
-             {"F G C Am", "a5 . . . g5 . f5 . | g5 . . . d5 . b4 . | e5 . . . g5 . c6 . | "
-                          "b5 . a5 . e5 . . ."},
-             {"Dm Em F E", "f5 . . . a5 . d6 . | b5 . . . g5 . e5 . | a5 . c6 . a5 . f5 . | "
-                           "g#5 . . . b5 . . -"},
-             {"Dm Am Dm E",
-              ". . . . . . . . | . . . . . . . . | . . . . . . . . | . . . . . . . ."},
-         },
-         arrangement(true)});
-    out.push_back(
-        {"song2.xm",
-         "Crystal Caverns",
-         128,
-         0.0,
-         Groove::kSyncopated,
-         false,
-         {
-             {"C Am F G", ". . . . . . . . | . . . . . . . . | . . . . . . . . | . . . . . . . ."},
-             {"C Am F G", "c5 . e5 . g5 . e5 g5 | a5 . . g5 e5 . c5 . | c5 . f5 . a5 . g5 f5 | "
-                          "g5 . . . d5 . b4 ."},
-             {"C Am Dm G", "c5 . e5 . g5 . c6 . | c6 . a5 . e5 . a5 . | f5 . e5 . d5 . f5 a5 | "
-                           "g5 . . . b4 . d5 -"},
-             {"F G Em Am", "a5 . . g5 a5 . c6 . | b5 . . a5 g5 . d5 . | e5 . . g5 b5 . g5 . | "
-                           "a5 . . . - . e5 g5"},
-             {"Dm G C C", "a5 . . g5 f5 . d5 . | g5 . f5 . d5 . b4 . | c5 . . . e5 . g5 . | "
-                          "c6 . . . . . - ."},
-             {"Am F Dm G", ". . . . . . . . | . . . . . . . . | . . . . . . . . | . . . . . . . ."},
-         },
-         arrangement(false)});
-    out.push_back(
-        {"song3.xm",
-         "Nebula Drive",
-         150,
-         0.5,
-         Groove::kDrive,
-         true,
-         {
-             {"Em C D Em", ". . . . . . . . | . . . . . . . . | . . . . . . . . | . . . . . . . ."},
-             {"Em C D Em",
-              "b4 . e5 . g5 . f#5 e5 | g5 . . e5 c5 . e5 g5 | f#5 . . d5 a4 . d5 f#5 | "
-              "e5 . . . b4 . . ."},
-             {"Em C D B", "b4 . e5 . g5 . b5 . | c6 . b5 . g5 . e5 . | a5 . f#5 . d5 . f#5 a5 | "
-                          "b5 . . . d#5 . f#5 -"},
-             {"C D Bm Em", "e5 . . . g5 . e5 . | f#5 . . . a5 . f#5 . | d5 . . . f#5 . b5 . | "
-                           "g5 . . . e5 . . ."},
-             {"Am D G B", "a5 . c6 . a5 . e5 . | f#5 . a5 . f#5 . d5 . | g5 . b5 . d6 . b5 . | "
-                          "d#6 . . . b5 . f#5 -"},
-             {"C Am B B", ". . . . . . . . | . . . . . . . . | . . . . . . . . | . . . . . . . ."},
-         },
-         arrangement(true)});
-    return out;
+    return {starfall_run(), crystal_caverns(), nebula_drive()};
 }
 
 } // namespace
