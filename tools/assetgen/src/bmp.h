@@ -1,8 +1,8 @@
 #pragma once
 
-#include <filesystem>
-
 #include "raster.h"
+
+#include <filesystem>
 
 namespace ag {
 

@@ -1,6 +1,8 @@
-#include <cmath>
-
 #include "pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace ag {
 namespace {
@@ -16,11 +18,12 @@ Image energy() {
         const double dy = std::max(0.0, std::abs(y - 13.5) - 6.5);
         return dx * dx + dy * dy <= 9.0;
     });
-    paint_lit(img, can, [](int, int y) { return y < 8 ? rgb(255, 180, 50) : rgb(245, 135, 25); },
-              3.0);
+    paint_lit(
+        img, can, [](int, int y) { return y < 8 ? rgb(255, 180, 50) : rgb(245, 135, 25); }, 3.0);
     const Mask bolt = mask_of(
         kSize, kSize,
-        polygon({{14, 5.5}, {7.5, 14}, {11.5, 14}, {9.5, 21.5}, {16.5, 12}, {12.5, 12}, {15.5, 5.5}}));
+        polygon(
+            {{14, 5.5}, {7.5, 14}, {11.5, 14}, {9.5, 21.5}, {16.5, 12}, {12.5, 12}, {15.5, 5.5}}));
     paint_lit(img, bolt, rgb(255, 250, 150), 1.0, 0.3);
     return img;
 }
@@ -33,12 +36,9 @@ Image gem() {
         Col colour;
     };
     const std::vector<Facet> facets = {
-        {{tl, tr, {14, 9}, {10, 9}}, rgb(200, 250, 255)},
-        {{gl, tl, {10, 9}}, rgb(150, 235, 255)},
-        {{tr, gr, {14, 9}}, rgb(60, 170, 240)},
-        {{gl, mid, tip}, rgb(80, 200, 250)},
-        {{mid, {17, 9}, tip}, rgb(40, 130, 230)},
-        {{{17, 9}, gr, tip}, rgb(20, 70, 170)},
+        {{tl, tr, {14, 9}, {10, 9}}, rgb(200, 250, 255)}, {{gl, tl, {10, 9}}, rgb(150, 235, 255)},
+        {{tr, gr, {14, 9}}, rgb(60, 170, 240)},           {{gl, mid, tip}, rgb(80, 200, 250)},
+        {{mid, {17, 9}, tip}, rgb(40, 130, 230)},         {{{17, 9}, gr, tip}, rgb(20, 70, 170)},
     };
     Mask all(kSize, kSize);
     for (const Facet& f : facets) {
@@ -75,18 +75,17 @@ Image missile() {
     };
     const Mask fins = mask_of(kSize, kSize, [&](double x, double y) {
         const Pt p = local(x, y);
-        return p.x > -11 && p.x < -3.5 && std::abs(p.y) < std::min(7.5, 3.0 + (-3.5 - p.x) * 0.8);
+        return p.x > -11 && p.x < -3.5 && std::abs(p.y) < std::min(8.5, 3.5 + (-3.5 - p.x) * 0.9);
     });
     paint_lit(img, fins, rgb(215, 40, 40), 1.2);
     const Mask body = mask_of(kSize, kSize, [&](double x, double y) {
         const Pt p = local(x, y);
-        if (p.x >= 4.5 && p.x < 11.5)
-            return std::abs(p.y) < 3.2 * std::sqrt((11.5 - p.x) / 7.0);
-        return p.x > -9.5 && p.x < 4.5 && std::abs(p.y) < 3.2;
+        if (p.x >= 4.5 && p.x < 11.5) return std::abs(p.y) < 4.0 * std::sqrt((11.5 - p.x) / 7.0);
+        return p.x > -9.5 && p.x < 4.5 && std::abs(p.y) < 4.0;
     });
     paint(img, body, [&](int x, int y) {
         const Pt p = local(x + 0.5, y + 0.5);
-        const double l = 1.15 - 0.55 * (p.y + 3.2) / 6.4;
+        const double l = 1.15 - 0.55 * (p.y + 4.0) / 8.0;
         const bool red = p.x >= 4.5 || (p.x > 0 && p.x < 1.8);
         const Col base = p.x < -8.0 ? rgb(70, 70, 80) : red ? rgb(225, 45, 40) : rgb(185, 190, 200);
         return base * l;

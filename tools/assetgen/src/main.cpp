@@ -1,12 +1,62 @@
+#include "bmp.h"
+#include "music.h"
+#include "pictures.h"
+#include "sfx.h"
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
-#include "bmp.h"
-#include "pictures.h"
-
 namespace fs = std::filesystem;
+
+namespace {
+
+// The game reads its lists line by line with DOS line ends.
+void save_list(const fs::path& path, const std::vector<std::string>& names) {
+    std::ofstream f(path, std::ios::binary);
+    for (const std::string& n : names) f << n << "\r\n";
+    if (!f) throw std::runtime_error("cannot write " + path.string());
+}
+
+void save_picture(const fs::path& gfx, ag::NamedImage n, bool allow_key) {
+    ag::guard_key(n.image, allow_key);
+    const fs::path path = gfx / (n.name + ".bmp");
+    fs::create_directories(path.parent_path());
+    ag::save_bmp(n.image, path);
+}
+
+void write_pictures(const fs::path& out) {
+    const fs::path gfx = out / "gfx";
+    for (const ag::NamedImage& n : ag::make_sprites()) save_picture(gfx, n, true);
+    for (const ag::NamedImage& n : ag::make_bonuses()) save_picture(gfx, n, true);
+    std::vector<std::string> names;
+    for (const ag::NamedImage& n : ag::make_obstacles()) {
+        save_picture(gfx, n, true);
+        names.push_back(fs::path(n.name).filename().string());
+    }
+    save_list(gfx / "obstacles" / "list.dat", names);
+    save_picture(gfx, {"misc/background", ag::make_background()}, false);
+}
+
+void write_music(const fs::path& out) {
+    const fs::path dir = out / "sound" / "music";
+    fs::create_directories(dir);
+    std::vector<std::string> names;
+    for (const ag::SongFile& song : ag::make_songs()) {
+        std::ofstream f(dir / song.file_name, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(song.bytes.data()),
+                static_cast<std::streamsize>(song.bytes.size()));
+        if (!f) throw std::runtime_error("cannot write " + song.file_name);
+        names.push_back(song.file_name);
+    }
+    save_list(dir / "list.dat", names);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,19 +64,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const fs::path gfx = fs::path(argv[1]) / "gfx";
-        auto save = [&](const ag::NamedImage& n, bool allow_key) {
-            ag::Image img = n.image;
-            ag::guard_key(img, allow_key);
-            const fs::path path = gfx / (n.name + ".bmp");
-            fs::create_directories(path.parent_path());
-            ag::save_bmp(img, path);
-        };
-        using Maker = std::vector<ag::NamedImage> (*)();
-        for (Maker make : {&ag::make_sprites, &ag::make_bonuses, &ag::make_obstacles})
-            for (const ag::NamedImage& n : make())
-                save(n, true);
-        save({"misc/background", ag::make_background()}, false);
+        const fs::path out = argv[1];
+        write_pictures(out);
+        ag::write_sfx(out);
+        write_music(out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zyndrax-assetgen: %s\n", e.what());
         return 1;

@@ -1,8 +1,10 @@
-#include <cmath>
-#include <numbers>
-
 #include "pictures.h"
 #include "rng.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace ag {
 namespace {
@@ -17,19 +19,18 @@ Shader stone(uint64_t seed, Col base, int period_x = 0) {
         const double band = value_noise(seed + 3, x / 40.0, y / 9.0, px > 0 ? int(px / 40.0) : 0);
         const double speck = double(mix64(uint64_t(x) * 7919u + uint64_t(y) * 104729u + seed) % 9);
         double k = 0.74 + 0.46 * grain + (speck - 4.0) * 0.012;
-        if (band > 0.72)
-            k *= 0.82;
+        if (band > 0.72) k *= 0.82;
         return base * k;
     };
 }
 
-// Closed blob whose radius wobbles with angle.
+// Closed, rather square blob whose radius wobbles with angle: rocks fill most of their box.
 Shape blob(uint64_t seed, double cx, double cy, double rx, double ry, double wobble) {
     return [=](double x, double y) {
         const double u = (x - cx) / rx, v = (y - cy) / ry;
         const double a = (std::atan2(v, u) + kPi) / (2.0 * kPi);
         const double r = 1.0 - wobble * fbm(seed, a * 9.0, 0.0, 2, 9);
-        return u * u + v * v <= r * r;
+        return std::pow(std::abs(u), 2.6) + std::pow(std::abs(v), 2.6) <= std::pow(r, 2.6);
     };
 }
 
@@ -41,8 +42,7 @@ void add_cracks(Image& img, const Mask& m, uint64_t seed, int count) {
             const double a = 6.0 * value_noise(seed + 1, i * 5.0 + s * 0.7, 1.0);
             const Pt q{p.x + 2.5 * std::cos(a), p.y + 2.5 * std::sin(a)};
             const int qx = static_cast<int>(q.x), qy = static_cast<int>(q.y);
-            if (!m.get(qx, qy) || on_edge(m, qx, qy))
-                break;
+            if (!m.get(qx, qy) || on_edge(m, qx, qy)) break;
             line(img, p, q, to_col(img.get(qx, qy)) * 0.55);
             p = q;
         }
@@ -51,7 +51,8 @@ void add_cracks(Image& img, const Mask& m, uint64_t seed, int count) {
 
 Image rock_piece(int w, int h, uint64_t seed, Col base, double wobble, int cracks) {
     Image img(w, h);
-    const Mask m = mask_of(w, h, blob(seed, w / 2.0, h / 2.0, w / 2.0 - 0.5, h / 2.0 - 0.5, wobble));
+    const Mask m =
+        mask_of(w, h, blob(seed, w / 2.0, h / 2.0, w / 2.0 - 0.5, h / 2.0 - 0.5, wobble));
     const Light light(m, std::min(w, h) / 8.0);
     const Shader tex = stone(seed, base);
     paint(img, m, [&](int x, int y) {
@@ -85,8 +86,8 @@ Image pillar() {
         const double left = 2.5 + 4.0 * fbm(61, y / 18.0, 0.5, 2);
         const double right = w - 2.5 - 4.0 * fbm(62, y / 18.0, 0.5, 2);
         const double flare = y > h - 16 ? (y - (h - 16)) / 6.0 : 0.0;
-        const double top = 4.0 + 10.0 * std::pow((x - w / 2.0) / (w / 2.0), 2.0) +
-                           3.0 * fbm(63, x / 6.0, 0.5, 2);
+        const double top =
+            4.0 + 10.0 * std::pow((x - w / 2.0) / (w / 2.0), 2.0) + 3.0 * fbm(63, x / 6.0, 0.5, 2);
         return y >= top && x >= left - flare && x < right + flare;
     });
     paint_lit(img, m, stone(64, rgb(118, 108, 98)), 6.0, 0.5);
@@ -120,7 +121,8 @@ Image girder() {
         img, web,
         [](int x, int y) {
             const int u = x % 32;
-            const bool brace = std::abs(u - (y - 4) * 2) < 2 || std::abs(u - (32 - (y - 4) * 2)) < 2;
+            const bool brace =
+                std::abs(u - (y - 4) * 2) < 2 || std::abs(u - (32 - (y - 4) * 2)) < 2;
             return brace ? rgb(120, 130, 148) : rgb(70, 78, 92);
         },
         2.0, 0.6);
@@ -166,23 +168,24 @@ struct Shard {
 Image crystal() {
     const int w = 40, h = 64;
     Image img(w, h);
-    const std::vector<Shard> shards = {
-        {{20, 58}, -0.05, 7.5, 56}, {{11, 58}, -0.45, 5.0, 36}, {{29, 58}, 0.4, 5.5, 40},
-        {{15, 60}, -0.2, 4.0, 24},  {{26, 60}, 0.15, 4.0, 22}};
+    const std::vector<Shard> shards = {{{20, 58}, -0.05, 7.5, 56},
+                                       {{11, 58}, -0.45, 5.0, 36},
+                                       {{29, 58}, 0.4, 5.5, 40},
+                                       {{15, 60}, -0.2, 4.0, 24},
+                                       {{26, 60}, 0.15, 4.0, 22}};
     for (const Shard& s : shards) {
         const double dx = std::sin(s.angle), dy = -std::cos(s.angle);
         const double px = -dy, py = dx;
         auto at = [&](double along, double across) {
             return Pt{s.base.x + dx * along + px * across, s.base.y + dy * along + py * across};
         };
-        const Mask m = mask_of(w, h,
-                               polygon({at(0, -s.half_width), at(s.length * 0.8, -s.half_width),
-                                        at(s.length, 0), at(s.length * 0.8, s.half_width),
-                                        at(0, s.half_width)}));
+        const Mask m = mask_of(
+            w, h,
+            polygon({at(0, -s.half_width), at(s.length * 0.8, -s.half_width), at(s.length, 0),
+                     at(s.length * 0.8, s.half_width), at(0, s.half_width)}));
         paint(img, m, [&](int x, int y) {
             const double across = (x + 0.5 - s.base.x) * px + (y + 0.5 - s.base.y) * py;
-            if (across < -s.half_width * 0.35)
-                return rgb(200, 170, 255);
+            if (across < -s.half_width * 0.35) return rgb(200, 170, 255);
             return across < s.half_width * 0.3 ? rgb(150, 100, 235) : rgb(95, 55, 170);
         });
         outline(img, m, 0.5);
@@ -196,8 +199,8 @@ Image crystal() {
 
 std::vector<NamedImage> make_obstacles() {
     std::vector<NamedImage> out;
-    out.push_back({"obstacles/rock", rock_piece(48, 48, 11, rgb(128, 112, 98), 0.28, 2)});
-    out.push_back({"obstacles/boulder", rock_piece(96, 80, 12, rgb(120, 108, 100), 0.22, 5)});
+    out.push_back({"obstacles/rock", rock_piece(48, 48, 11, rgb(128, 112, 98), 0.2, 2)});
+    out.push_back({"obstacles/boulder", rock_piece(96, 80, 12, rgb(120, 108, 100), 0.16, 5)});
     out.push_back({"obstacles/pillar", pillar()});
     out.push_back({"obstacles/stalactite", spike(48, 160, 21, true)});
     out.push_back({"obstacles/stalagmite", spike(48, 160, 22, false)});

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "raster.h"
+
 #include <string>
 #include <vector>
-
-#include "raster.h"
 
 namespace ag {
 

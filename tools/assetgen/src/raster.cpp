@@ -1,47 +1,51 @@
 #include "raster.h"
 
+#include "rng.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "rng.h"
-
 namespace ag {
 
-Col operator+(Col a, Col b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Col operator*(Col c, double k) { return {c.r * k, c.g * k, c.b * k}; }
-Col mix(Col a, Col b, double t) { return a * (1.0 - t) + b * t; }
-Col rgb(double r, double g, double b) { return {r, g, b}; }
+Col operator+(Col a, Col b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+Col operator*(Col c, double k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
+Col mix(Col a, Col b, double t) {
+    return a * (1.0 - t) + b * t;
+}
+Col rgb(double r, double g, double b) {
+    return {r, g, b};
+}
 
 Rgb to_rgb(Col c) {
     auto q = [](double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
     return {q(c.r), q(c.g), q(c.b)};
 }
 
-Col to_col(Rgb c) { return {double(c.r), double(c.g), double(c.b)}; }
+Col to_col(Rgb c) {
+    return {double(c.r), double(c.g), double(c.b)};
+}
 
 Image::Image(int w, int h, Rgb fill) : w_(w), h_(h), px_(static_cast<size_t>(w * h), fill) {}
 
 void Image::set(int x, int y, Rgb c) {
-    if (inside(x, y))
-        px_[static_cast<size_t>(y * w_ + x)] = c;
+    if (inside(x, y)) px_[static_cast<size_t>(y * w_ + x)] = c;
 }
 
 Mask::Mask(int w, int h, bool wrap_x) : w_(w), h_(h), wrap_x_(wrap_x), m_(size_t(w * h), 0) {}
 
 bool Mask::get(int x, int y) const {
-    if (wrap_x_)
-        x = ((x % w_) + w_) % w_;
-    if (x < 0 || y < 0 || x >= w_ || y >= h_)
-        return false;
+    if (wrap_x_) x = ((x % w_) + w_) % w_;
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return false;
     return m_[static_cast<size_t>(y * w_ + x)] != 0;
 }
 
 void Mask::set(int x, int y, bool v) {
-    if (x >= 0 && y >= 0 && x < w_ && y < h_)
-        m_[static_cast<size_t>(y * w_ + x)] = v ? 1 : 0;
+    if (x >= 0 && y >= 0 && x < w_ && y < h_) m_[static_cast<size_t>(y * w_ + x)] = v ? 1 : 0;
 }
-
-int Mask::count() const { return static_cast<int>(std::count(m_.begin(), m_.end(), 1)); }
 
 Shape circle(double cx, double cy, double r) {
     return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
@@ -63,8 +67,7 @@ Shape polygon(std::vector<Pt> pts) {
         bool in = false;
         for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
             const Pt a = pts[i], b = pts[j];
-            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-                in = !in;
+            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
         }
         return in;
     };
@@ -73,8 +76,7 @@ Shape polygon(std::vector<Pt> pts) {
 void fill(Mask& m, const Shape& s, bool value) {
     for (int y = 0; y < m.height(); ++y)
         for (int x = 0; x < m.width(); ++x)
-            if (s(x + 0.5, y + 0.5))
-                m.set(x, y, value);
+            if (s(x + 0.5, y + 0.5)) m.set(x, y, value);
 }
 
 Mask mask_of(int w, int h, const Shape& s, bool wrap_x) {
@@ -87,8 +89,7 @@ Mask mask_union(const Mask& a, const Mask& b) {
     Mask r = a;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (b.get(x, y))
-                r.set(x, y, true);
+            if (b.get(x, y)) r.set(x, y, true);
     return r;
 }
 
@@ -96,8 +97,7 @@ Mask mask_minus(const Mask& a, const Mask& b) {
     Mask r = a;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (b.get(x, y))
-                r.set(x, y, false);
+            if (b.get(x, y)) r.set(x, y, false);
     return r;
 }
 
@@ -119,14 +119,12 @@ Light::Light(const Mask& m, double bevel, double strength)
     const int reach = static_cast<int>(std::ceil(bevel)) + 1;
     std::vector<double> h(f_.size(), 0.0);
     auto height = [&](int x, int y) {
-        if (!m.get(x, y))
-            return 0.0;
+        if (!m.get(x, y)) return 0.0;
         const double t = std::min(edge_distance(m, x, y, reach) / bevel, 1.0);
         return std::sqrt(1.0 - (1.0 - t) * (1.0 - t));
     };
     for (int y = 0; y < m.height(); ++y)
-        for (int x = 0; x < w_; ++x)
-            h[size_t(y * w_ + x)] = height(x, y);
+        for (int x = 0; x < w_; ++x) h[size_t(y * w_ + x)] = height(x, y);
     auto hv = [&](int x, int y) {
         x = m.wraps() ? ((x % w_) + w_) % w_ : std::clamp(x, 0, w_ - 1);
         y = std::clamp(y, 0, m.height() - 1);
@@ -154,19 +152,18 @@ double sphere_light(double cx, double cy, double r, double x, double y) {
 void paint(Image& img, const Mask& m, const Shader& shade) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (m.get(x, y))
-                img.set(x, y, shade(x, y));
+            if (m.get(x, y)) img.set(x, y, shade(x, y));
 }
 
 void paint_lit(Image& img, const Mask& m, const Shader& colour, double bevel, double edge) {
     const Light light(m, bevel);
     paint(img, m, [&](int x, int y) { return colour(x, y) * light.at(x, y); });
-    if (edge < 1.0)
-        outline(img, m, edge);
+    if (edge < 1.0) outline(img, m, edge);
 }
 
 void paint_lit(Image& img, const Mask& m, Col colour, double bevel, double edge) {
-    paint_lit(img, m, [colour](int, int) { return colour; }, bevel, edge);
+    paint_lit(
+        img, m, [colour](int, int) { return colour; }, bevel, edge);
 }
 
 void paint_flat(Image& img, const Mask& m, Col c) {
@@ -182,12 +179,12 @@ void outline(Image& img, const Mask& m, double k) {
     Image src = img;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (on_edge(m, x, y))
-                img.set(x, y, to_col(src.get(x, y)) * k);
+            if (on_edge(m, x, y)) img.set(x, y, to_col(src.get(x, y)) * k);
 }
 
 void line(Image& img, Pt a, Pt b, Col c) {
-    const int steps = static_cast<int>(std::ceil(std::max(std::abs(b.x - a.x), std::abs(b.y - a.y))));
+    const int steps =
+        static_cast<int>(std::ceil(std::max(std::abs(b.x - a.x), std::abs(b.y - a.y))));
     for (int i = 0; i <= steps; ++i) {
         const double t = steps ? double(i) / steps : 0.0;
         img.set(static_cast<int>(std::floor(a.x + (b.x - a.x) * t)),
@@ -202,7 +199,9 @@ double lattice(uint64_t seed, int ix, int iy) {
     return static_cast<double>(mix64(k) >> 11) * 0x1.0p-53;
 }
 
-double smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+double smooth(double t) {
+    return t * t * t * (t * (t * 6.0 - 15.0) + 10.0);
+}
 
 } // namespace
 
@@ -236,8 +235,7 @@ void guard_key(Image& img, bool allow_key) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             Rgb c = img.get(x, y);
-            if (allow_key && c == kKey)
-                continue;
+            if (allow_key && c == kKey) continue;
             const int dist = (255 - c.r) + c.g + (255 - c.b);
             if (dist < 140) {
                 c.g = static_cast<uint8_t>(std::min(255, c.g + 140 - dist));

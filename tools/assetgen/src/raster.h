@@ -50,7 +50,6 @@ class Mask {
     int height() const { return h_; }
     bool get(int x, int y) const;
     void set(int x, int y, bool v);
-    int count() const;
     bool wraps() const { return wrap_x_; }
 
   private:

@@ -1,8 +1,10 @@
-#include <cmath>
-#include <numbers>
-
 #include "pictures.h"
 #include "rng.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace ag {
 namespace {
@@ -21,18 +23,18 @@ Image player() {
     const Mask wing = mask_of(w, h, polygon({{14, 16}, {31, 16}, {23, 23}, {10, 23}}));
     paint_lit(img, wing, rgb(150, 170, 205), 2.0);
     const Mask fin = mask_of(w, h, polygon({{7, 9}, {10, 1}, {16, 1}, {22, 9}}));
-    paint_lit(img, fin, [](int, int y) { return y < 4 ? rgb(60, 140, 255) : rgb(175, 190, 215); },
-              2.0);
+    paint_lit(
+        img, fin, [](int, int y) { return y < 4 ? rgb(60, 140, 255) : rgb(175, 190, 215); }, 2.0);
     const Mask nozzle = mask_of(w, h, polygon({{2, 10}, {8, 9}, {8, 17}, {2, 16}}));
     paint_lit(img, nozzle, rgb(95, 100, 115), 1.5);
-    const Mask hull = mask_of(w, h,
-                              polygon({{6, 8}, {22, 7}, {33, 8}, {41, 10}, {47.5, 13.5}, {41, 17},
-                                       {30, 18.5}, {6, 18.5}}));
+    const Mask hull = mask_of(
+        w, h,
+        polygon(
+            {{6, 8}, {22, 7}, {33, 8}, {41, 10}, {47.5, 13.5}, {41, 17}, {30, 18.5}, {6, 18.5}}));
     paint_lit(
         img, hull,
         [](int x, int y) {
-            if (y >= 14 && y < 16 && x > 8 && x < 44)
-                return rgb(235, 50, 45);
+            if (y >= 14 && y < 16 && x > 8 && x < 44) return rgb(235, 50, 45);
             return y > 16 ? rgb(190, 198, 212) : rgb(232, 236, 244);
         },
         3.0);
@@ -40,8 +42,7 @@ Image player() {
     paint_lit(
         img, canopy,
         [](int x, int y) {
-            if ((y == 8 && x >= 28 && x <= 32) || (y == 9 && x == 27))
-                return rgb(235, 255, 255);
+            if ((y == 8 && x >= 28 && x <= 32) || (y == 9 && x == 27)) return rgb(235, 255, 255);
             return ramp({rgb(140, 240, 255), rgb(40, 190, 235), rgb(15, 95, 160)}, (y - 6.0) / 7.0);
         },
         2.0, 0.45);
@@ -67,8 +68,8 @@ Image alien() {
     }
     paint_lit(img, legs, rgb(150, 60, 195), 1.5);
     const Mask gun = mask_of(w, h, rect(0, 17, 8, 21));
-    paint_lit(img, gun, [](int x, int) { return x < 2 ? rgb(255, 120, 40) : rgb(120, 125, 140); },
-              1.2);
+    paint_lit(
+        img, gun, [](int x, int) { return x < 2 ? rgb(255, 120, 40) : rgb(120, 125, 140); }, 1.2);
     const Mask body = mask_of(w, h, ellipse(16.5, 15, 12, 10));
     paint(img, body, [](int x, int y) {
         const double l = sphere_light(16.5, 15, 12, x + 0.5, y + 0.5);
@@ -115,8 +116,8 @@ void boss_mouth(Image& img) {
 
 void boss_eyes(Image& img) {
     const int w = img.width(), h = img.height();
-    const Mask brow = mask_of(
-        w, h, polygon({{16, 30}, {46, 37}, {76, 27}, {78, 20}, {46, 28}, {18, 23}}));
+    const Mask brow =
+        mask_of(w, h, polygon({{16, 30}, {46, 37}, {76, 27}, {78, 20}, {46, 28}, {18, 23}}));
     paint_lit(img, brow, rgb(150, 140, 170), 2.0, 0.45);
     const std::vector<std::pair<std::vector<Pt>, Pt>> eyes = {
         {{{20, 38}, {44, 42}, {42, 49}, {22, 45}}, {32, 43.5}},
@@ -142,8 +143,7 @@ void boss_core(Image& img) {
     });
     outline(img, core, 0.5);
     Mask vents(w, h);
-    for (int i = 0; i < 3; ++i)
-        fill(vents, rect(121, 50 + i * 5, 127, 53 + i * 5));
+    for (int i = 0; i < 3; ++i) fill(vents, rect(121, 50 + i * 5, 127, 53 + i * 5));
     paint(img, vents, [](int x, int) { return x > 124 ? rgb(255, 190, 60) : rgb(230, 80, 20); });
 }
 
@@ -160,18 +160,24 @@ Image boss() {
     fill(spikes, polygon({{116, 86}, {127.5, 98}, {124, 70}}));
     paint_lit(img, spikes, rgb(175, 45, 55), 2.0);
     const Mask hull = mask_of(w, h,
-                              polygon({{30, 18}, {70, 8}, {110, 12}, {124, 30}, {124, 84},
-                                       {110, 100}, {70, 104}, {30, 94}, {14, 76}, {14, 38}}));
+                              polygon({{30, 18},
+                                       {70, 8},
+                                       {110, 12},
+                                       {124, 30},
+                                       {124, 84},
+                                       {110, 100},
+                                       {70, 104},
+                                       {30, 94},
+                                       {14, 76},
+                                       {14, 38}}));
     paint_lit(
         img, hull,
         [](int x, int y) {
             const bool seam = (x == 58 || x == 100 || y == 90) && (x + y) % 2 == 0;
             const bool rivet = (x % 12 == 6 && (y == 15 || y == 94)) || (y % 12 == 4 && x == 114);
             Col c = mix(rgb(108, 100, 132), rgb(62, 58, 84), y / 112.0);
-            if (seam)
-                c = c * 0.6;
-            if (rivet)
-                c = rgb(190, 185, 210);
+            if (seam) c = c * 0.6;
+            if (rivet) c = rgb(190, 185, 210);
             return c;
         },
         6.0);
@@ -216,8 +222,7 @@ struct Tongue {
 
 double tongue_heat(const Tongue& t, double base, double x, double y) {
     const double s = (base - y) / t.height;
-    if (s < 0.0 || s > 1.0)
-        return -1.0;
+    if (s < 0.0 || s > 1.0) return -1.0;
     const double cx = t.cx + 2.2 * std::sin(s * 4.0 + t.phase) * s;
     const double hw = t.half_width * std::pow(1.0 - s, 0.75) * std::min(1.0, 0.55 + s * 3.0);
     const double d = std::abs(x - cx) / hw;
@@ -227,8 +232,11 @@ double tongue_heat(const Tongue& t, double base, double x, double y) {
 Image flame() {
     const int w = 32, h = 48;
     Image img(w, h);
-    const std::vector<Tongue> tongues = {{16, 45, 10, 0.0}, {8.5, 30, 6.5, 1.3}, {23.5, 34, 6.5, 2.1},
-                                         {12, 24, 5, 0.7},  {20.5, 27, 5, 2.9}};
+    const std::vector<Tongue> tongues = {{16, 45, 10, 0.0},
+                                         {8.5, 30, 6.5, 1.3},
+                                         {23.5, 34, 6.5, 2.1},
+                                         {12, 24, 5, 0.7},
+                                         {20.5, 27, 5, 2.9}};
     const double base = 44.0;
     Mask fire(w, h);
     std::vector<double> heat(size_t(w * h), -1.0);
@@ -290,14 +298,14 @@ Image bubblemaker() {
     paint_lit(
         img, base,
         [](int x, int y) {
-            if (y >= 33 && y < 37)
-                return ((x + y) / 3) % 2 ? rgb(240, 200, 40) : rgb(40, 40, 45);
+            if (y >= 33 && y < 37) return ((x + y) / 3) % 2 ? rgb(240, 200, 40) : rgb(40, 40, 45);
             return rgb(125, 140, 160);
         },
         2.0);
     const Mask body = mask_of(w, h, polygon({{9, 29}, {11, 14}, {29, 14}, {31, 29}}));
-    paint_lit(img, body, [](int x, int) { return x % 5 == 0 ? rgb(80, 95, 115) : rgb(140, 155, 175); },
-              2.5);
+    paint_lit(
+        img, body, [](int x, int) { return x % 5 == 0 ? rgb(80, 95, 115) : rgb(140, 155, 175); },
+        2.5);
     const Mask dome = mask_of(w, h, ellipse(20, 14, 11, 6.5));
     paint_lit(img, dome, rgb(150, 170, 190), 2.5);
     const Mask mouth = mask_of(w, h, ellipse(20, 12.5, 6.5, 3.0));
@@ -321,18 +329,15 @@ Image beamup() {
             const double u = std::abs(x + 0.5 - 24.0) / 24.0;
             const bool odd = (x + y) % 2 != 0;
             Col c = mix(rgb(20, 95, 100), rgb(10, 50, 65), u);
-            if (odd)
-                c = c * 0.7;
+            if (odd) c = c * 0.7;
             const double chev = std::fmod(y + (1.0 - u) * 14.0, 20.0);
-            if (chev < 3.0 && u < 0.85)
-                c = chev < 1.5 ? rgb(170, 255, 225) : rgb(70, 210, 180);
+            if (chev < 3.0 && u < 0.85) c = chev < 1.5 ? rgb(170, 255, 225) : rgb(70, 210, 180);
             if (x < 2 || x >= w - 2)
                 c = rgb(110, 240, 215);
             else if (x == 2 || x == w - 3)
                 c = rgb(40, 150, 140);
             const uint64_t k = mix64(uint64_t(x * 977 + y * 131));
-            if (k % 61 == 0 && u < 0.8)
-                c = rgb(220, 255, 240);
+            if (k % 61 == 0 && u < 0.8) c = rgb(220, 255, 240);
             img.set(x, y, c);
         }
     return img;
@@ -356,17 +361,16 @@ Image portal() {
         return y >= 32 ? true : std::hypot(x - 32.0, y - 32.0) <= 32.0;
     });
     const Mask inner = mask_of(w, h, [](double x, double y) {
-        if (y >= 226)
-            return false;
-        return y >= 38 ? (x >= 11 && x < 53) : std::hypot((x - 32.0) / 21.0, (y - 38.0) / 27.0) <= 1;
+        if (y >= 226) return false;
+        return y >= 38 ? (x >= 11 && x < 53)
+                       : std::hypot((x - 32.0) / 21.0, (y - 38.0) / 27.0) <= 1;
     });
     const Mask frame = mask_minus(outer, inner);
     paint_lit(
         img, frame,
         [](int x, int y) {
             const bool rune = (x == 5 || x == 58) && (y % 24 > 8 && y % 24 < 16) && y > 40;
-            if (rune)
-                return (y % 2) ? rgb(120, 255, 230) : rgb(60, 200, 200);
+            if (rune) return (y % 2) ? rgb(120, 255, 230) : rgb(60, 200, 200);
             return rgb(200, 160, 75);
         },
         4.0, 0.45);
@@ -386,7 +390,8 @@ Image damage() {
     paint(img, blot, [](int x, int y) {
         const double r = std::hypot(x + 0.5 - 8.0, y + 0.5 - 8.0) / 7.5;
         const double n = value_noise(42, x * 0.7, y * 0.7);
-        return mix(rgb(12, 10, 10), rgb(70, 58, 48), std::clamp(r * 0.8 + n * 0.35 - 0.1, 0.0, 1.0));
+        return mix(rgb(12, 10, 10), rgb(70, 58, 48),
+                   std::clamp(r * 0.8 + n * 0.35 - 0.1, 0.0, 1.0));
     });
     line(img, {8, 8}, {1, 3}, rgb(20, 16, 14));
     line(img, {8, 8}, {15, 11}, rgb(20, 16, 14));
