@@ -12,18 +12,6 @@ Sprite alienSprite;
 
 namespace {
 
-void bounce(Alien& a) {
-    a.y += a.vy;
-    if (a.y < 0) {
-        a.y = 0;
-        a.vy = -a.vy;
-    }
-    if (a.y + alienSprite.height > 480) {
-        a.y = 480 - alienSprite.height;
-        a.vy = -a.vy;
-    }
-}
-
 // A bomb an alien touches goes off in this same frame: the bombs update next.
 void touchBombs(const Alien& a) {
     for (Bomb& b : world.bombs)
@@ -58,7 +46,8 @@ void spawn(int x, int y) {
 void update() {
     for (int i = 0, n = world.aliens.count; i < n; i++) {
         Alien& a = world.aliens[i];
-        bounce(a);
+        a.y += a.vy;
+        bounceOffEdges(a.y, a.vy, alienSprite.height);
         touchBombs(a);
         fire(a);
         if (leftBehind(a.x, alienSprite.width)) a.dead = yes;

@@ -35,7 +35,9 @@ void draw() {
     lastTime = now;
 }
 
-double scrollOffset() { return scrollX; }
+double scrollOffset() {
+    return scrollX;
+}
 
 void restartScroll() {
     scrollX = 0;

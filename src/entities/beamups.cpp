@@ -22,9 +22,7 @@ void spawn(int x, int y) {
 }
 
 void update() {
-    for (Beamup& b : world.beamups)
-        if (leftBehind(b.x, beamupSprite.width)) b.dead = yes;
-    world.beamups.removeFlagged(&Beamup::dead);
+    dropLeftBehind(world.beamups, beamupSprite.width, &Beamup::dead);
 }
 
 void draw() {

@@ -23,14 +23,7 @@ void move(Boss& b) {
     if (b.x + bossSprite.width - world.game.cameraX < 720.0) b.x += world.player.vx;
     b.vy += 0.1;
     b.y += b.vy;
-    if (b.y < 0) {
-        b.y = 0;
-        b.vy = -b.vy;
-    }
-    if (b.y + bossSprite.height > 480) {
-        b.y = 480 - bossSprite.height;
-        b.vy = -b.vy;
-    }
+    bounceOffEdges(b.y, b.vy, bossSprite.height);
 }
 
 void fire(const Boss& b) {

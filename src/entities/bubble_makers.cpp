@@ -33,9 +33,7 @@ void update() {
                            nearest(m.y + half(bubbleMakerSprite.height - bubble.height)));
         }
     }
-    for (BubbleMaker& m : world.bubbleMakers)
-        if (leftBehind(m.x, bubbleMakerSprite.width)) m.dead = yes;
-    world.bubbleMakers.removeFlagged(&BubbleMaker::dead);
+    dropLeftBehind(world.bubbleMakers, bubbleMakerSprite.width, &BubbleMaker::dead);
 }
 
 void draw() {

@@ -11,19 +11,6 @@ Sprite bubbleSprite;
 
 namespace {
 
-void drift(Bubble& b) {
-    b.x += b.vx;
-    b.y += b.vy;
-    if (b.y < 0) {
-        b.y = 0;
-        b.vy = -b.vy;
-    }
-    if (b.y + bubbleSprite.height > 480) {
-        b.y = 480 - bubbleSprite.height;
-        b.vy = -b.vy;
-    }
-}
-
 // A bubble that touches an obstacle stops dead and is never tested again.
 void stick(Bubble& b) {
     if (b.vx == 0) return;
@@ -62,7 +49,9 @@ void spawn(int x, int y) {
 void update() {
     for (int i = 0, n = world.bubbles.count; i < n; i++) {
         Bubble& b = world.bubbles[i];
-        drift(b);
+        b.x += b.vx;
+        b.y += b.vy;
+        bounceOffEdges(b.y, b.vy, bubbleSprite.height);
         stick(b);
         if (touching(bubbleSprite, b.x, b.y, Player::sprite, world.player.x, world.player.y))
             world.player.hitFlag = yes;

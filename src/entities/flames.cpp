@@ -22,9 +22,7 @@ void spawn(int x, int y) {
 }
 
 void update() {
-    for (Flame& f : world.flames)
-        if (leftBehind(f.x, flameSprite.width)) f.dead = yes;
-    world.flames.removeFlagged(&Flame::dead);
+    dropLeftBehind(world.flames, flameSprite.width, &Flame::dead);
 }
 
 void draw() {

@@ -26,9 +26,7 @@ void spawn(int x, int y) {
 void update() {
     if (world.portals.count == 0 && world.bosses.count == 0 && world.obstacles.count == 0)
         spawn(nearest(1000.0 + world.game.cameraX), 120);
-    for (Portal& p : world.portals)
-        if (leftBehind(p.x, portalSprite.width)) p.dead = yes;
-    world.portals.removeFlagged(&Portal::dead);
+    dropLeftBehind(world.portals, portalSprite.width, &Portal::dead);
 }
 
 void draw() {

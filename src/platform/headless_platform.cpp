@@ -1,6 +1,7 @@
 // The headless backend: the same framebuffer without a window, keys from a
 // script, and a virtual clock that sleeps advance at once.
 #include "headless.h"
+#include "key_queue.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ struct TimedHold {
     int scanCode;
 };
 
-constexpr int bufferCapacity = 256;
 constexpr int scriptCapacity = 4096;
 // A run that nobody ends: the window closes after a virtual day.
 constexpr double lastDay = 24 * 3600.0;
@@ -26,8 +26,7 @@ constexpr double lastDay = 24 * 3600.0;
 struct State {
     Image screen = makeImage(Platform::screenWidth, Platform::screenHeight, opaqueBlack);
     bool held[Scan::count] = {};
-    KeyText buffer[bufferCapacity];
-    int bufferStart = 0, bufferCount = 0;
+    KeyQueue buffer;
     TimedKey keys[scriptCapacity];
     int keyCount = 0, nextScripted = 0;
     TimedHold holds[scriptCapacity];
@@ -41,18 +40,11 @@ State& state() {
     return s;
 }
 
-void bufferKey(KeyText key) {
-    State& s = state();
-    if (s.bufferCount == bufferCapacity) return;
-    s.buffer[(s.bufferStart + s.bufferCount) % bufferCapacity] = key;
-    s.bufferCount++;
-}
-
 // Delivers every scripted key whose time has come.
 void deliver() {
     State& s = state();
     while (s.nextScripted < s.keyCount && s.keys[s.nextScripted].at <= s.clock)
-        bufferKey(s.keys[s.nextScripted++].key);
+        s.buffer.push(s.keys[s.nextScripted++].key);
 }
 
 bool scriptedHold(int scanCode) {
@@ -86,13 +78,8 @@ bool keyHeld(int scanCode) {
 }
 
 KeyText nextKey() {
-    State& s = state();
     deliver();
-    if (s.bufferCount == 0) return {};
-    KeyText key = s.buffer[s.bufferStart];
-    s.bufferStart = (s.bufferStart + 1) % bufferCapacity;
-    s.bufferCount--;
-    return key;
+    return state().buffer.pop();
 }
 
 bool closeRequested() {
@@ -116,7 +103,7 @@ namespace Headless {
 void reset() {
     State& s = state();
     std::fill(std::begin(s.held), std::end(s.held), false);
-    s.bufferStart = s.bufferCount = 0;
+    s.buffer.clear();
     s.keyCount = s.nextScripted = s.holdCount = 0;
     s.clock = s.perReading = 0;
     s.closeAt = lastDay;
@@ -132,7 +119,7 @@ void releaseAll() {
 }
 
 void pushKey(KeyText key) {
-    bufferKey(key);
+    state().buffer.push(key);
 }
 
 void pushKeyAt(double seconds, KeyText key) {

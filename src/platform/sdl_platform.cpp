@@ -1,5 +1,6 @@
 // The real backend: an SDL window showing the framebuffer scaled to fit, the
 // keyboard from SDL's events, and SDL's clock.
+#include "key_queue.h"
 #include "platform.h"
 
 #include <SDL2/SDL.h>
@@ -7,8 +8,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int bufferCapacity = 256;
 
 struct State {
     SDL_Window* window = nullptr;
@@ -18,8 +17,7 @@ struct State {
     bool down[Scan::count] = {};
     // A tap can come and go within one poll; it still counts once as held.
     bool pressedSinceAsked[Scan::count] = {};
-    KeyText buffer[bufferCapacity];
-    int bufferStart = 0, bufferCount = 0;
+    KeyQueue buffer;
     bool closing = false;
 };
 
@@ -129,12 +127,6 @@ bool isExtendedKey(SDL_Scancode code) {
     }
 }
 
-void bufferKey(KeyText key) {
-    if (s.bufferCount == bufferCapacity) return;
-    s.buffer[(s.bufferStart + s.bufferCount) % bufferCapacity] = key;
-    s.bufferCount++;
-}
-
 void toggleFullscreen() {
     bool full = SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -158,23 +150,23 @@ void keyDown(const SDL_KeyboardEvent& key) {
     // Printable characters come from the text events.
     switch (key.keysym.scancode) {
     case SDL_SCANCODE_BACKSPACE:
-        bufferKey(KeyText::character(KeyCode::backspace));
+        s.buffer.push(KeyText::character(KeyCode::backspace));
         break;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-        bufferKey(KeyText::character(KeyCode::enter));
+        s.buffer.push(KeyText::character(KeyCode::enter));
         break;
     case SDL_SCANCODE_ESCAPE:
-        bufferKey(KeyText::character(KeyCode::escape));
+        s.buffer.push(KeyText::character(KeyCode::escape));
         break;
     default:
-        if (isExtendedKey(key.keysym.scancode)) bufferKey(KeyText::extended(pc));
+        if (isExtendedKey(key.keysym.scancode)) s.buffer.push(KeyText::extended(pc));
     }
 }
 
 void textInput(const char* text) {
     for (const char* c = text; *c; c++)
-        if (*c >= 32 && *c < 127) bufferKey(KeyText::character(static_cast<unsigned char>(*c)));
+        if (*c >= 32 && *c < 127) s.buffer.push(KeyText::character(static_cast<unsigned char>(*c)));
 }
 
 void pumpEvents() {
@@ -262,11 +254,7 @@ bool keyHeld(int scanCode) {
 
 KeyText nextKey() {
     pumpEvents();
-    if (s.bufferCount == 0) return {};
-    KeyText key = s.buffer[s.bufferStart];
-    s.bufferStart = (s.bufferStart + 1) % bufferCapacity;
-    s.bufferCount--;
-    return key;
+    return s.buffer.pop();
 }
 
 bool closeRequested() {

@@ -28,6 +28,27 @@ inline bool leftBehind(double x, int width) {
     return x + width - 1 < world.game.cameraX;
 }
 
+// Marks every entity of a pool that has gone past the screen's left edge and
+// removes them all.
+template <class Entities, class Flag> void dropLeftBehind(Entities& pool, int width, Flag flag) {
+    for (auto& e : pool)
+        if (leftBehind(e.x, width)) e.*flag = yes;
+    pool.removeFlagged(flag);
+}
+
+// Keeps something height pixels high inside the playfield, turning its vertical
+// speed round at the top and the bottom.
+inline void bounceOffEdges(double& y, double& vy, int height) {
+    if (y < 0) {
+        y = 0;
+        vy = -vy;
+    }
+    if (y + height > 480) {
+        y = 480 - height;
+        vy = -vy;
+    }
+}
+
 // Draws every entity of a pool with the one picture of its module, colour-keyed.
 template <class Entities> void drawAllKeyed(const Entities& pool, const Sprite& picture) {
     for (const auto& e : pool)
