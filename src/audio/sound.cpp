@@ -38,13 +38,13 @@ void loadPlaylist() {
 } // namespace
 
 bool start() {
+    songTotal = 0;
+    current = 0;
     if (!Audio::open()) return false;
     bonusSample = Audio::loadEffect("data/sound/fx/bonus.mp3");
     explodeSample = Audio::loadEffect("data/sound/fx/explode.mp3");
     fireSample = Audio::loadEffect("data/sound/fx/fire.mp3");
     hitSample = Audio::loadEffect("data/sound/fx/hit.mp3");
-    songTotal = 0;
-    current = 0;
     loadPlaylist();
     return true;
 }
@@ -68,9 +68,13 @@ void playSong(int n) {
     Audio::playSong(song);
 }
 
+int songChoice(double r, int count) {
+    return static_cast<int>(std::floor(r * count + 1));
+}
+
+// The music takes one random number in every frame, whether a song starts or not.
 void updateMusic() {
-    double r = nextRandom(world.random);
-    int n = static_cast<int>(std::floor(r * songTotal + 1));
+    int n = songChoice(nextRandom(world.random), songTotal);
     if (!Audio::songFinished(songHandle(current)) && !Platform::keyHeld(Scan::digit0)) return;
     char number[16];
     std::snprintf(number, sizeof number, " %d", n);

@@ -16,8 +16,12 @@ bool start();
 void reset();
 // Plays an effect if worldX is on the screen or up to 100 pixels beyond either side.
 void playEffect(int sample, int worldX);
-// Starts song n of the playlist unless it is already playing.
+// Starts song n of the playlist unless it is already playing; a song that
+// did not load (and a number beyond the playlist) changes nothing.
 void playSong(int n);
+// The song number that a random number r in [0, 1) picks from count songs:
+// 1 to count, and 1 when there are none.
+int songChoice(double r, int count);
 // Once per frame, the last update of the frame.
 void updateMusic();
 void stop();

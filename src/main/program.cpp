@@ -62,8 +62,11 @@ bool startUp() {
     if (!Platform::openWindow()) return false;
     screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
     loadModules();
+    // The game is not played without its sound: one line says why, and nothing
+    // has been drawn in the window yet.
     if (!Sound::start()) {
-        std::fprintf(stderr, "zyndrax: no audio device could be opened\n");
+        std::fprintf(stderr, "zyndrax: no audio device could be opened (to play without sound, "
+                             "set SDL_AUDIODRIVER=dummy)\n");
         freeModules();
         freeSprite(screenCopy);
         Platform::closeWindow();

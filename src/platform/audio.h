@@ -11,6 +11,7 @@ namespace Audio {
 bool open();
 void close();
 
+// The empty handle when the file cannot be loaded (or the device is not open).
 int loadEffect(const std::string& path);
 int loadSong(const std::string& path);
 
@@ -22,7 +23,8 @@ void playSong(int song);
 void stopSongs();
 // Whether this song is the one in the music stream and still sounding.
 bool songPlaying(int song);
-// Whether this song was started and has since played to its end.
+// Whether this song is the one in the music stream and has played to its end;
+// a song stopped or replaced before its end has not finished.
 bool songFinished(int song);
 
 } // namespace Audio

@@ -1,17 +1,23 @@
 // The sound device over SDL2_mixer: effects as chunks, songs as music. The
-// music stream holds one song at a time, so we keep track of which one it is.
+// music stream holds one song at a time, so we keep track of which one it is:
+// a song we stopped or replaced is neither playing nor finished, and the one in
+// the stream has finished once the mixer stops playing it.
 #include "audio.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+constexpr int channelCount = 32;
+
 struct State {
     std::vector<Mix_Chunk*> effects; // handle - 1
     std::vector<Mix_Music*> songs;   // handle - 1
-    int currentSong = 0;             // the song last started, until stopped
+    int streamSong = 0;              // the song last started, until stopped
     bool opened = false;
 };
 
@@ -21,19 +27,49 @@ template <class T> T* byHandle(const std::vector<T*>& list, int handle) {
     return handle >= 1 && handle <= static_cast<int>(list.size()) ? list[handle - 1] : nullptr;
 }
 
+template <class T> int addHandle(std::vector<T*>& list, T* loaded) {
+    if (!loaded) return 0;
+    list.push_back(loaded);
+    return static_cast<int>(list.size());
+}
+
+// Without a sound card ALSA writes several lines of its own to stderr; the game
+// says so in one line instead. Gives back the stream to restore, or -1.
+int quietStderr() {
+    int saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+    return saved;
+}
+
+void restoreStderr(int saved) {
+    if (saved < 0) return;
+    dup2(saved, STDERR_FILENO);
+    ::close(saved);
+}
+
+bool openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MOD);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
 } // namespace
 
 namespace Audio {
 
 bool open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MOD);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    Mix_AllocateChannels(32);
-    s.opened = true;
+    if (s.opened) return true;
+    int saved = quietStderr();
+    s.opened = openDevice();
+    restoreStderr(saved);
+    if (!s.opened) return false;
+    Mix_AllocateChannels(channelCount);
+    Mix_Volume(-1, MIX_MAX_VOLUME);
     return true;
 }
 
@@ -49,42 +85,42 @@ void close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// A file that does not load still takes a handle, an empty one.
+// Mix_LoadWAV decodes MP3 and Ogg as well as WAV.
 int loadEffect(const std::string& path) {
-    s.effects.push_back(s.opened ? Mix_LoadWAV(path.c_str()) : nullptr);
-    return static_cast<int>(s.effects.size());
+    return s.opened ? addHandle(s.effects, Mix_LoadWAV(path.c_str())) : 0;
 }
 
 int loadSong(const std::string& path) {
-    s.songs.push_back(s.opened ? Mix_LoadMUS(path.c_str()) : nullptr);
-    return static_cast<int>(s.songs.size());
+    return s.opened ? addHandle(s.songs, Mix_LoadMUS(path.c_str())) : 0;
 }
 
 void playEffect(int effect) {
     Mix_Chunk* chunk = byHandle(s.effects, effect);
-    if (!chunk) return;
-    int channel = Mix_PlayChannel(-1, chunk, 0);
-    if (channel >= 0) Mix_Volume(channel, MIX_MAX_VOLUME);
+    if (chunk) Mix_PlayChannel(-1, chunk, 0);
 }
 
+// A song the mixer refuses to start still takes the stream, silent: it counts
+// as finished at once, so the playlist moves on instead of waiting forever.
 void playSong(int song) {
     Mix_Music* music = byHandle(s.songs, song);
     if (!music) return;
+    Mix_HaltMusic();
+    s.streamSong = song;
     Mix_VolumeMusic(MIX_MAX_VOLUME);
-    if (Mix_PlayMusic(music, 1) == 0) s.currentSong = song;
+    Mix_PlayMusic(music, 0);
 }
 
 void stopSongs() {
-    Mix_HaltMusic();
-    s.currentSong = 0;
+    if (s.opened) Mix_HaltMusic();
+    s.streamSong = 0;
 }
 
 bool songPlaying(int song) {
-    return song != 0 && s.currentSong == song && Mix_PlayingMusic();
+    return song != 0 && s.streamSong == song && Mix_PlayingMusic();
 }
 
 bool songFinished(int song) {
-    return song != 0 && s.currentSong == song && !Mix_PlayingMusic();
+    return song != 0 && s.streamSong == song && !Mix_PlayingMusic();
 }
 
 } // namespace Audio

@@ -1,4 +1,6 @@
-// The silent sound device keeps a log of the calls made to it, for tests.
+// The silent sound device keeps a log of the calls made to it, for tests. It
+// loads every file that exists (the empty handle for one that does not) and
+// plays nothing: a song sounds until finishSong ends it.
 #pragma once
 
 #include <string>
@@ -22,7 +24,7 @@ int playsOf(int effect);
 std::string pathOf(int handle);
 // Makes the song in the music stream end, as if it had played to its end.
 void finishSong();
-// Whether the device opens.
+// Whether the device opens (it does, after reset).
 void setDeviceAvailable(bool available);
 
 } // namespace Silent

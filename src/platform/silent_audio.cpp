@@ -2,6 +2,7 @@
 #include "audio.h"
 #include "silent.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -15,6 +16,7 @@ struct State {
     int currentSong = 0;
     bool finished = false;
     bool available = true;
+    bool opened = false;
 };
 
 State& state() {
@@ -27,10 +29,19 @@ void record(Silent::Call call, int handle) {
     if (s.logCount < logCapacity) s.log[s.logCount++] = {call, handle};
 }
 
+// Any file that is there loads; what it holds is not looked at.
+bool loadable(const std::string& path) {
+    std::error_code error;
+    return state().opened && std::filesystem::is_regular_file(path, error);
+}
+
 int load(Silent::Call call, const std::string& path) {
     State& s = state();
-    s.paths.push_back(path);
-    int handle = static_cast<int>(s.paths.size());
+    int handle = 0;
+    if (loadable(path)) {
+        s.paths.push_back(path);
+        handle = static_cast<int>(s.paths.size());
+    }
     record(call, handle);
     return handle;
 }
@@ -41,11 +52,14 @@ namespace Audio {
 
 bool open() {
     record(Silent::Call::open, 0);
-    return state().available;
+    state().opened = state().available;
+    return state().opened;
 }
 
 void close() {
     record(Silent::Call::close, 0);
+    state().opened = false;
+    state().currentSong = 0;
 }
 int loadEffect(const std::string& path) {
     return load(Silent::Call::loadEffect, path);
@@ -59,6 +73,7 @@ void playEffect(int effect) {
 
 void playSong(int song) {
     record(Silent::Call::playSong, song);
+    if (song == 0) return;
     state().currentSong = song;
     state().finished = false;
 }
@@ -87,6 +102,7 @@ void reset() {
     s.currentSong = 0;
     s.finished = false;
     s.available = true;
+    s.opened = false;
 }
 
 int callCount() {

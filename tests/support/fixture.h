@@ -2,28 +2,11 @@
 // pictures made on the spot, and a fresh world on the headless backend.
 #pragma once
 
+#include "support/scratch_dir.h"
 #include "world/sprite.h"
 
 #include <gtest/gtest.h>
 #include <string>
-
-// Creates an empty folder under the system's temporary folder and works in it
-// until destroyed; the old working directory comes back afterwards.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return dir; }
-
-  private:
-    std::string dir, previous;
-};
-
-// Writes a file relative to the working directory, making its folders.
-void writeTextFile(const std::string& path, const std::string& text);
-std::string readTextFile(const std::string& path);
 
 // A 24-bit BMP file of the picture, as the game's data files are.
 void writeBmpFile(const std::string& path, const Image& picture);

@@ -1,0 +1,300 @@
+// Sound effects and the music playlist, through the silent sound device.
+#include "audio/sound.h"
+#include "entities/player.h"
+#include "flow/frame.h"
+#include "level/loader.h"
+#include "main/program.h"
+#include "platform/font.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/silent.h"
+#include "support/fixture.h"
+#include "world/world.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A scratch data folder holding the four effects; the game starts in it.
+class SoundTest : public GameTest {
+  protected:
+    ScratchDir dir;
+
+    void SetUp() override {
+        for (const char* name : {"bonus", "explode", "fire", "hit"})
+            writeTextFile(std::string("data/sound/fx/") + name + ".mp3", "");
+        GameTest::SetUp();
+    }
+
+    // Starts the sound again with this playlist text; the named songs exist.
+    void startWithPlaylist(const std::string& list, const std::vector<std::string>& files) {
+        writeTextFile("data/sound/music/list.dat", list);
+        for (const std::string& f : files) writeTextFile("data/sound/music/" + f, "");
+        Silent::reset();
+        ASSERT_TRUE(Sound::start());
+    }
+
+    void startWithThreeSongs() {
+        startWithPlaylist("a.xm\nb.xm\nc.xm\n", {"a.xm", "b.xm", "c.xm"});
+    }
+};
+
+std::vector<Silent::Record> callsOf(Silent::Call call) {
+    std::vector<Silent::Record> found;
+    for (int i = 0; i < Silent::callCount(); i++)
+        if (Silent::call(i).call == call) found.push_back(Silent::call(i));
+    return found;
+}
+
+int songStarts() {
+    return static_cast<int>(callsOf(Silent::Call::playSong).size());
+}
+
+// The loaded handle of each playlist line, 0 for one that did not load.
+std::vector<int> songHandles() {
+    std::vector<int> handles;
+    for (const Silent::Record& r : callsOf(Silent::Call::loadSong)) handles.push_back(r.handle);
+    return handles;
+}
+
+// A random source whose next number picks this song from count songs.
+Random randomPicking(int song, int count) {
+    for (uint64_t state = 0;; state++) {
+        Random probe{state};
+        if (Sound::songChoice(nextRandom(probe), count) == song) return Random{state};
+    }
+}
+
+// Whether text row 5 shows a blank and then this digit, in white on black.
+bool showsSongNumber(char digit) {
+    const Image& screen = Platform::screen();
+    const uint8_t* glyph = Font::glyph(static_cast<unsigned char>(digit));
+    for (int row = 0; row < 8; row++) {
+        for (int col = 0; col < 16; col++) {
+            bool lit = col >= 8 && (glyph[row] & (0x80 >> (col - 8)));
+            if (getPixel(screen, col, 32 + row) != (lit ? opaqueWhite : opaqueBlack)) return false;
+        }
+    }
+    return true;
+}
+
+void clearScreen() {
+    fillBox(Platform::screen(), 0, 0, Platform::screenWidth - 1, Platform::screenHeight - 1,
+            opaqueBlack);
+}
+
+} // namespace
+
+TEST_F(SoundTest, StartLoadsTheFourEffectsInOrder) {
+    std::vector<Silent::Record> loads = callsOf(Silent::Call::loadEffect);
+    ASSERT_EQ(loads.size(), 4u);
+    EXPECT_EQ(loads[0].handle, Sound::bonusSample);
+    EXPECT_EQ(loads[1].handle, Sound::explodeSample);
+    EXPECT_EQ(loads[2].handle, Sound::fireSample);
+    EXPECT_EQ(loads[3].handle, Sound::hitSample);
+    EXPECT_EQ(Silent::pathOf(Sound::bonusSample), "data/sound/fx/bonus.mp3");
+    EXPECT_EQ(Silent::pathOf(Sound::explodeSample), "data/sound/fx/explode.mp3");
+    EXPECT_EQ(Silent::pathOf(Sound::fireSample), "data/sound/fx/fire.mp3");
+    EXPECT_EQ(Silent::pathOf(Sound::hitSample), "data/sound/fx/hit.mp3");
+}
+
+TEST_F(SoundTest, AnEffectIsHeardOnTheScreenAndUpTo100PixelsBeyondIt) {
+    struct Case {
+        double cameraX;
+        int worldX;
+        bool heard;
+    } cases[] = {{1000, 899, false},    {1000, 900, true},     {1000, 1000, true},
+                 {1000, 1899, true},    {1000, 1900, false},   {0.5, -99, true},
+                 {0.5, -100, false},    {0.5, 899, true},      {0.5, 900, false},
+                 {-300.25, -400, true}, {-300.25, -401, false}};
+    for (const Case& c : cases) {
+        Silent::reset();
+        world.game.cameraX = c.cameraX;
+        Sound::playEffect(Sound::hitSample, c.worldX);
+        EXPECT_EQ(Silent::playsOf(Sound::hitSample), c.heard ? 1 : 0)
+            << "camera " << c.cameraX << ", point " << c.worldX;
+    }
+}
+
+// Space held from the first frame of a level: a missile every 4th frame, the
+// fire sound with every 4th missile, whatever the frame it last played in
+// before this level.
+TEST_F(SoundTest, TheFireSoundPlaysAtMostOnceIn13Frames) {
+    writeTextFile("data/levels/1.dat", "SPACE: 3000\nPORTAL: 240\n");
+    std::vector<int> missileFrames, soundFrames;
+    for (int k = 4; k <= 48; k += 4) missileFrames.push_back(k);
+    for (int stale : {0, -1000, 500}) {
+        Player::sprite = solid(48, 24);
+        world.lastFireSoundFrame = stale;
+        progress.currentLevel = 1;
+        LevelLoader::load();
+        Headless::setHeld(Scan::space, true);
+        std::vector<int> fired, heard;
+        for (int frame = 1; frame <= 50; frame++) {
+            int missiles = world.player.missiles, sounds = Silent::playsOf(Sound::fireSample);
+            updateAll();
+            if (world.player.missiles < missiles) fired.push_back(frame);
+            if (Silent::playsOf(Sound::fireSample) > sounds) heard.push_back(frame);
+        }
+        EXPECT_EQ(fired, missileFrames) << "stale stamp " << stale;
+        EXPECT_EQ(heard, (std::vector<int>{16, 32, 48})) << "stale stamp " << stale;
+    }
+}
+
+TEST_F(SoundTest, ResetClearsTheFireSoundStamp) {
+    world.lastFireSoundFrame = 777;
+    Sound::reset();
+    EXPECT_EQ(world.lastFireSoundFrame, 0);
+}
+
+TEST_F(SoundTest, EveryPlaylistLineIsASongUpToEight) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> files;
+        std::vector<bool> loaded; // per song
+    } cases[] = {
+        {"a.xm\n\nc.xm", {"a.xm", "c.xm"}, {true, false, true}},
+        {"a.xm\nb.xm\n", {"a.xm", "b.xm"}, {true, true}},
+        {"a.xm\r\nb.xm\r\n", {"a.xm", "b.xm"}, {true, true}},
+        {"a.xm\rmissing.xm", {"a.xm"}, {true, false}},
+        {" a.xm\na.xm \na.xm", {"a.xm"}, {false, false, true}},
+        {"\n", {}, {false}},
+        {"", {}, {}},
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+         {true, true, true, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("data/sound/music");
+        startWithPlaylist(c.list, c.files);
+        std::vector<int> handles = songHandles();
+        ASSERT_EQ(Sound::songCount(), static_cast<int>(c.loaded.size())) << c.list;
+        ASSERT_EQ(handles.size(), c.loaded.size()) << c.list;
+        for (size_t i = 0; i < handles.size(); i++)
+            EXPECT_EQ(handles[i] != 0, c.loaded[i]) << c.list;
+    }
+    EXPECT_EQ(Silent::pathOf(songHandles().back()), "data/sound/music/8");
+}
+
+TEST_F(SoundTest, AMissingPlaylistGivesNoSongs) {
+    EXPECT_EQ(Sound::songCount(), 0);
+    EXPECT_TRUE(songHandles().empty());
+}
+
+TEST_F(SoundTest, ASongThatDidNotLoadIsSkipped) {
+    startWithPlaylist("a.xm\n\nc.xm\n", {"a.xm", "c.xm"});
+    Sound::playSong(1);
+    for (int n : {2, 0, 4, -1}) {
+        Sound::playSong(n);
+        EXPECT_EQ(songStarts(), 1) << n;
+        EXPECT_EQ(Sound::currentSong(), 1) << n;
+    }
+    Sound::playSong(3);
+    EXPECT_EQ(Sound::currentSong(), 3);
+    EXPECT_EQ(callsOf(Silent::Call::playSong).back().handle, songHandles()[2]);
+}
+
+TEST_F(SoundTest, APlayingSongIsNotRestarted) {
+    startWithThreeSongs();
+    Sound::playSong(1);
+    Sound::playSong(1);
+    EXPECT_EQ(songStarts(), 1);
+    Silent::finishSong();
+    Sound::playSong(1);
+    EXPECT_EQ(songStarts(), 2);
+    EXPECT_EQ(callsOf(Silent::Call::playSong).back().handle, songHandles()[0]);
+}
+
+TEST(SongChoice, PicksFromTheRandomNumber) {
+    struct Case {
+        double r;
+        int count, song;
+    } cases[] = {{0.999, 3, 3},   {0, 3, 1}, {0.3333, 3, 1}, {0.3334, 3, 2}, {0.6667, 3, 3},
+                 {0.99999, 8, 8}, {0, 8, 1}, {0.5, 1, 1},    {0.7, 0, 1},    {0.125, 8, 2}};
+    for (const Case& c : cases) EXPECT_EQ(Sound::songChoice(c.r, c.count), c.song) << c.r;
+}
+
+TEST_F(SoundTest, TheMusicTakesOneRandomNumberInEveryFrame) {
+    startWithThreeSongs();
+    Sound::playSong(1);
+    for (bool finished : {false, true}) {
+        if (finished) Silent::finishSong();
+        Random expected = world.random;
+        nextRandom(expected);
+        Sound::updateMusic();
+        EXPECT_EQ(world.random.state, expected.state) << "finished " << finished;
+    }
+}
+
+TEST_F(SoundTest, AFinishedSongIsFollowedByARandomOne) {
+    startWithThreeSongs();
+    for (int next : {3, 2, 1}) {
+        Sound::playSong(1);
+        int starts = songStarts();
+        Silent::finishSong();
+        world.random = randomPicking(next, 3);
+        clearScreen();
+        Sound::updateMusic();
+        EXPECT_EQ(Sound::currentSong(), next);
+        EXPECT_EQ(songStarts(), starts + 1) << next;
+        EXPECT_EQ(callsOf(Silent::Call::playSong).back().handle, songHandles()[next - 1]);
+        EXPECT_TRUE(showsSongNumber(static_cast<char>('0' + next))) << next;
+        EXPECT_EQ(Headless::now(), 0.0) << "no pause without the 0 key";
+    }
+}
+
+TEST_F(SoundTest, WhileTheSongPlaysNothingChanges) {
+    startWithThreeSongs();
+    Sound::playSong(1);
+    clearScreen();
+    for (int frame = 0; frame < 20; frame++) Sound::updateMusic();
+    EXPECT_EQ(songStarts(), 1);
+    EXPECT_EQ(Sound::currentSong(), 1);
+    EXPECT_EQ(getPixel(Platform::screen(), 8, 33), opaqueBlack);
+}
+
+// Each frame with the 0 key down picks a song, shows its number and stands
+// still for two seconds; the song already playing goes on.
+TEST_F(SoundTest, TheZeroKeySkipsToARandomSongAndPauses) {
+    startWithThreeSongs();
+    Sound::playSong(2);
+    Headless::setHeld(Scan::digit0, true);
+    struct Step {
+        int picked, startsAfter;
+    } steps[] = {{2, 1}, {3, 2}, {3, 2}, {1, 3}};
+    for (int i = 0; i < 4; i++) {
+        world.random = randomPicking(steps[i].picked, 3);
+        clearScreen();
+        Sound::updateMusic();
+        EXPECT_EQ(Headless::now(), 2.0 * (i + 1)) << "frame " << i;
+        EXPECT_TRUE(showsSongNumber(static_cast<char>('0' + steps[i].picked))) << "frame " << i;
+        EXPECT_EQ(Sound::currentSong(), steps[i].picked) << "frame " << i;
+        EXPECT_EQ(songStarts(), steps[i].startsAfter) << "frame " << i;
+    }
+}
+
+TEST_F(SoundTest, AnEmptyPlaylistPlaysNothing) {
+    Headless::setHeld(Scan::digit0, true);
+    Sound::playSong(1);
+    clearScreen();
+    Sound::updateMusic();
+    EXPECT_TRUE(showsSongNumber('1'));
+    EXPECT_EQ(songStarts(), 0);
+    EXPECT_EQ(Sound::currentSong(), 0);
+}
+
+TEST_F(SoundTest, WithoutAnAudioDeviceTheProgramSaysSoAndFails) {
+    Silent::setDeviceAvailable(false);
+    testing::internal::CaptureStderr();
+    int status = runGame();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(said.rfind("zyndrax: no audio device could be opened", 0), 0u) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_EQ(Headless::presentCount(), 0);
+    EXPECT_EQ(songStarts(), 0);
+    EXPECT_EQ(Sound::songCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists("data/progress.dat"));
+}
