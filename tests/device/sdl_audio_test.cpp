@@ -3,6 +3,7 @@
 // tells whether it is playing or has played to its end.
 #include "audio/sound.h"
 #include "platform/audio.h"
+#include "platform/files.h"
 #include "support/scratch_dir.h"
 #include "world/world.h"
 
@@ -119,6 +120,15 @@ TEST_F(SdlAudioTest, TheShippedEffectsLoad) {
         EXPECT_NE(effect, 0) << name;
         Audio::playEffect(effect);
     }
+}
+
+TEST_F(SdlAudioTest, TheShippedSongsLoad) {
+    std::string folder = std::string(ZYNDRAX_SOURCE_DIR) + "/data/sound/music/";
+    std::string list = readTextFile(folder + "list.dat");
+    if (list.empty()) GTEST_SKIP() << "no playlist in " << folder;
+    forEachLine(list, [&](std::string_view name) {
+        EXPECT_NE(Audio::loadSong(folder + std::string(name)), 0) << name;
+    });
 }
 
 TEST_F(SdlAudioTest, ASongPlaysToItsEndAndHasFinished) {
