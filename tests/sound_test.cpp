@@ -1,14 +1,11 @@
 // Sound effects and the music playlist, through the silent sound device.
 #include "audio/sound.h"
-#include "entities/player.h"
-#include "flow/frame.h"
-#include "level/loader.h"
 #include "main/program.h"
 #include "platform/font.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/silent.h"
-#include "support/fixture.h"
+#include "support/scene.h"
 #include "world/world.h"
 
 #include <filesystem>
@@ -17,17 +14,8 @@
 
 namespace {
 
-// A scratch data folder holding the four effects; the game starts in it.
-class SoundTest : public GameTest {
+class SoundTest : public SceneTest {
   protected:
-    ScratchDir dir;
-
-    void SetUp() override {
-        for (const char* name : {"bonus", "explode", "fire", "hit"})
-            writeTextFile(std::string("data/sound/fx/") + name + ".mp3", "");
-        GameTest::SetUp();
-    }
-
     // Starts the sound again with this playlist text; the named songs exist.
     void startWithPlaylist(const std::string& list, const std::vector<std::string>& files) {
         writeTextFile("data/sound/music/list.dat", list);
@@ -118,23 +106,20 @@ TEST_F(SoundTest, AnEffectIsHeardOnTheScreenAndUpTo100PixelsBeyondIt) {
     }
 }
 
-// Space held from the first frame of a level: a missile every 4th frame, the
-// fire sound with every 4th missile, whatever the frame it last played in
-// before this level.
-TEST_F(SoundTest, TheFireSoundPlaysAtMostOnceIn13Frames) {
-    writeTextFile("data/levels/1.dat", "SPACE: 3000\nPORTAL: 240\n");
-    std::vector<int> missileFrames, soundFrames;
+// Space held from the first frame of a level: a missile every 4th frame and
+// the fire sound with every 4th missile, whatever frame it last played in
+// during the level before.
+TEST_F(SoundTest, TheFireSoundPlaysAtMostOnceIn13FramesFromEveryLevelStart) {
+    std::vector<int> missileFrames;
     for (int k = 4; k <= 48; k += 4) missileFrames.push_back(k);
     for (int stale : {0, -1000, 500}) {
-        Player::sprite = solid(48, 24);
         world.lastFireSoundFrame = stale;
-        progress.currentLevel = 1;
-        LevelLoader::load();
+        loadLevel("SPACE: 3000\nPORTAL: 240\n");
         Headless::setHeld(Scan::space, true);
         std::vector<int> fired, heard;
         for (int frame = 1; frame <= 50; frame++) {
             int missiles = world.player.missiles, sounds = Silent::playsOf(Sound::fireSample);
-            updateAll();
+            updates(1);
             if (world.player.missiles < missiles) fired.push_back(frame);
             if (Silent::playsOf(Sound::fireSample) > sounds) heard.push_back(frame);
         }

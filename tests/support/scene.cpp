@@ -17,7 +17,11 @@
 #include "level/loader.h"
 #include "world/world.h"
 
+// The sound device loads only files that are there: with the four effects in
+// place each has its own handle, and a test can tell which one played.
 void SceneTest::SetUp() {
+    for (const char* name : {"bonus", "explode", "fire", "hit"})
+        writeTextFile(std::string("data/sound/fx/") + name + ".mp3", "");
     GameTest::SetUp();
     Player::sprite = solid(48, 24);
     Aliens::alienSprite = solid(32, 32);

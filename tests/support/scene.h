@@ -1,5 +1,6 @@
 // A scene test: a fresh game in a scratch folder with a level written on the
-// spot, pictures of known sizes set on the modules, and frames run one by one.
+// spot, pictures of known sizes set on the modules, the four sound effects
+// (empty files), and frames run one by one.
 #pragma once
 
 #include "audio/sound.h"
