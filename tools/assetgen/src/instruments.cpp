@@ -60,7 +60,7 @@ xm::Instrument lead(double colour) {
         }
     }
     xm::Instrument in{"pulse lead", tonal("pulse", f, 0), {}, 900, 40, 3, 22};
-    in.volume = {{{0, 64}, {4, 56}, {24, 46}, {60, 40}}, 3};
+    in.volume = {{{0, 64}, {4, 60}, {24, 52}, {60, 48}}, 3};
     return in;
 }
 

@@ -22,8 +22,8 @@ enum Layer : unsigned {
     kDrums = 1u << 3,
     kLightDrums = 1u << 4,
     kArp = 1u << 5,
-    kPad = 1u << 6,
-    kBass = 1u << 7,
+    kPadChords = 1u << 6,
+    kBassLine = 1u << 7,
     kFill = 1u << 8,   // snare run in the last bar
     kAccent = 1u << 9, // crash cymbal on the first beat
     kVariant = 1u << 10,
@@ -168,10 +168,10 @@ void write_melody(xm::Pattern& p, const Part& part, const std::vector<Chord>& ch
             if (layers & kHarmony) key_off(p, e.row, kChSecond);
             continue;
         }
-        note(p, e.row, kChLead, e.midi, kLead, 56);
+        note(p, e.row, kChLead, e.midi, kLead, 64);
         if (layers & kHarmony)
             note(p, e.row, kChSecond, harmony_below(e.midi, chords[size_t(e.row / kRowsPerBar)]),
-                 kLead, 30);
+                 kLead, 34);
     }
     if (!(layers & kEcho)) return;
     for (const Event& e : melody_events(tune)) {
@@ -181,7 +181,7 @@ void write_melody(xm::Pattern& p, const Part& part, const std::vector<Chord>& ch
             key_off(p, row, kChSecond);
             continue;
         }
-        note(p, row, kChSecond, e.midi, kLead, 20);
+        note(p, row, kChSecond, e.midi, kLead, 24);
         p.at(row, kChSecond).effect = 0x08; // pan the echo to the right
         p.at(row, kChSecond).param = 0xC0;
     }
@@ -200,7 +200,7 @@ void write_bass(xm::Pattern& p, const std::vector<Chord>& chords, Groove groove)
     for (int bar = 0; bar < kBars; ++bar) {
         const int root = place(chords[size_t(bar)].root, 38);
         for (auto [row, step] : figure)
-            note(p, bar * kRowsPerBar + row, kChBass, root + step, kBass, 58);
+            note(p, bar * kRowsPerBar + row, kChBass, root + step, kBass, 50);
     }
 }
 
@@ -262,15 +262,15 @@ xm::Pattern build(const Plan& plan, const Step& step) {
     for (auto [layer, ch] : {std::pair{kMelody, kChLead},
                              {kMelody, kChSecond},
                              {kArp, kChArp},
-                             {kPad, kChPadA},
-                             {kPad, kChPadB},
-                             {kBass, kChBass}})
+                             {kPadChords, kChPadA},
+                             {kPadChords, kChPadB},
+                             {kBassLine, kChBass}})
         if (!(step.layers & layer)) key_off(p, 0, ch);
     if (step.layers & kMelody) write_melody(p, part, chords, step.layers);
     if (!(step.layers & (kHarmony | kEcho))) key_off(p, 0, kChSecond);
-    if (step.layers & kBass) write_bass(p, chords, plan.groove);
+    if (step.layers & kBassLine) write_bass(p, chords, plan.groove);
     if (step.layers & kArp) write_arp(p, chords);
-    if (step.layers & kPad) write_pad(p, chords);
+    if (step.layers & kPadChords) write_pad(p, chords);
     if (step.layers & (kDrums | kLightDrums)) write_drums(p, step.layers, plan.four_on_floor);
     if (step.layers & kAccent) note(p, 0, kChCrash, 60, kCrash, 40);
     return p;
@@ -298,27 +298,27 @@ xm::Module compose(const Plan& plan) {
 
 // Intro, verse twice, chorus, break, chorus, verse: the same shape for every tune.
 std::vector<Step> arrangement(bool long_form) {
-    const unsigned beat = kBass | kDrums;
+    const unsigned beat = kBassLine | kDrums;
     std::vector<Step> s = {
-        {0, kBass | kPad | kLightDrums | kArp},
-        {0, beat | kPad | kArp | kFill},
-        {1, beat | kMelody | kEcho | kPad | kAccent},
-        {2, beat | kMelody | kEcho | kPad | kFill},
+        {0, kBassLine | kPadChords | kLightDrums | kArp},
+        {0, beat | kPadChords | kArp | kFill},
+        {1, beat | kMelody | kEcho | kPadChords | kAccent},
+        {2, beat | kMelody | kEcho | kPadChords | kFill},
         {1, beat | kMelody | kHarmony | kArp | kAccent | kVariant},
         {2, beat | kMelody | kHarmony | kArp | kFill},
-        {3, beat | kMelody | kEcho | kPad | kArp | kAccent},
-        {4, beat | kMelody | kEcho | kPad | kArp | kFill},
-        {5, kBass | kArp | kPad | kLightDrums},
-        {5, beat | kArp | kPad | kFill},
-        {3, beat | kMelody | kHarmony | kPad | kAccent},
-        {4, beat | kMelody | kHarmony | kPad | kFill},
+        {3, beat | kMelody | kEcho | kPadChords | kArp | kAccent},
+        {4, beat | kMelody | kEcho | kPadChords | kArp | kFill},
+        {5, kBassLine | kArp | kPadChords | kLightDrums},
+        {5, beat | kArp | kPadChords | kFill},
+        {3, beat | kMelody | kHarmony | kPadChords | kAccent},
+        {4, beat | kMelody | kHarmony | kPadChords | kFill},
     };
     if (long_form) {
         s.push_back({3, beat | kMelody | kEcho | kArp | kAccent});
         s.push_back({4, beat | kMelody | kEcho | kArp | kFill});
     }
-    s.push_back({1, beat | kMelody | kHarmony | kArp | kPad | kAccent | kVariant});
-    s.push_back({2, beat | kMelody | kHarmony | kArp | kPad | kFill});
+    s.push_back({1, beat | kMelody | kHarmony | kArp | kPadChords | kAccent | kVariant});
+    s.push_back({2, beat | kMelody | kHarmony | kArp | kPadChords | kFill});
     return s;
 }
 

@@ -42,6 +42,13 @@ void write_header(Writer& w, const Module& m) {
     for (size_t i = 0; i < 256; ++i) w.u8(i < m.order.size() ? m.order[i] : 0);
 }
 
+// A cell naming an instrument the module lacks plays nothing at all, silently.
+void check_instruments(const Pattern& p, size_t count) {
+    for (int r = 0; r < p.rows(); ++r)
+        for (int c = 0; c < p.channels(); ++c)
+            if (p.at(r, c).instrument > count) throw std::runtime_error("no such instrument");
+}
+
 std::vector<uint8_t> pack(const Pattern& p) {
     std::vector<uint8_t> data;
     for (int r = 0; r < p.rows(); ++r)
@@ -136,7 +143,10 @@ std::vector<uint8_t> encode(const Module& m) {
         throw std::runtime_error("bad order list");
     Writer w;
     write_header(w, m);
-    for (const Pattern& p : m.patterns) write_pattern(w, p);
+    for (const Pattern& p : m.patterns) {
+        check_instruments(p, m.instruments.size());
+        write_pattern(w, p);
+    }
     for (const Instrument& in : m.instruments) write_instrument(w, in);
     return w.out;
 }
