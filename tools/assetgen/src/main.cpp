@@ -40,6 +40,7 @@ void write_pictures(const fs::path& out) {
     }
     save_list(gfx / "obstacles" / "list.dat", names);
     save_picture(gfx, {"misc/background", ag::make_background()}, false);
+    save_picture(gfx, {"icon", ag::make_icon()}, true);
 }
 
 void write_music(const fs::path& out) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -17,37 +18,67 @@ Col ramp(const std::vector<Col>& stops, double t) {
     return mix(stops[i], stops[i + 1], t - double(i));
 }
 
-Image player() {
-    const int w = 48, h = 24;
-    Image img(w, h);
-    const Mask wing = mask_of(w, h, polygon({{14, 16}, {31, 16}, {23, 23}, {10, 23}}));
-    paint_lit(img, wing, rgb(150, 170, 205), 2.0);
-    const Mask fin = mask_of(w, h, polygon({{7, 9}, {10, 1}, {16, 1}, {22, 9}}));
-    paint_lit(
-        img, fin, [](int, int y) { return y < 4 ? rgb(60, 140, 255) : rgb(175, 190, 215); }, 2.0);
-    const Mask nozzle = mask_of(w, h, polygon({{2, 10}, {8, 9}, {8, 17}, {2, 16}}));
-    paint_lit(img, nozzle, rgb(95, 100, 115), 1.5);
-    const Mask hull = mask_of(
-        w, h,
+// The ship in its own 48 x 24 frame, scaled by k and placed with that frame's corner at `at`.
+class ShipFrame {
+  public:
+    ShipFrame(Image& img, double k, Pt at) : img_(img), k_(k), at_(at) {}
+    Mask mask(const Shape& s) const {
+        return mask_of(img_.width(), img_.height(), [this, s](double x, double y) {
+            return s((x - at_.x) / k_, (y - at_.y) / k_);
+        });
+    }
+    // A shader written for the frame's own pixels, seen from the image's pixels.
+    Shader own(std::function<Col(int, int)> f) const {
+        return [this, f](int x, int y) {
+            return f(static_cast<int>(std::floor((x + 0.5 - at_.x) / k_)),
+                     static_cast<int>(std::floor((y + 0.5 - at_.y) / k_)));
+        };
+    }
+    void lit(const Shape& s, std::function<Col(int, int)> f, double bevel, double edge = 0.5) {
+        paint_lit(img_, mask(s), own(f), bevel * k_, edge);
+    }
+    void lit(const Shape& s, Col c, double bevel) { paint_lit(img_, mask(s), c, bevel * k_); }
+    void flat(const Shape& s, std::function<Col(int, int)> f) { paint(img_, mask(s), own(f)); }
+
+  private:
+    Image& img_;
+    double k_;
+    Pt at_;
+};
+
+} // namespace
+
+void draw_ship(Image& img, double k, Pt at) {
+    ShipFrame f(img, k, at);
+    f.lit(polygon({{14, 16}, {31, 16}, {23, 23}, {10, 23}}), rgb(150, 170, 205), 2.0);
+    f.lit(
+        polygon({{7, 9}, {10, 1}, {16, 1}, {22, 9}}),
+        [](int, int y) { return y < 4 ? rgb(60, 140, 255) : rgb(175, 190, 215); }, 2.0);
+    f.lit(polygon({{2, 10}, {8, 9}, {8, 17}, {2, 16}}), rgb(95, 100, 115), 1.5);
+    f.lit(
         polygon(
-            {{6, 8}, {22, 7}, {33, 8}, {41, 10}, {47.5, 13.5}, {41, 17}, {30, 18.5}, {6, 18.5}}));
-    paint_lit(
-        img, hull,
+            {{6, 8}, {22, 7}, {33, 8}, {41, 10}, {47.5, 13.5}, {41, 17}, {30, 18.5}, {6, 18.5}}),
         [](int x, int y) {
             if (y >= 14 && y < 16 && x > 8 && x < 44) return rgb(235, 50, 45);
             return y > 16 ? rgb(190, 198, 212) : rgb(232, 236, 244);
         },
         3.0);
-    const Mask canopy = mask_of(w, h, ellipse(31.5, 10, 7.5, 3.8));
-    paint_lit(
-        img, canopy,
+    f.lit(
+        ellipse(31.5, 10, 7.5, 3.8),
         [](int x, int y) {
             if ((y == 8 && x >= 28 && x <= 32) || (y == 9 && x == 27)) return rgb(235, 255, 255);
             return ramp({rgb(140, 240, 255), rgb(40, 190, 235), rgb(15, 95, 160)}, (y - 6.0) / 7.0);
         },
         2.0, 0.45);
-    const Mask flame = mask_of(w, h, ellipse(1.5, 13, 2.0, 2.6));
-    paint(img, flame, [](int x, int) { return x == 0 ? rgb(255, 140, 30) : rgb(255, 230, 120); });
+    f.flat(ellipse(1.5, 13, 2.0, 2.6),
+           [](int x, int) { return x == 0 ? rgb(255, 140, 30) : rgb(255, 230, 120); });
+}
+
+namespace {
+
+Image player() {
+    Image img(48, 24);
+    draw_ship(img, 1.0, {0, 0});
     return img;
 }
 
