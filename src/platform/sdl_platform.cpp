@@ -1,5 +1,6 @@
 // The real backend: an SDL window showing the framebuffer scaled to fit, the
 // keyboard from SDL's events, and SDL's clock.
+#include "bmp.h"
 #include "key_queue.h"
 #include "platform.h"
 
@@ -193,6 +194,18 @@ void pumpEvents() {
     }
 }
 
+// The window's icon, from the game's own picture; magenta stays see-through.
+void setIcon() {
+    Image icon = loadBmp("data/gfx/icon.bmp");
+    if (icon.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.pixels.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetColorKey(surface, SDL_TRUE, colorKey);
+    SDL_SetWindowIcon(s.window, surface);
+    SDL_FreeSurface(surface);
+}
+
 } // namespace
 
 namespace Platform {
@@ -215,6 +228,7 @@ bool openWindow() {
         closeWindow();
         return false;
     }
+    setIcon();
     SDL_StartTextInput();
     return true;
 }
