@@ -2,17 +2,80 @@
 #include "level_outcome.h"
 
 #include "audio/sound.h"
+#include "frame.h"
+#include "menu_screen.h"
+#include "platform/platform.h"
+#include "scores/high_scores.h"
 #include "world/numbers.h"
+#include "world/sprite.h"
 #include "world/world.h"
+
+#include <string>
 
 namespace {
 
 constexpr int lastLevel = 17;
 constexpr int levelBonus = 10;
+constexpr int gameBonus = 50;
+constexpr int fadePasses = 20;
+constexpr int fadeOpacity = 40;
+constexpr int fadeSleepMs = 200;
 
 int levelScore() {
     const Ship& s = world.player;
     return saturatingAdd(saturatingAdd(s.gems, progress.totalScore), s.health);
+}
+
+std::string resultText() {
+    if (world.game.gameOver) return "Game Over!";
+    return "Level Complete! Gems + Health: " +
+           decimal(saturatingAdd(world.player.health, world.player.gems));
+}
+
+// The text is centred on x = 400 in a white box with 8 pixels to its left and 9 to its right.
+void drawResult(const std::string& text) {
+    Image& screen = Platform::screen();
+    float half = 4.0f * static_cast<float>(text.size());
+    fillBox(screen, 392 - half, 188, 408 + half, 204, opaqueWhite);
+    drawText(screen, 400 - half, 192, text, opaqueBlack);
+}
+
+// The magenta colour key turns grey too, so the whole copy is opaque.
+void makeGreyCopy() {
+    const Image& screen = Platform::screen();
+    for (int x = 0; x < Platform::screenWidth; x++) {
+        for (int y = 0; y < Platform::screenHeight; y++) {
+            uint32_t p = getPixel(screen, x, y);
+            uint32_t grey = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+            setPixel(screenCopy, x, y, 0xFF000000 + grey * 0x010101);
+        }
+    }
+}
+
+// Four seconds that ignore the keyboard; only closing the window cuts them short.
+void fadeToGrey() {
+    for (int pass = 0; pass < fadePasses && !Platform::closeRequested(); pass++) {
+        Platform::lockScreen();
+        drawBlended(Platform::screen(), screenCopy, 0, 0, fadeOpacity);
+        Platform::unlockScreen();
+        Platform::sleepMs(fadeSleepMs);
+    }
+}
+
+// A game over keeps the level, so "Continue Game" replays it from score 0.
+void settleRun() {
+    if (world.game.gameOver) {
+        HighScores::enter(levelScore());
+        progress.totalScore = 0;
+    } else if (progress.currentLevel == lastLevel) {
+        MenuScreen::run(MenuScreen::endMenu, true);
+        HighScores::enter(saturatingAdd(levelScore(), gameBonus));
+        progress.currentLevel = 1;
+        progress.totalScore = 0;
+    } else {
+        progress.currentLevel = saturatingAdd(progress.currentLevel, 1);
+        progress.totalScore = saturatingAdd(levelScore(), levelBonus);
+    }
 }
 
 } // namespace
@@ -20,13 +83,9 @@ int levelScore() {
 void levelOutcome() {
     Sound::playEffect(Sound::explodeSample, nearest(world.player.x));
     if (world.game.quitRequested) return;
-    if (world.game.gameOver) {
-        progress.totalScore = 0;
-    } else if (progress.currentLevel == lastLevel) {
-        progress.currentLevel = 1;
-        progress.totalScore = 0;
-    } else {
-        progress.currentLevel = saturatingAdd(progress.currentLevel, 1);
-        progress.totalScore = saturatingAdd(levelScore(), levelBonus);
-    }
+    drawAll();
+    drawResult(resultText());
+    makeGreyCopy();
+    fadeToGrey();
+    settleRun();
 }

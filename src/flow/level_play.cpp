@@ -4,18 +4,24 @@
 #include "frame.h"
 #include "level/loader.h"
 #include "level_outcome.h"
+#include "menu_screen.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
+#include "world/sprite.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr double frameSeconds = 0.025;
 
-// Escape ends the level as the pause menu's "Quit" does.
+// The menu is drawn over a copy of the last frame; nothing in the world moves
+// while it is open, so "Continue Game" goes on exactly where play stopped.
 void offerPause() {
     if (!world.game.frameKey.is(KeyCode::escape)) return;
-    world.game.quitRequested = yes;
+    copyRect(Platform::screen(), 0, 0, Platform::screenWidth - 1, Platform::screenHeight - 1,
+             screenCopy);
+    if (MenuScreen::run(MenuScreen::pauseMenu, false) == MenuScreen::PauseItem::quit)
+        world.game.quitRequested = yes;
 }
 
 bool levelOver() {

@@ -17,8 +17,11 @@
 #include "entities/player.h"
 #include "entities/portals.h"
 #include "flow/level_play.h"
+#include "flow/menu_screen.h"
 #include "platform/platform.h"
 #include "progress.h"
+#include "scores/high_scores.h"
+#include "world/numbers.h"
 #include "world/sprite.h"
 #include "world/world.h"
 
@@ -27,6 +30,7 @@
 void loadModules() {
     Aliens::loadGraphics();
     Background::loadGraphics();
+    MenuScreen::initMenus();
     Beamups::loadGraphics();
     Bombs::loadGraphics();
     Explosions::loadGraphics();
@@ -36,12 +40,23 @@ void loadModules() {
     BubbleMakers::loadGraphics();
     DamageMarks::loadGraphics();
     Flames::loadGraphics();
+    HighScores::load();
     Obstacles::loadGraphics();
     Player::loadGraphics();
     Portals::loadGraphics();
 }
 
-void freeModules() {
+namespace {
+
+void saveHighScores() {
+    if (!HighScores::save())
+        std::fprintf(stderr, "zyndrax: could not save the high scores to %s\n",
+                     HighScores::fileName);
+}
+
+} // namespace
+
+void freeModules(bool saveScores) {
     Aliens::freeGraphics();
     Background::freeGraphics();
     Beamups::freeGraphics();
@@ -53,6 +68,7 @@ void freeModules() {
     BubbleMakers::freeGraphics();
     DamageMarks::freeGraphics();
     Flames::freeGraphics();
+    if (saveScores) saveHighScores();
     Obstacles::freeGraphics();
     Player::freeGraphics();
     Portals::freeGraphics();
@@ -78,18 +94,49 @@ bool startUp() {
 
 void shutDown() {
     freeSprite(screenCopy);
-    freeModules();
+    freeModules(true);
     Sound::stop();
     if (!writeProgress(progress))
         std::fprintf(stderr, "zyndrax: could not save the progress to %s\n", progressFile);
     Platform::closeWindow();
 }
 
-// Until the menus arrive, the program plays the current level and then stops.
+namespace {
+
+void setContinueItem() {
+    MenuScreen::mainMenu.items[0] = "Continue Game (Level: " + decimal(progress.currentLevel) +
+                                    " Score: " + decimal(progress.totalScore) + ")";
+}
+
+// The score of a run left unfinished is offered to the table first.
+void startNewGame() {
+    if (progress.totalScore > 0) HighScores::enter(progress.totalScore);
+    progress = {1, 0};
+    playLevel();
+}
+
+// Until "Quit", or until the window is closed on any screen.
+void mainLoop() {
+    using namespace MenuScreen;
+    for (;;) {
+        setContinueItem();
+        int choice = run(mainMenu, true);
+        if (Platform::closeRequested() || choice == MainItem::quit) return;
+        if (choice == MainItem::continueGame)
+            playLevel();
+        else if (choice == MainItem::newGame)
+            startNewGame();
+        else if (choice == MainItem::highScores)
+            HighScores::show();
+    }
+}
+
+} // namespace
+
 int runGame() {
     if (!startUp()) return 1;
     Sound::playSong(1);
-    playLevel();
+    mainLoop();
     shutDown();
     return 0;
 }

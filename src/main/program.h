@@ -8,8 +8,9 @@ bool startUp();
 void shutDown();
 
 // Every module's pictures and data, in start-up order, and their release.
+// Only shut-down has the high scores saved among them; tools and tests do not.
 void loadModules();
-void freeModules();
+void freeModules(bool saveScores = false);
 
 // The whole program; gives the exit status.
 int runGame();

@@ -5,6 +5,7 @@
 #include "main/program.h"
 #include "platform/headless.h"
 #include "platform/silent.h"
+#include "scores/high_scores.h"
 #include "world/world.h"
 
 void writeBmpFile(const std::string& path, const Image& picture) {
@@ -34,6 +35,7 @@ void GameTest::SetUp() {
     freeModules();
     world = World{};
     progress = Progress{};
+    HighScores::clear();
     Sound::start();
 }
 

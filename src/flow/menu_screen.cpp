@@ -1,0 +1,78 @@
+// The menu screen.
+#include "menu_screen.h"
+
+#include "entities/background.h"
+#include "platform/platform.h"
+#include "world/key_release.h"
+#include "world/numbers.h"
+#include "world/sprite.h"
+
+#include <string_view>
+
+namespace MenuScreen {
+
+Menu mainMenu, pauseMenu, endMenu;
+
+namespace {
+
+constexpr char marker[] = "\x01 ";
+constexpr char noMarker[] = "  ";
+
+// A digit key gives its digit; every other key 0, as a level file's number would.
+int numberOf(const KeyText& key) {
+    return numberValue(std::string_view(reinterpret_cast<const char*>(key.bytes), key.length));
+}
+
+int afterKey(const Menu& menu, int highlighted, const KeyText& key) {
+    if (key.empty()) return highlighted;
+    if (key.isExtended(Scan::up)) return highlighted > 1 ? highlighted - 1 : highlighted;
+    if (key.isExtended(Scan::down))
+        return highlighted < menu.itemCount ? highlighted + 1 : highlighted;
+    int n = numberOf(key);
+    return n > 0 && n <= menu.itemCount ? n : highlighted;
+}
+
+// The digit of the highlighted item chooses it; another item's digit only moves.
+bool chooses(const KeyText& key, int highlighted) {
+    return key.is(KeyCode::enter) || key.is(KeyCode::escape) || key.is(' ') ||
+           numberOf(key) == highlighted;
+}
+
+// Nothing clears the screen: what it showed fades into the backdrop pass by pass.
+// The marker and the text are drawn apart so that a pause allocates nothing.
+void drawPass(const Menu& menu, int highlighted, bool onBackground) {
+    Platform::lockScreen();
+    Image& screen = Platform::screen();
+    drawBlended(screen, onBackground ? Background::backgroundSprite : screenCopy, 0, 0, 50);
+    drawBox(screen, 150, 50, 650, 400, opaqueBlack);
+    drawText(screen, 356, 58, "- Zyndrax -", opaqueBlack);
+    for (int i = 1; i <= menu.itemCount; i++) {
+        float y = static_cast<float>(100 + 16 * i);
+        drawText(screen, 158, y, i == highlighted ? marker : noMarker, opaqueBlack);
+        drawText(screen, 174, y, menu.items[i - 1], opaqueBlack);
+    }
+    Platform::unlockScreen();
+}
+
+} // namespace
+
+void initMenus() {
+    mainMenu = {{"Continue Game", "New Game", "High Scores", "Quit"}, 4};
+    pauseMenu = {{"Continue Game", "Quit"}, 2};
+    endMenu = {{"Game Complete!"}, 1};
+}
+
+int run(const Menu& menu, bool onBackground) {
+    waitForKeyRelease();
+    int highlighted = 1;
+    KeyText key;
+    for (;;) {
+        highlighted = afterKey(menu, highlighted, key);
+        drawPass(menu, highlighted, onBackground);
+        Platform::sleepMs(20);
+        key = Platform::nextKey();
+        if (chooses(key, highlighted) || Platform::closeRequested()) return highlighted;
+    }
+}
+
+} // namespace MenuScreen

@@ -1,0 +1,37 @@
+// The menu screen: a framed list of items under the game's title, over a
+// backdrop that fades in, chosen with the arrow, digit, Enter, Escape and
+// Space keys. Every menu of the game is shown by run.
+#pragma once
+
+#include <string>
+
+namespace MenuScreen {
+
+constexpr int itemCapacity = 8;
+
+struct Menu {
+    std::string items[itemCapacity]; // item i in items[i - 1]
+    int itemCount;
+};
+
+// The items of the three menus, by number.
+namespace MainItem {
+constexpr int continueGame = 1, newGame = 2, highScores = 3, quit = 4;
+}
+namespace PauseItem {
+constexpr int continueGame = 1, quit = 2;
+}
+
+// The main menu's first item is rewritten before every showing.
+extern Menu mainMenu, pauseMenu, endMenu;
+
+// Fills the three menus; once, at start-up.
+void initMenus();
+
+// Shows menu until an item is chosen and gives its number, 1 to itemCount.
+// The backdrop is the background picture, or else screenCopy, which the caller
+// has filled. Every call starts with item 1 highlighted. A close request
+// leaves at once with the highlighted item; the caller looks at the request.
+int run(const Menu& menu, bool onBackground);
+
+} // namespace MenuScreen

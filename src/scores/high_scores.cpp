@@ -1,0 +1,145 @@
+// The high-score table and its screens.
+#include "high_scores.h"
+
+#include "entities/background.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "world/key_release.h"
+#include "world/numbers.h"
+
+#include <vector>
+
+namespace HighScores {
+
+HighScoreEntry highScores[entryCount];
+
+namespace {
+
+// Drawn at the start of every pass of both screens. The screen is never
+// cleared, so what it showed before, and a character taken back with
+// Backspace, fades into the background over some twenty passes.
+void drawFrame() {
+    Platform::lockScreen();
+    Image& screen = Platform::screen();
+    drawBlended(screen, Background::backgroundSprite, 0, 0, 50);
+    drawBox(screen, 150, 50, 650, 400, opaqueBlack);
+    drawText(screen, 344, 58, "- High Score -", opaqueBlack);
+}
+
+// The rest of a pass: show it, wait a little and take the next key.
+KeyText endPass() {
+    Platform::unlockScreen();
+    Platform::sleepMs(20);
+    return Platform::nextKey();
+}
+
+void drawNameScreen(const std::string& name, int score) {
+    drawFrame();
+    drawText(Platform::screen(), 158, 116, "Player: " + name, opaqueBlack);
+    drawText(Platform::screen(), 158, 132, "Score: " + decimal(score), opaqueBlack);
+}
+
+// Escape does not cancel: like Enter, and like closing the window, it enters
+// the score with the name typed so far.
+std::string typedName(int score) {
+    waitForKeyRelease();
+    std::string name;
+    KeyText key;
+    for (;;) {
+        typeKey(name, key);
+        drawNameScreen(name, score);
+        key = endPass();
+        if (key.is(KeyCode::enter) || key.is(KeyCode::escape) || Platform::closeRequested())
+            return name;
+    }
+}
+
+void drawTable() {
+    drawFrame();
+    for (int k = 1; k <= entryCount; k++)
+        drawText(Platform::screen(), 158, static_cast<float>(100 + 16 * k),
+                 rowText(highScores[k - 1]), opaqueBlack);
+}
+
+std::string_view trimLeadingSpaces(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+
+} // namespace
+
+void clear() {
+    for (HighScoreEntry& e : highScores) e = {"", 0};
+}
+
+void readTable(const std::string& text) {
+    std::vector<std::string_view> lines;
+    forEachLine(text, [&](std::string_view line) { lines.push_back(line); });
+    for (size_t k = 0; k < entryCount && 2 * k < lines.size(); k++) {
+        highScores[k].name = std::string(lines[2 * k]);
+        highScores[k].score =
+            2 * k + 1 < lines.size() ? numberValue(trimLeadingSpaces(lines[2 * k + 1])) : 0;
+    }
+}
+
+void load() {
+    std::string text;
+    if (readFile(fileName, text)) readTable(text);
+}
+
+std::string tableText() {
+    std::string text;
+    for (const HighScoreEntry& e : highScores)
+        text += e.name + "\r\n" + fileDecimal(e.score) + "\r\n";
+    return text;
+}
+
+bool save() {
+    return replaceFile(fileName, tableText());
+}
+
+// A score equal to the lowest entry does not enter.
+bool qualifies(int score) {
+    return score > highScores[entryCount - 1].score;
+}
+
+void insert(std::string_view name, int score) {
+    int p = 0;
+    while (p < entryCount && highScores[p].score >= score) p++;
+    if (p == entryCount) return;
+    for (int k = entryCount - 1; k > p; k--) highScores[k] = highScores[k - 1];
+    highScores[p] = {std::string(name), score};
+}
+
+// Control characters never enter a name: a line feed would split the name's
+// line in the file and shift every entry after it.
+void typeKey(std::string& name, const KeyText& key) {
+    if (key.is(KeyCode::backspace)) {
+        if (!name.empty()) name.pop_back();
+        return;
+    }
+    if (key.length != 1 || name.size() >= nameCapacity) return;
+    unsigned char c = key.bytes[0];
+    if (c >= 32 && c != 127) name += static_cast<char>(c);
+}
+
+void enter(int score) {
+    if (qualifies(score)) insert(typedName(score), score);
+    show();
+}
+
+std::string rowText(const HighScoreEntry& entry) {
+    return ("[" + decimal(entry.score) + "]     ").substr(0, 8) + entry.name;
+}
+
+void show() {
+    waitForKeyRelease();
+    KeyText key;
+    do {
+        drawTable();
+        key = endPass();
+    } while (!key.is(KeyCode::enter) && !key.is(KeyCode::escape) && !key.is(' ') &&
+             !Platform::closeRequested());
+}
+
+} // namespace HighScores
