@@ -1,0 +1,214 @@
+// The menu screen: its keys, its drawing and fade, and the wait for keys from
+// before it opened.
+#include "entities/background.h"
+#include "flow/menu_screen.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "support/fixture.h"
+#include "support/key_timeline.h"
+#include "world/key_release.h"
+#include "world/sprite.h"
+
+#include <vector>
+
+using namespace Keys;
+using MenuScreen::Menu;
+
+namespace {
+
+class MenuTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MenuScreen::initMenus();
+    }
+    int runWithKeys(const Menu& menu, const std::vector<KeyText>& keys) {
+        KeyTimeline timeline;
+        for (const KeyText& k : keys) timeline.key(k);
+        return MenuScreen::run(menu, true);
+    }
+};
+
+struct KeyCase {
+    const char* what;
+    std::vector<KeyText> keys;
+    int chosen;
+};
+
+TEST_F(MenuTest, MainMenuKeys) {
+    const KeyCase cases[] = {
+        {"Enter first", {enter()}, 1},
+        {"Down Down Enter", {down(), down(), enter()}, 3},
+        {"Up on item 1 stays", {up(), enter()}, 1},
+        {"Down on item 4 stays", {down(), down(), down(), down(), down(), enter()}, 4},
+        {"Down Up Enter", {down(), up(), enter()}, 1},
+        {"2 moves, a second 2 chooses", {ch('2'), ch('2')}, 2},
+        {"2 moves, Enter chooses", {ch('2'), enter()}, 2},
+        {"3 moves, 2 moves on, Enter", {ch('3'), ch('2'), enter()}, 2},
+        {"1 on item 1 chooses at once", {ch('1'), down(), enter()}, 1},
+        {"9 is ignored", {ch('9'), enter()}, 1},
+        {"0 is ignored", {ch('0'), enter()}, 1},
+        {"5 is beyond the items", {ch('5'), down(), enter()}, 2},
+        {"Escape chooses", {down(), escape()}, 2},
+        {"Space chooses", {down(), down(), ch(' ')}, 3},
+        {"letters are ignored", {ch('a'), ch('Q'), down(), enter()}, 2},
+        {"Right and Left arrows are ignored",
+         {KeyText::extended(Scan::right), KeyText::extended(Scan::left), enter()},
+         1},
+        {"Backspace is ignored", {backspace(), down(), enter()}, 2},
+    };
+    for (const KeyCase& c : cases) {
+        Headless::reset();
+        EXPECT_EQ(runWithKeys(MenuScreen::mainMenu, c.keys), c.chosen) << c.what;
+    }
+}
+
+TEST_F(MenuTest, PauseAndEndMenuKeys) {
+    const KeyCase pauseCases[] = {
+        {"Escape with item 1", {escape()}, MenuScreen::PauseItem::continueGame},
+        {"Down then Escape", {down(), escape()}, MenuScreen::PauseItem::quit},
+        {"Down Down Enter", {down(), down(), enter()}, MenuScreen::PauseItem::quit},
+        {"3 is beyond the items", {ch('3'), enter()}, 1},
+    };
+    for (const KeyCase& c : pauseCases) {
+        Headless::reset();
+        EXPECT_EQ(runWithKeys(MenuScreen::pauseMenu, c.keys), c.chosen) << c.what;
+    }
+    const KeyCase endCases[] = {
+        {"Enter", {enter()}, 1},
+        {"Escape", {escape()}, 1},
+        {"Space", {ch(' ')}, 1},
+        {"1", {ch('1')}, 1},
+        {"Down Enter", {down(), enter()}, 1},
+    };
+    for (const KeyCase& c : endCases) {
+        Headless::reset();
+        EXPECT_EQ(runWithKeys(MenuScreen::endMenu, c.keys), c.chosen) << c.what;
+    }
+}
+
+TEST_F(MenuTest, MenusHoldTheirItems) {
+    EXPECT_EQ(MenuScreen::mainMenu.itemCount, 4);
+    EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game");
+    EXPECT_EQ(MenuScreen::mainMenu.items[1], "New Game");
+    EXPECT_EQ(MenuScreen::mainMenu.items[2], "High Scores");
+    EXPECT_EQ(MenuScreen::mainMenu.items[3], "Quit");
+    EXPECT_EQ(MenuScreen::pauseMenu.itemCount, 2);
+    EXPECT_EQ(MenuScreen::pauseMenu.items[0], "Continue Game");
+    EXPECT_EQ(MenuScreen::pauseMenu.items[1], "Quit");
+    EXPECT_EQ(MenuScreen::endMenu.itemCount, 1);
+    EXPECT_EQ(MenuScreen::endMenu.items[0], "Game Complete!");
+}
+
+// A held Space shows nothing and the keys typed meanwhile are lost, until it
+// is released and half a second goes by without a key.
+TEST_F(MenuTest, OpensOnlyOnceHeldKeysAreReleased) {
+    Headless::holdKeyBetween(0, 1.0, Scan::space);
+    Headless::pushKeyAt(0.5, ch('3'));
+    Headless::pushKeyAt(1.2, down());
+    Headless::pushKeyAt(2.2, enter());
+    EXPECT_EQ(MenuScreen::run(MenuScreen::mainMenu, true), 1);
+    EXPECT_GE(Headless::now(), 2.2);
+    EXPECT_LT(Headless::now(), 2.3);
+    // The first pass came after the wait: every pass read one key 20 ms apart.
+    EXPECT_LE(Headless::presentCount(), 12);
+}
+
+TEST_F(MenuTest, KeyReleaseReturnsAtOnceWhenNothingWaits) {
+    Headless::setHeld(Scan::down, true); // the Down arrow is not watched
+    Headless::pushKeyAt(0.01, enter());
+    waitForKeyRelease();
+    EXPECT_EQ(Headless::now(), 0);
+    Headless::advance(0.01);
+    EXPECT_TRUE(Platform::nextKey().is(KeyCode::enter));
+}
+
+TEST_F(MenuTest, KeyReleaseWaitsForEveryWatchedKey) {
+    for (int code : {Scan::up, Scan::right, Scan::left, Scan::space}) {
+        Headless::reset();
+        Headless::holdKeyBetween(0, 1.0, code);
+        Headless::pushKeyAt(0.5, ch('x'));
+        waitForKeyRelease();
+        EXPECT_GE(Headless::now(), 1.5) << code;
+        EXPECT_LT(Headless::now(), 1.6) << code;
+        EXPECT_TRUE(Platform::nextKey().empty()) << code;
+    }
+}
+
+// A key arriving during the half second starts the wait over.
+TEST_F(MenuTest, KeyReleaseDrainsKeysThatKeepComing) {
+    Headless::pushKey(ch('a'));
+    Headless::pushKeyAt(0.3, ch('b'));
+    Headless::pushKeyAt(0.7, ch('c'));
+    waitForKeyRelease();
+    EXPECT_DOUBLE_EQ(Headless::now(), 1.5);
+    EXPECT_TRUE(Platform::nextKey().empty());
+}
+
+TEST_F(MenuTest, KeyReleaseEndsOnACloseRequest) {
+    Headless::holdKeyBetween(0, 1000, Scan::up);
+    Headless::requestCloseAt(2.0);
+    waitForKeyRelease();
+    EXPECT_GE(Headless::now(), 2.0);
+    EXPECT_LT(Headless::now(), 2.1);
+}
+
+TEST_F(MenuTest, CloseRequestLeavesTheMenu) {
+    Headless::pushKeyAt(0.1, down());
+    Headless::requestCloseAt(1.0);
+    EXPECT_EQ(MenuScreen::run(MenuScreen::mainMenu, true), 2);
+    EXPECT_LT(Headless::now(), 1.05);
+}
+
+// The pixels that a menu draws in black: frame, title, marker and items.
+Image menuMask(const Menu& menu, int highlighted) {
+    Image mask = makeImage(Platform::screenWidth, Platform::screenHeight, 0);
+    drawBox(mask, 150, 50, 650, 400, opaqueBlack);
+    drawText(mask, 356, 58, "- Zyndrax -", opaqueBlack);
+    for (int i = 1; i <= menu.itemCount; i++) {
+        float y = static_cast<float>(100 + 16 * i);
+        drawText(mask, 158, y, i == highlighted ? "\x01 " : "  ", opaqueBlack);
+        drawText(mask, 174, y, menu.items[i - 1], opaqueBlack);
+    }
+    return mask;
+}
+
+// What one pixel becomes after some passes of a backdrop colour at opacity 50.
+uint32_t blendedPasses(uint32_t start, uint32_t backdrop, long passes) {
+    Image pixel = makeImage(1, 1, start);
+    Image picture = makeImage(1, 1, backdrop);
+    for (long i = 0; i < passes; i++) drawBlended(pixel, picture, 0, 0, 50);
+    return pixel.pixels[0];
+}
+
+struct BackdropCase {
+    bool onBackground;
+    uint32_t backdrop;
+};
+
+// The screen fades into the backdrop pass by pass; the items are drawn solid
+// over it, and the marker left at an item the highlight moved from fades too.
+TEST_F(MenuTest, DrawsTheMenuOverAFadingBackdrop) {
+    ScratchDir dir;
+    writeBmpFile("data/gfx/misc/background.bmp", solid(800, 480, 0xFF0000FF));
+    Background::loadGraphics();
+    screenCopy = solid(800, 480, 0xFFFF0000);
+    for (BackdropCase c : {BackdropCase{true, 0xFF0000FF}, BackdropCase{false, 0xFFFF0000}}) {
+        Headless::reset();
+        Image& screen = Platform::screen();
+        screen = solid(800, 480, 0xFF00FF00);
+        Headless::pushKeyAt(0.1, down());
+        Headless::pushKeyAt(0.2, enter());
+        EXPECT_EQ(MenuScreen::run(MenuScreen::pauseMenu, c.onBackground), 2);
+        Image mask = menuMask(MenuScreen::pauseMenu, 2);
+        int wrong = 0;
+        for (size_t i = 0; i < screen.pixels.size(); i++)
+            wrong += (screen.pixels[i] == opaqueBlack) != (mask.pixels[i] == opaqueBlack);
+        EXPECT_EQ(wrong, 0) << c.onBackground;
+        EXPECT_EQ(getPixel(screen, 10, 10),
+                  blendedPasses(0xFF00FF00, c.backdrop, Headless::presentCount()));
+    }
+    freeSprite(screenCopy);
+}
+
+} // namespace

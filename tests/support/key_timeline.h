@@ -1,0 +1,59 @@
+// Test support: keys typed at virtual times, one after another, and the keys
+// of the menus and the name screen.
+#pragma once
+
+#include "platform/headless.h"
+#include "platform/keys.h"
+
+#include <string_view>
+
+namespace Keys {
+inline KeyText up() {
+    return KeyText::extended(Scan::up);
+}
+inline KeyText down() {
+    return KeyText::extended(Scan::down);
+}
+inline KeyText enter() {
+    return KeyText::character(KeyCode::enter);
+}
+inline KeyText escape() {
+    return KeyText::character(KeyCode::escape);
+}
+inline KeyText backspace() {
+    return KeyText::character(KeyCode::backspace);
+}
+inline KeyText ch(char c) {
+    return KeyText::character(static_cast<unsigned char>(c));
+}
+} // namespace Keys
+
+// Each key arrives in the buffer a step after the one before it; the steps are
+// longer than a screen's 20 ms pass, so every key is read by a pass of its own.
+class KeyTimeline {
+  public:
+    explicit KeyTimeline(double start = 0.1) : time(start) {}
+    KeyTimeline& key(KeyText k) {
+        Headless::pushKeyAt(time, k);
+        time += step;
+        return *this;
+    }
+    KeyTimeline& type(std::string_view text) {
+        for (char c : text) key(Keys::ch(c));
+        return *this;
+    }
+    // Lets a level, a fade or any screen that does not read keys go by.
+    KeyTimeline& wait(double seconds) {
+        time += seconds;
+        return *this;
+    }
+    // The main menu's last item.
+    KeyTimeline& quitFromMainMenu() {
+        return key(Keys::down()).key(Keys::down()).key(Keys::down()).key(Keys::enter());
+    }
+    double at() const { return time; }
+
+  private:
+    static constexpr double step = 0.1;
+    double time;
+};
