@@ -1,0 +1,306 @@
+// The whole program through the headless backend: the main menu's choices, the
+// pause menu, level ends, the two files it leaves, and closing the window.
+#include "audio/sound.h"
+#include "flow/level_play.h"
+#include "flow/menu_screen.h"
+#include "main/program.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/silent.h"
+#include "scores/high_scores.h"
+#include "support/fixture.h"
+#include "support/key_timeline.h"
+#include "world/numbers.h"
+#include "world/sprite.h"
+#include "world/world.h"
+
+#include <filesystem>
+
+using namespace Keys;
+using HighScores::highScores;
+
+namespace {
+
+// A level, a first level end and a fade go by in this time.
+constexpr double levelAndFade = 5.0;
+
+class GameFlowTest : public GameTest {
+  protected:
+    ScratchDir dir;
+    // A ship and a portal as tall as the screen: a level with a portal at
+    // distance d ends when the ship reaches it.
+    void writePictures() {
+        writeBmpFile("data/gfx/misc/player.bmp", solid(16, 16));
+        writeBmpFile("data/gfx/misc/portal.bmp", solid(16, 480));
+    }
+    void writePortalLevel(int level, int distance = 0) {
+        writePictures();
+        writeTextFile("data/levels/" + std::to_string(level) + ".dat",
+                      "SPACE: " + std::to_string(distance) + "\nPORTAL: 0\n");
+    }
+    std::string progressFile() { return readTextFile("data/progress.dat"); }
+    std::string scoreFile() { return readTextFile("data/highscores.dat"); }
+};
+
+std::string emptyTable() {
+    std::string text;
+    for (int k = 0; k < 8; k++) text += "\r\n 0\r\n";
+    return text;
+}
+
+TEST_F(GameFlowTest, AFirstRunQuitsWithBothFilesWritten) {
+    std::filesystem::create_directory("data");
+    KeyTimeline().quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game (Level: 1 Score: 0)");
+    EXPECT_EQ(progressFile(), " 1\r\n 0\r\n");
+    EXPECT_EQ(scoreFile(), emptyTable());
+}
+
+TEST_F(GameFlowTest, QuitWritesTheExactBytes) {
+    writeTextFile("data/progress.dat", "4\n37\n");
+    writeTextFile("data/highscores.dat", "ACE\n120\nneg\n-5\n");
+    KeyTimeline().quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game (Level: 4 Score: 37)");
+    EXPECT_EQ(progressFile(), std::string(" 4\r\n 37\r\n"));
+    std::string table = "ACE\r\n 120\r\nneg\r\n-5\r\n";
+    for (int k = 3; k <= 8; k++) table += "\r\n 0\r\n";
+    EXPECT_EQ(scoreFile(), table);
+    EXPECT_FALSE(std::filesystem::exists("data/progress.dat.tmp"));
+    EXPECT_FALSE(std::filesystem::exists("data/highscores.dat.tmp"));
+}
+
+TEST_F(GameFlowTest, ANegativeScoreIsWrittenWithItsSign) {
+    writeTextFile("data/progress.dat", "5\n-5\n");
+    KeyTimeline().quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game (Level: 5 Score: -5)");
+    EXPECT_EQ(progressFile(), " 5\r\n-5\r\n");
+}
+
+// The ship reaches the portal in its first frame with its 8 health points.
+TEST_F(GameFlowTest, ContinuePlaysTheCurrentLevel) {
+    writeTextFile("data/progress.dat", "5\n20\n");
+    writePortalLevel(5);
+    KeyTimeline().key(enter()).wait(levelAndFade).quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game (Level: 6 Score: 38)");
+    EXPECT_EQ(progressFile(), " 6\r\n 38\r\n");
+}
+
+TEST_F(GameFlowTest, NewGameWithoutAScoreStartsAtLevel1) {
+    writeTextFile("data/progress.dat", "3\n0\n");
+    writePortalLevel(1);
+    KeyTimeline().key(down()).key(enter()).wait(levelAndFade).quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(progressFile(), " 2\r\n 18\r\n");
+    EXPECT_EQ(scoreFile(), emptyTable());
+}
+
+// The abandoned run's 250 goes to the table before level 1 starts from 0.
+TEST_F(GameFlowTest, NewGameOffersTheOldScore) {
+    writeTextFile("data/progress.dat", "3\n250\n");
+    writePortalLevel(1);
+    KeyTimeline()
+        .key(down())
+        .key(enter())
+        .type("Ann")
+        .key(enter())
+        .key(enter())
+        .wait(levelAndFade)
+        .quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(highScores[0].name, "Ann");
+    EXPECT_EQ(highScores[0].score, 250);
+    EXPECT_EQ(progressFile(), " 2\r\n 18\r\n");
+    EXPECT_EQ(scoreFile().substr(0, 11), "Ann\r\n 250\r\n");
+}
+
+TEST_F(GameFlowTest, HighScoresShowsTheTable) {
+    writeTextFile("data/highscores.dat", "ACE\r\n 120\r\n");
+    KeyTimeline().key(ch('3')).key(ch('3')).key(ch(' ')).quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_LT(Headless::now(), 1.0);
+    EXPECT_EQ(scoreFile().substr(0, 11), "ACE\r\n 120\r\n");
+}
+
+// With no ship picture the ship falls through the bottom edge and loses a
+// health point every 101 frames: game over after some twenty seconds.
+TEST_F(GameFlowTest, AGameOverGoesToTheNameScreen) {
+    writeTextFile("data/progress.dat", "1\n50\n");
+    KeyTimeline().key(enter()).wait(40).type("Q").key(enter()).key(enter()).quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(world.player.health, 0);
+    EXPECT_EQ(highScores[0].name, "Q");
+    EXPECT_EQ(highScores[0].score, 50);
+    EXPECT_EQ(progressFile(), " 1\r\n 0\r\n");
+}
+
+TEST_F(GameFlowTest, CompletingLevel17CompletesTheGame) {
+    writeTextFile("data/progress.dat", "17\n900\n");
+    writePortalLevel(17);
+    KeyTimeline()
+        .key(enter())
+        .wait(levelAndFade)
+        .key(enter()) // "Game Complete!"
+        .type("Z")
+        .key(enter())
+        .key(enter())
+        .quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(highScores[0].name, "Z");
+    EXPECT_EQ(highScores[0].score, 900 + 8 + 50);
+    EXPECT_EQ(progressFile(), " 1\r\n 0\r\n");
+}
+
+// A world to compare: what the frames have done to it.
+struct Snapshot {
+    int frameCount, health, graceFrames, portals;
+    double x, y, vx, vy, cameraX;
+    uint64_t random;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot() {
+    const Ship& s = world.player;
+    return {world.game.frameCount,
+            s.health,
+            world.graceFrames,
+            world.portals.count,
+            s.x,
+            s.y,
+            s.vx,
+            s.vy,
+            world.game.cameraX,
+            world.random.state};
+}
+
+class PauseTest : public GameFlowTest {
+  protected:
+    void SetUp() override {
+        GameFlowTest::SetUp();
+        writePortalLevel(1, 300);
+        loadModules();
+        screenCopy = makeImage(800, 480);
+        progress = {1, 0};
+    }
+    void TearDown() override {
+        freeSprite(screenCopy);
+        GameFlowTest::TearDown();
+    }
+    Snapshot playFresh() {
+        Headless::reset();
+        world = World{};
+        progress = {1, 0};
+        playLevel();
+        return snapshot();
+    }
+};
+
+// The level plays to its portal frame for frame as if no pause had been.
+TEST_F(PauseTest, ContinueResumesWhereItStopped) {
+    Snapshot unpaused = playFresh();
+    ASSERT_TRUE(world.game.levelComplete);
+    ASSERT_GT(unpaused.frameCount, 100);
+    for (KeyText close : {enter(), escape(), ch(' '), ch('1')}) {
+        Headless::reset();
+        world = World{};
+        progress = {1, 0};
+        KeyTimeline(1.0).key(escape()).key(down()).key(up()).key(close);
+        playLevel();
+        EXPECT_TRUE(snapshot() == unpaused);
+        EXPECT_EQ(progress.currentLevel, 2);
+    }
+}
+
+TEST_F(PauseTest, TheMenuShowsOverACopyOfTheFrame) {
+    KeyTimeline(1.0).key(escape()).key(enter());
+    Headless::requestCloseAt(1.15); // stop right after the pause
+    playLevel();
+    // The copy is the frame before the pause: the ship is on it, the menu is not.
+    EXPECT_EQ(getPixel(screenCopy, 140, nearest(world.player.y) + 8), 0xFF808080u);
+    EXPECT_NE(getPixel(screenCopy, 150, 50), opaqueBlack);
+    EXPECT_EQ(getPixel(Platform::screen(), 150, 50), opaqueBlack);
+}
+
+TEST_F(PauseTest, QuitEndsTheLevelAndKeepsTheProgress) {
+    progress = {1, 33};
+    KeyTimeline(1.0).key(escape()).key(down()).key(enter());
+    playLevel();
+    EXPECT_TRUE(world.game.quitRequested);
+    EXPECT_FALSE(world.game.levelComplete);
+    EXPECT_EQ(progress.currentLevel, 1);
+    EXPECT_EQ(progress.totalScore, 33);
+    EXPECT_EQ(Silent::playsOf(Sound::explodeSample), 1);
+    EXPECT_LT(Headless::now(), 1.5); // no fade
+    // One more frame ran after the menu closed.
+    EXPECT_EQ(world.game.frameCount, 41);
+}
+
+struct CloseCase {
+    const char* screen;
+    const char* progressBefore;
+    void (*keys)();
+    double closeAt;
+    const char* progressAfter;
+    int topScore;
+    const char* topName;
+};
+
+// Closing the window on any screen ends the program through its shut-down,
+// within a screen pass or a frame, with both files saved.
+TEST_F(GameFlowTest, ClosingTheWindowOnEveryScreen) {
+    const CloseCase cases[] = {
+        {"main menu", "2\n7\n", [] {}, 1.0, " 2\r\n 7\r\n", 0, ""},
+        {"a held key before the main menu", "2\n7\n",
+         [] { Headless::holdKeyBetween(0, 1000, Scan::space); }, 1.0, " 2\r\n 7\r\n", 0, ""},
+        {"level play", "1\n7\n", [] { KeyTimeline().key(enter()); }, 3.0, " 1\r\n 7\r\n", 0, ""},
+        {"pause menu", "1\n7\n", [] { KeyTimeline().key(enter()).wait(1).key(escape()); }, 3.0,
+         " 1\r\n 7\r\n", 0, ""},
+        {"fade", "5\n7\n", [] { KeyTimeline().key(enter()); }, 2.0, " 6\r\n 25\r\n", 0, ""},
+        {"end menu", "17\n7\n", [] { KeyTimeline().key(enter()); }, levelAndFade, " 1\r\n 0\r\n",
+         65, ""},
+        {"name entry", "1\n50\n", [] { KeyTimeline().key(down()).key(enter()).type("Al"); }, 1.0,
+         " 1\r\n 0\r\n", 50, "Al"},
+        {"table screen", "2\n7\n", [] { KeyTimeline().key(ch('3')).key(ch('3')); }, 1.0,
+         " 2\r\n 7\r\n", 0, ""},
+    };
+    for (const CloseCase& c : cases) {
+        ScratchDir caseDir;
+        Headless::reset();
+        HighScores::clear();
+        world = World{};
+        writePortalLevel(5);
+        writePortalLevel(17);
+        writeTextFile("data/progress.dat", c.progressBefore);
+        c.keys();
+        Headless::requestCloseAt(c.closeAt);
+        EXPECT_EQ(runGame(), 0) << c.screen;
+        EXPECT_LT(Headless::now(), c.closeAt + 0.25) << c.screen;
+        EXPECT_EQ(progressFile(), c.progressAfter) << c.screen;
+        std::string top = std::string(c.topName) + "\r\n" + fileDecimal(c.topScore) + "\r\n";
+        EXPECT_EQ(scoreFile().substr(0, top.size()), top) << c.screen;
+    }
+}
+
+// The old files stay, a line on stderr says which could not be saved, and the
+// program still ends normally.
+TEST_F(GameFlowTest, FilesThatCannotBeWritten) {
+    writeTextFile("data/progress.dat", " 3\r\n 9\r\n");
+    writeTextFile("data/highscores.dat", "old\r\n 1\r\n");
+    std::filesystem::create_directory("data/progress.dat.tmp");
+    std::filesystem::create_directory("data/highscores.dat.tmp");
+    writePortalLevel(3);
+    KeyTimeline().key(enter()).wait(levelAndFade).quitFromMainMenu();
+    testing::internal::CaptureStderr();
+    int status = runGame();
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errors, "zyndrax: could not save the high scores to data/highscores.dat\n"
+                      "zyndrax: could not save the progress to data/progress.dat\n");
+    EXPECT_EQ(progressFile(), " 3\r\n 9\r\n");
+    EXPECT_EQ(scoreFile(), "old\r\n 1\r\n");
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// The end of a level: the result box, the grey copy and its fade, and how the
+// level and score are settled.
+#include "audio/sound.h"
+#include "flow/level_outcome.h"
+#include "flow/menu_screen.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/silent.h"
+#include "scores/high_scores.h"
+#include "support/fixture.h"
+#include "support/key_timeline.h"
+#include "world/sprite.h"
+#include "world/world.h"
+
+#include <climits>
+#include <vector>
+
+using namespace Keys;
+using HighScores::highScores;
+
+namespace {
+
+class OutcomeTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MenuScreen::initMenus();
+        screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
+        Platform::screen() = solid(800, 480, 0xFFFF0000);
+    }
+    void TearDown() override {
+        freeSprite(screenCopy);
+        GameTest::TearDown();
+    }
+    void endLevel(int level, int score, int gems, int health) {
+        progress = {level, score};
+        world.player.gems = gems;
+        world.player.health = health;
+        levelOutcome();
+    }
+};
+
+TEST_F(OutcomeTest, AQuitOnlyPlaysTheSound) {
+    world.game.quitRequested = yes;
+    endLevel(5, 120, 3, 6);
+    EXPECT_EQ(Silent::playsOf(Sound::explodeSample), 1);
+    EXPECT_EQ(Headless::presentCount(), 0);
+    EXPECT_EQ(Headless::now(), 0);
+    EXPECT_EQ(getPixel(Platform::screen(), 400, 196), 0xFFFF0000u);
+    EXPECT_EQ(progress.currentLevel, 5);
+    EXPECT_EQ(progress.totalScore, 120);
+}
+
+struct SettleCase {
+    const char* what;
+    int complete, over;
+    int level, score, gems, health;
+    int levelAfter, scoreAfter;
+    int entered; // the score in place 1 of the table afterwards
+};
+
+// The name screen and the table screen, or the end menu too, come after the
+// four-second fade; the name typed is Q.
+TEST_F(OutcomeTest, SettlesLevelAndScore) {
+    const SettleCase cases[] = {
+        {"game over", no, yes, 5, 120, 3, 0, 5, 0, 123},
+        {"level complete", yes, no, 5, 120, 3, 6, 6, 139, 0},
+        {"both flags count as game over", yes, yes, 5, 120, 3, 0, 5, 0, 123},
+        {"game over with nothing to enter", no, yes, 2, 0, 0, 0, 2, 0, 0},
+        {"the last level", yes, no, 17, 900, 4, 8, 1, 0, 962},
+        {"a level beyond the last", yes, no, 18, 1, 0, 2, 19, 13, 0},
+        {"sums saturate", yes, no, 3, INT_MAX, 5, 5, 4, INT_MAX, 0},
+        {"sums saturate on game over", no, yes, 3, INT_MAX, 5, 0, 3, 0, INT_MAX},
+    };
+    for (const SettleCase& c : cases) {
+        Headless::reset();
+        HighScores::clear();
+        world.game.levelComplete = c.complete;
+        world.game.gameOver = c.over;
+        KeyTimeline keys(5.0);
+        if (c.level == 17) keys.key(enter()).wait(1); // "Game Complete!"
+        keys.key(ch('Q')).key(enter()).wait(1).key(enter());
+        endLevel(c.level, c.score, c.gems, c.health);
+        EXPECT_EQ(progress.currentLevel, c.levelAfter) << c.what;
+        EXPECT_EQ(progress.totalScore, c.scoreAfter) << c.what;
+        EXPECT_EQ(highScores[0].score, c.entered) << c.what;
+        EXPECT_EQ(highScores[0].name, c.entered ? "Q" : "") << c.what;
+        EXPECT_GE(Headless::now(), 4.0) << c.what;
+    }
+}
+
+struct BoxCase {
+    int over, gems, health;
+    const char* text;
+    int left, right, textX;
+};
+
+// The box and text are drawn on the screen and so are part of the grey copy:
+// the box white, the text black, the red around them grey 85.
+TEST_F(OutcomeTest, TheResultBox) {
+    const BoxCase cases[] = {
+        {yes, 3, 0, "Game Over!", 352, 448, 360},
+        {no, 3, 6, "Level Complete! Gems + Health: 9", 264, 536, 272},
+    };
+    for (const BoxCase& c : cases) {
+        Headless::reset();
+        Platform::screen() = solid(800, 480, 0xFFFF0000);
+        world.game.gameOver = c.over;
+        world.game.levelComplete = !c.over ? yes : no;
+        KeyTimeline(5.0).key(enter()).key(enter());
+        endLevel(1, 0, c.gems, c.health);
+        Image expected = solid(800, 480, 0xFF555555);
+        fillBox(expected, static_cast<float>(c.left), 188, static_cast<float>(c.right), 204,
+                opaqueWhite);
+        drawText(expected, static_cast<float>(c.textX), 192, c.text, opaqueBlack);
+        EXPECT_EQ(c.right - c.left + 1, 8 * static_cast<int>(std::string(c.text).size()) + 17);
+        int wrong = 0;
+        for (size_t i = 0; i < expected.pixels.size(); i++)
+            wrong += screenCopy.pixels[i] != expected.pixels[i];
+        EXPECT_EQ(wrong, 0) << c.text;
+    }
+}
+
+// What a pixel becomes after the fade's passes over it.
+uint32_t faded(uint32_t start, uint32_t grey, int passes, int opacity) {
+    Image pixel = solid(1, 1, start);
+    for (int i = 0; i < passes; i++) drawBlended(pixel, solid(1, 1, grey), 0, 0, opacity);
+    return pixel.pixels[0];
+}
+
+TEST_F(OutcomeTest, GreyCopyAndFade) {
+    struct Case {
+        uint32_t color, grey;
+    } cases[] = {
+        {0xFFFFFFFF, 0xFFFFFFFF}, {0xFFFF0000, 0xFF555555}, {0xFFFF00FF, 0xFFAAAAAA},
+        {0xFF102030, 0xFF202020}, {0xFF000000, 0xFF000000}, {0x00FEFEFF, 0xFFFEFEFE},
+    };
+    Image& screen = Platform::screen();
+    for (int i = 0; i < 6; i++) fillBox(screen, 100.0f * i, 0, 100.0f * i + 99, 99, cases[i].color);
+    world.game.levelComplete = yes;
+    endLevel(1, 0, 0, 8);
+    for (int i = 0; i < 6; i++) {
+        const Case& c = cases[i];
+        EXPECT_EQ(getPixel(screenCopy, 100 * i + 50, 50), c.grey) << std::hex << c.color;
+        EXPECT_EQ(getPixel(screen, 100 * i + 50, 50), faded(c.color, c.grey, 20, 40))
+            << std::hex << c.color;
+    }
+    // One last frame, then twenty passes 200 ms apart.
+    EXPECT_EQ(Headless::presentCount(), 1 + 20);
+    EXPECT_DOUBLE_EQ(Headless::now(), 4.0);
+    EXPECT_EQ(progress.currentLevel, 2);
+    EXPECT_EQ(progress.totalScore, 18);
+}
+
+TEST_F(OutcomeTest, ACloseCutsTheFadeShortAndStillSettles) {
+    world.game.gameOver = yes;
+    Headless::requestCloseAt(1.0);
+    endLevel(4, 30, 2, 0);
+    EXPECT_LT(Headless::now(), 1.25);
+    EXPECT_EQ(progress.currentLevel, 4);
+    EXPECT_EQ(progress.totalScore, 0);
+    EXPECT_EQ(highScores[0].score, 32); // entered with the name typed so far
+    EXPECT_EQ(highScores[0].name, "");
+}
+
+} // namespace
