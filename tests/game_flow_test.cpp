@@ -24,7 +24,7 @@ namespace {
 // A level, a first level end and a fade go by in this time.
 constexpr double levelAndFade = 5.0;
 
-class GameFlowTest : public GameTest {
+class GameFlowTest : public ScreenTest {
   protected:
     ScratchDir dir;
     // A ship and a portal as tall as the screen: a level with a portal at
@@ -38,6 +38,12 @@ class GameFlowTest : public GameTest {
         writeTextFile("data/levels/" + std::to_string(level) + ".dat",
                       "SPACE: " + std::to_string(distance) + "\nPORTAL: 0\n");
     }
+    // The program must end on the last key planned, not at the end of the
+    // headless day: otherwise a key went to a screen it was not meant for.
+    void runGameWith(const KeyTimeline& keys) {
+        EXPECT_EQ(runGame(), 0);
+        EXPECT_LT(Headless::now(), keys.at());
+    }
     std::string progressFile() { return readTextFile("data/progress.dat"); }
     std::string scoreFile() { return readTextFile("data/highscores.dat"); }
 };
@@ -49,9 +55,9 @@ std::string emptyTable() {
 }
 
 TEST_F(GameFlowTest, AFirstRunQuitsWithBothFilesWritten) {
-    std::filesystem::create_directory("data");
-    KeyTimeline().quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    writeTextFile("data/sound/music/list.dat", "one.mp3\ntwo.mp3\n");
+    runGameWith(KeyTimeline().quitFromMainMenu());
+    EXPECT_EQ(Sound::currentSong(), 1);
     EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game (Level: 1 Score: 0)");
     EXPECT_EQ(progressFile(), " 1\r\n 0\r\n");
     EXPECT_EQ(scoreFile(), emptyTable());
@@ -60,8 +66,7 @@ TEST_F(GameFlowTest, AFirstRunQuitsWithBothFilesWritten) {
 TEST_F(GameFlowTest, QuitWritesTheExactBytes) {
     writeTextFile("data/progress.dat", "4\n37\n");
     writeTextFile("data/highscores.dat", "ACE\n120\nneg\n-5\n");
-    KeyTimeline().quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    runGameWith(KeyTimeline().quitFromMainMenu());
     EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game (Level: 4 Score: 37)");
     EXPECT_EQ(progressFile(), std::string(" 4\r\n 37\r\n"));
     std::string table = "ACE\r\n 120\r\nneg\r\n-5\r\n";
@@ -73,8 +78,7 @@ TEST_F(GameFlowTest, QuitWritesTheExactBytes) {
 
 TEST_F(GameFlowTest, ANegativeScoreIsWrittenWithItsSign) {
     writeTextFile("data/progress.dat", "5\n-5\n");
-    KeyTimeline().quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    runGameWith(KeyTimeline().quitFromMainMenu());
     EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game (Level: 5 Score: -5)");
     EXPECT_EQ(progressFile(), " 5\r\n-5\r\n");
 }
@@ -83,8 +87,7 @@ TEST_F(GameFlowTest, ANegativeScoreIsWrittenWithItsSign) {
 TEST_F(GameFlowTest, ContinuePlaysTheCurrentLevel) {
     writeTextFile("data/progress.dat", "5\n20\n");
     writePortalLevel(5);
-    KeyTimeline().key(enter()).wait(levelAndFade).quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    runGameWith(KeyTimeline().key(enter()).wait(levelAndFade).quitFromMainMenu());
     EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game (Level: 6 Score: 38)");
     EXPECT_EQ(progressFile(), " 6\r\n 38\r\n");
 }
@@ -92,8 +95,7 @@ TEST_F(GameFlowTest, ContinuePlaysTheCurrentLevel) {
 TEST_F(GameFlowTest, NewGameWithoutAScoreStartsAtLevel1) {
     writeTextFile("data/progress.dat", "3\n0\n");
     writePortalLevel(1);
-    KeyTimeline().key(down()).key(enter()).wait(levelAndFade).quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    runGameWith(KeyTimeline().key(down()).key(enter()).wait(levelAndFade).quitFromMainMenu());
     EXPECT_EQ(progressFile(), " 2\r\n 18\r\n");
     EXPECT_EQ(scoreFile(), emptyTable());
 }
@@ -102,15 +104,14 @@ TEST_F(GameFlowTest, NewGameWithoutAScoreStartsAtLevel1) {
 TEST_F(GameFlowTest, NewGameOffersTheOldScore) {
     writeTextFile("data/progress.dat", "3\n250\n");
     writePortalLevel(1);
-    KeyTimeline()
-        .key(down())
-        .key(enter())
-        .type("Ann")
-        .key(enter())
-        .key(enter())
-        .wait(levelAndFade)
-        .quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    runGameWith(KeyTimeline()
+                    .key(down())
+                    .key(enter())
+                    .type("Ann")
+                    .key(enter())
+                    .key(enter())
+                    .wait(levelAndFade)
+                    .quitFromMainMenu());
     EXPECT_EQ(highScores[0].name, "Ann");
     EXPECT_EQ(highScores[0].score, 250);
     EXPECT_EQ(progressFile(), " 2\r\n 18\r\n");
@@ -119,9 +120,7 @@ TEST_F(GameFlowTest, NewGameOffersTheOldScore) {
 
 TEST_F(GameFlowTest, HighScoresShowsTheTable) {
     writeTextFile("data/highscores.dat", "ACE\r\n 120\r\n");
-    KeyTimeline().key(ch('3')).key(ch('3')).key(ch(' ')).quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
-    EXPECT_LT(Headless::now(), 1.0);
+    runGameWith(KeyTimeline().key(ch('3')).key(ch('3')).key(ch(' ')).quitFromMainMenu());
     EXPECT_EQ(scoreFile().substr(0, 11), "ACE\r\n 120\r\n");
 }
 
@@ -129,8 +128,8 @@ TEST_F(GameFlowTest, HighScoresShowsTheTable) {
 // health point every 101 frames: game over after some twenty seconds.
 TEST_F(GameFlowTest, AGameOverGoesToTheNameScreen) {
     writeTextFile("data/progress.dat", "1\n50\n");
-    KeyTimeline().key(enter()).wait(40).type("Q").key(enter()).key(enter()).quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    runGameWith(
+        KeyTimeline().key(enter()).wait(40).type("Q").key(enter()).key(enter()).quitFromMainMenu());
     EXPECT_EQ(world.player.health, 0);
     EXPECT_EQ(highScores[0].name, "Q");
     EXPECT_EQ(highScores[0].score, 50);
@@ -140,15 +139,14 @@ TEST_F(GameFlowTest, AGameOverGoesToTheNameScreen) {
 TEST_F(GameFlowTest, CompletingLevel17CompletesTheGame) {
     writeTextFile("data/progress.dat", "17\n900\n");
     writePortalLevel(17);
-    KeyTimeline()
-        .key(enter())
-        .wait(levelAndFade)
-        .key(enter()) // "Game Complete!"
-        .type("Z")
-        .key(enter())
-        .key(enter())
-        .quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    runGameWith(KeyTimeline()
+                    .key(enter())
+                    .wait(levelAndFade)
+                    .key(enter()) // "Game Complete!"
+                    .type("Z")
+                    .key(enter())
+                    .key(enter())
+                    .quitFromMainMenu());
     EXPECT_EQ(highScores[0].name, "Z");
     EXPECT_EQ(highScores[0].score, 900 + 8 + 50);
     EXPECT_EQ(progressFile(), " 1\r\n 0\r\n");

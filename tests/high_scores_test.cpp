@@ -27,7 +27,7 @@ std::vector<int> scores() {
     return s;
 }
 
-using HighScoreTest = GameTest;
+using HighScoreTest = ScreenTest;
 
 TEST_F(HighScoreTest, ReadsEightPairsOfLines) {
     HighScores::readTable("ACE\r\n 120\r\n  Bo b \n-5\rCat\r\n\r\nDan\r\n 7x\r\n");
@@ -233,6 +233,20 @@ TEST_F(HighScoreTest, TheTableScreenEndsOnEnterEscapeOrSpace) {
         Headless::advance(1);
         EXPECT_TRUE(Platform::nextKey().is('z'));
     }
+}
+
+// A key still queued when a screen opens is thrown away; the screen waits
+// for half a second without keys.
+TEST_F(HighScoreTest, KeysFromBeforeAScreenDoNotActOnIt) {
+    Headless::pushKey(ch('x'));
+    KeyTimeline(0.2).key(ch('y')).wait(1.5).type("ab").key(enter()).key(enter());
+    HighScores::enter(3);
+    EXPECT_EQ(highScores[0].name, "ab");
+    Headless::reset();
+    Headless::pushKey(enter());
+    KeyTimeline(1.0).key(ch(' '));
+    HighScores::show();
+    EXPECT_GE(Headless::now(), 1.0);
 }
 
 TEST_F(HighScoreTest, RowText) {

@@ -20,17 +20,17 @@ using HighScores::highScores;
 
 namespace {
 
-class OutcomeTest : public GameTest {
+class OutcomeTest : public ScreenTest {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
+        ScreenTest::SetUp();
         MenuScreen::initMenus();
         screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
         Platform::screen() = solid(800, 480, 0xFFFF0000);
     }
     void TearDown() override {
         freeSprite(screenCopy);
-        GameTest::TearDown();
+        ScreenTest::TearDown();
     }
     void endLevel(int level, int score, int gems, int health) {
         progress = {level, score};

@@ -16,10 +16,10 @@ using MenuScreen::Menu;
 
 namespace {
 
-class MenuTest : public GameTest {
+class MenuTest : public ScreenTest {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
+        ScreenTest::SetUp();
         MenuScreen::initMenus();
     }
     int runWithKeys(const Menu& menu, const std::vector<KeyText>& keys) {

@@ -2,6 +2,7 @@
 // of the menus and the name screen.
 #pragma once
 
+#include "fixture.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 
@@ -56,4 +57,14 @@ class KeyTimeline {
   private:
     static constexpr double step = 0.1;
     double time;
+};
+
+// A screen whose closing key never came waits until the headless backend closes
+// the window, after a virtual day: a test of the screens must end long before.
+class ScreenTest : public GameTest {
+  protected:
+    void TearDown() override {
+        EXPECT_LT(Headless::now(), 3600.0) << "a screen waited for a key that never came";
+        GameTest::TearDown();
+    }
 };
