@@ -9,7 +9,7 @@
 #include "platform/silent.h"
 #include "scores/high_scores.h"
 #include "support/fixture.h"
-#include "support/key_timeline.h"
+#include "support/screens.h"
 #include "world/numbers.h"
 #include "world/sprite.h"
 #include "world/world.h"

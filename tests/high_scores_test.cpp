@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 #include "scores/high_scores.h"
 #include "support/fixture.h"
-#include "support/key_timeline.h"
+#include "support/screens.h"
 
 #include <climits>
 #include <filesystem>
@@ -297,10 +297,7 @@ TEST_F(ScoreScreenTest, TheTableRowsLineUp) {
     drawText(mask, 222, 132, "Bo", opaqueBlack);
     drawText(mask, 222, 148, "Cy", opaqueBlack);
     const Image& screen = Platform::screen();
-    int wrong = 0;
-    for (size_t i = 0; i < screen.pixels.size(); i++)
-        wrong += (screen.pixels[i] == opaqueBlack) != (mask.pixels[i] == opaqueBlack);
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(blackMismatches(screen, mask), 0);
 }
 
 // Closing the window on the name screen enters what was typed; the table screen

@@ -5,7 +5,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
-#include "support/key_timeline.h"
+#include "support/screens.h"
 #include "world/key_release.h"
 #include "world/sprite.h"
 
@@ -201,10 +201,7 @@ TEST_F(MenuTest, DrawsTheMenuOverAFadingBackdrop) {
         Headless::pushKeyAt(0.2, enter());
         EXPECT_EQ(MenuScreen::run(MenuScreen::pauseMenu, c.onBackground), 2);
         Image mask = menuMask(MenuScreen::pauseMenu, 2);
-        int wrong = 0;
-        for (size_t i = 0; i < screen.pixels.size(); i++)
-            wrong += (screen.pixels[i] == opaqueBlack) != (mask.pixels[i] == opaqueBlack);
-        EXPECT_EQ(wrong, 0) << c.onBackground;
+        EXPECT_EQ(blackMismatches(screen, mask), 0) << c.onBackground;
         EXPECT_EQ(getPixel(screen, 10, 10),
                   blendedPasses(0xFF00FF00, c.backdrop, Headless::presentCount()));
     }

@@ -1,5 +1,6 @@
-// Test support: keys typed at virtual times, one after another, and the keys
-// of the menus and the name screen.
+// Test support for the screens: the keys of the menus and the name screen,
+// keys typed at virtual times one after another, and comparing what a screen
+// drew in black.
 #pragma once
 
 #include "fixture.h"
@@ -68,3 +69,11 @@ class ScreenTest : public GameTest {
         GameTest::TearDown();
     }
 };
+
+// How many pixels are black in one picture and not in the other.
+inline int blackMismatches(const Image& screen, const Image& mask) {
+    int count = 0;
+    for (size_t i = 0; i < screen.pixels.size() && i < mask.pixels.size(); i++)
+        count += (screen.pixels[i] == opaqueBlack) != (mask.pixels[i] == opaqueBlack);
+    return count;
+}
