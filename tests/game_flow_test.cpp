@@ -27,6 +27,10 @@ constexpr double levelAndFade = 5.0;
 class GameFlowTest : public ScreenTest {
   protected:
     ScratchDir dir;
+    void SetUp() override {
+        writeEffectFiles();
+        ScreenTest::SetUp();
+    }
     // A ship and a portal as tall as the screen: a level with a portal at
     // distance d ends when the ship reaches it.
     void writePictures() {
@@ -56,6 +60,8 @@ std::string emptyTable() {
 
 TEST_F(GameFlowTest, AFirstRunQuitsWithBothFilesWritten) {
     writeTextFile("data/sound/music/list.dat", "one.mp3\ntwo.mp3\n");
+    writeTextFile("data/sound/music/one.mp3", "");
+    writeTextFile("data/sound/music/two.mp3", "");
     runGameWith(KeyTimeline().quitFromMainMenu());
     EXPECT_EQ(Sound::currentSong(), 1);
     EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game (Level: 1 Score: 0)");
@@ -212,19 +218,30 @@ TEST_F(PauseTest, ContinueResumesWhereItStopped) {
     }
 }
 
+// Frames start every 25 ms: a close at 0.9625 s ends the level after frame
+// 40, and an Escape at 0.9875 s is taken at the start of frame 41.
 TEST_F(PauseTest, TheMenuShowsOverACopyOfTheFrame) {
-    KeyTimeline(1.0).key(escape()).key(enter());
-    Headless::requestCloseAt(1.15); // stop right after the pause
+    Platform::screen() = solid(800, 480, 0xFF204060);
+    Headless::requestCloseAt(0.9625);
     playLevel();
-    // The copy is the frame before the pause: the ship is on it, the menu is not.
-    EXPECT_EQ(getPixel(screenCopy, 140, nearest(world.player.y) + 8), 0xFF808080u);
-    EXPECT_NE(getPixel(screenCopy, 150, 50), opaqueBlack);
+    ASSERT_EQ(world.game.frameCount, 40);
+    Image frame40 = Platform::screen();
+
+    Headless::reset();
+    world = World{};
+    Platform::screen() = solid(800, 480, 0xFF204060);
+    KeyTimeline(0.9875).key(escape()).key(down()).key(enter());
+    playLevel();
+    EXPECT_EQ(world.game.frameCount, 41);
+    EXPECT_TRUE(screenCopy.pixels == frame40.pixels);
+    // Frame 41 was drawn over the menu, and nothing clears the screen.
+    EXPECT_NE(getPixel(frame40, 150, 50), opaqueBlack);
     EXPECT_EQ(getPixel(Platform::screen(), 150, 50), opaqueBlack);
 }
 
 TEST_F(PauseTest, QuitEndsTheLevelAndKeepsTheProgress) {
     progress = {1, 33};
-    KeyTimeline(1.0).key(escape()).key(down()).key(enter());
+    KeyTimeline(0.9875).key(escape()).key(down()).key(enter());
     playLevel();
     EXPECT_TRUE(world.game.quitRequested);
     EXPECT_FALSE(world.game.levelComplete);

@@ -22,7 +22,9 @@ namespace {
 
 class OutcomeTest : public ScreenTest {
   protected:
+    ScratchDir dir;
     void SetUp() override {
+        writeEffectFiles();
         ScreenTest::SetUp();
         MenuScreen::initMenus();
         screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);

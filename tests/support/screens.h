@@ -7,6 +7,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 
+#include <string>
 #include <string_view>
 
 namespace Keys {
@@ -59,6 +60,13 @@ class KeyTimeline {
     static constexpr double step = 0.1;
     double time;
 };
+
+// The four effects as empty files: the silent device loads the files that are
+// there, so each effect gets a handle of its own and a test can tell them apart.
+inline void writeEffectFiles() {
+    for (const char* name : {"bonus", "explode", "fire", "hit"})
+        writeTextFile(std::string("data/sound/fx/") + name + ".mp3", "");
+}
 
 // A screen whose closing key never came waits until the headless backend closes
 // the window, after a virtual day: a test of the screens must end long before.
