@@ -16,12 +16,16 @@ constexpr double frameSeconds = 0.025;
 
 // The menu is drawn over a copy of the last frame; nothing in the world moves
 // while it is open, so "Continue Game" goes on exactly where play stopped.
+// Switching away from the window pauses only the frames: in the menu itself
+// the Escape it would bring would choose an item.
 void offerPause() {
     if (!world.game.frameKey.is(KeyCode::escape)) return;
     copyRect(Platform::screen(), 0, 0, Platform::screenWidth - 1, Platform::screenHeight - 1,
              screenCopy);
+    Platform::setPauseOnFocusLoss(false);
     if (MenuScreen::run(MenuScreen::pauseMenu, false) == MenuScreen::PauseItem::quit)
         world.game.quitRequested = yes;
+    Platform::setPauseOnFocusLoss(true);
 }
 
 bool levelOver() {
@@ -33,6 +37,7 @@ bool levelOver() {
 // A frame that runs late is not made up: the game slows down instead of skipping.
 void playLevel() {
     LevelLoader::load();
+    Platform::setPauseOnFocusLoss(true);
     do {
         double start = Platform::clockSeconds();
         world.game.frameKey = Platform::nextKey();
@@ -43,5 +48,6 @@ void playLevel() {
         double ms = (start - Platform::clockSeconds()) * 1000 + frameSeconds * 1000;
         if (ms > 0) Platform::sleepMs(nearest(ms));
     } while (!levelOver());
+    Platform::setPauseOnFocusLoss(false);
     levelOutcome();
 }

@@ -29,3 +29,12 @@ bool replaceFile(const std::string& path, const std::string& text) {
     if (!ok) std::remove(temporary.c_str());
     return ok;
 }
+
+bool createFile(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wbx");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}

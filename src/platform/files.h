@@ -11,6 +11,10 @@ bool readFile(const std::string& path, std::string& text);
 // False if anything failed; the old file is then untouched.
 bool replaceFile(const std::string& path, const std::string& text);
 
+// Writes a new file, never one that exists already: false if the name is
+// taken or the write failed (a half-written new file is removed again).
+bool createFile(const std::string& path, const std::string& text);
+
 // Splits text into lines ended by CR LF, LF or a lone CR; a final line end
 // does not start another line. Calls line(std::string_view) for each.
 template <class LineFn> void forEachLine(const std::string& text, LineFn line) {

@@ -1,12 +1,15 @@
-// Controls of the headless backend, for tests and tools: scripted keys on a
-// virtual clock that every sleep advances at once, and a count of frames shown.
+// Controls of the headless backend, for tests and tools: scripted keys and pad
+// events on a virtual clock that every sleep advances at once, and a count of
+// frames shown.
 #pragma once
 
 #include "keys.h"
+#include "pad_keys.h"
 
 namespace Headless {
 
-// Back to the start: clock at 0, no keys, no script, no close request.
+// Back to the start: clock at 0, no keys, the pad let go, no script, no close
+// request, no pause on focus loss.
 void reset();
 
 // Held keys, as the game reads them through Platform::keyHeld.
@@ -18,6 +21,17 @@ void pushKey(KeyText key);
 void pushKeyAt(double seconds, KeyText key);
 // Holds a key from one virtual time to another.
 void holdKeyBetween(double fromSeconds, double toSeconds, int scanCode);
+
+// The game pad, now or at a virtual time: one button pressed or let go, the left
+// stick moved to a value. They act as on a real pad (pad_keys.h), keys and all.
+void padButton(PadKeys::Button button, bool down);
+void padButtonAt(double seconds, PadKeys::Button button, bool down);
+void padAxis(PadKeys::Axis axis, int value);
+void padAxisAt(double seconds, PadKeys::Axis axis, int value);
+
+// The window loses the keyboard's focus, now or at a virtual time.
+void loseFocus();
+void loseFocusAt(double seconds);
 
 // The virtual clock, in seconds; sleeps and clock readings move it.
 double now();

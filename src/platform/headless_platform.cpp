@@ -1,7 +1,8 @@
-// The headless backend: the same framebuffer without a window, keys from a
-// script, and a virtual clock that sleeps advance at once.
+// The headless backend: the same framebuffer without a window, keys and a
+// game pad from a script, and a virtual clock that sleeps advance at once.
 #include "headless.h"
 #include "key_queue.h"
+#include "pad_keys.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -9,9 +10,14 @@
 
 namespace {
 
-struct TimedKey {
+// What the player does at a moment: a key typed, the pad pressed or moved,
+// or the window left for another.
+struct TimedInput {
+    enum Kind { typed, padButton, padAxis, focusLoss };
     double at;
+    Kind kind;
     KeyText key;
+    int control, value;
 };
 
 struct TimedHold {
@@ -27,8 +33,10 @@ struct State {
     Image screen = makeImage(Platform::screenWidth, Platform::screenHeight, opaqueBlack);
     bool held[Scan::count] = {};
     KeyQueue buffer;
-    TimedKey keys[scriptCapacity];
-    int keyCount = 0, nextScripted = 0;
+    PadKeys::Pad pad;
+    bool pauseOnFocusLoss = false;
+    TimedInput inputs[scriptCapacity];
+    int inputCount = 0, nextScripted = 0;
     TimedHold holds[scriptCapacity];
     int holdCount = 0;
     double clock = 0, perReading = 0, closeAt = lastDay;
@@ -40,11 +48,42 @@ State& state() {
     return s;
 }
 
-// Delivers every scripted key whose time has come.
+// The same as a real window gets, through the same pad mapping.
+void apply(const TimedInput& input) {
+    State& s = state();
+    switch (input.kind) {
+    case TimedInput::typed:
+        s.buffer.push(input.key);
+        break;
+    case TimedInput::padButton:
+        PadKeys::button(s.pad, static_cast<PadKeys::Button>(input.control), input.value, s.buffer);
+        break;
+    case TimedInput::padAxis:
+        PadKeys::axis(s.pad, static_cast<PadKeys::Axis>(input.control), input.value, s.buffer);
+        break;
+    case TimedInput::focusLoss:
+        if (s.pauseOnFocusLoss) s.buffer.push(KeyText::character(KeyCode::escape));
+        break;
+    }
+}
+
+// Delivers everything scripted whose time has come.
 void deliver() {
     State& s = state();
-    while (s.nextScripted < s.keyCount && s.keys[s.nextScripted].at <= s.clock)
-        s.buffer.push(s.keys[s.nextScripted++].key);
+    while (s.nextScripted < s.inputCount && s.inputs[s.nextScripted].at <= s.clock)
+        apply(s.inputs[s.nextScripted++]);
+}
+
+void schedule(const TimedInput& input) {
+    State& s = state();
+    if (s.inputCount == scriptCapacity) return;
+    // Kept in time order so that delivery only ever looks at the next one.
+    int i = s.inputCount++;
+    while (i > s.nextScripted && s.inputs[i - 1].at > input.at) {
+        s.inputs[i] = s.inputs[i - 1];
+        i--;
+    }
+    s.inputs[i] = input;
 }
 
 bool scriptedHold(int scanCode) {
@@ -74,12 +113,18 @@ void unlockScreen() {
 
 bool keyHeld(int scanCode) {
     if (scanCode < 0 || scanCode >= Scan::count) return false;
-    return state().held[scanCode] || scriptedHold(scanCode);
+    deliver();
+    bool pad = PadKeys::held(state().pad, scanCode);
+    return state().held[scanCode] || scriptedHold(scanCode) || pad;
 }
 
 KeyText nextKey() {
     deliver();
     return state().buffer.pop();
+}
+
+void setPauseOnFocusLoss(bool on) {
+    state().pauseOnFocusLoss = on;
 }
 
 bool closeRequested() {
@@ -104,7 +149,9 @@ void reset() {
     State& s = state();
     std::fill(std::begin(s.held), std::end(s.held), false);
     s.buffer.clear();
-    s.keyCount = s.nextScripted = s.holdCount = 0;
+    PadKeys::releaseAll(s.pad);
+    s.pauseOnFocusLoss = false;
+    s.inputCount = s.nextScripted = s.holdCount = 0;
     s.clock = s.perReading = 0;
     s.closeAt = lastDay;
     s.presents = 0;
@@ -123,15 +170,34 @@ void pushKey(KeyText key) {
 }
 
 void pushKeyAt(double seconds, KeyText key) {
-    State& s = state();
-    if (s.keyCount == scriptCapacity) return;
-    // Kept in time order so that delivery only ever looks at the next one.
-    int i = s.keyCount++;
-    while (i > s.nextScripted && s.keys[i - 1].at > seconds) {
-        s.keys[i] = s.keys[i - 1];
-        i--;
-    }
-    s.keys[i] = {seconds, key};
+    schedule({seconds, TimedInput::typed, key, 0, 0});
+}
+
+void padButton(PadKeys::Button button, bool down) {
+    padButtonAt(state().clock, button, down);
+}
+
+void padButtonAt(double seconds, PadKeys::Button button, bool down) {
+    schedule({seconds, TimedInput::padButton, {}, static_cast<int>(button), down});
+    deliver();
+}
+
+void padAxis(PadKeys::Axis axis, int value) {
+    padAxisAt(state().clock, axis, value);
+}
+
+void padAxisAt(double seconds, PadKeys::Axis axis, int value) {
+    schedule({seconds, TimedInput::padAxis, {}, static_cast<int>(axis), value});
+    deliver();
+}
+
+void loseFocus() {
+    loseFocusAt(state().clock);
+}
+
+void loseFocusAt(double seconds) {
+    schedule({seconds, TimedInput::focusLoss, {}, 0, 0});
+    deliver();
 }
 
 void holdKeyBetween(double fromSeconds, double toSeconds, int scanCode) {

@@ -1,6 +1,7 @@
-// The platform: window and screen, keyboard, clock. Two backends implement it:
+// The platform: window and screen, keyboard and game pad, clock. Two backends implement it:
 // the real one over SDL (sdl_platform.cpp) and a headless one for tests and tools
-// (headless_platform.cpp). The game cannot tell which one it runs on.
+// (headless_platform.cpp). The game cannot tell which one it runs on. The SDL
+// window's own keys (fullscreen, the F12 screenshot) never reach the game.
 #pragma once
 
 #include "image.h"
@@ -23,9 +24,15 @@ void lockScreen();
 void unlockScreen();
 
 // Whether the key with this PC scan code is down, or was pressed since the last ask.
+// A game pad holds keys too (pad_keys.h); a key held on either counts.
 bool keyHeld(int scanCode);
 // Takes the next key from the key buffer; empty when none waits.
 KeyText nextKey();
+// While on, the window losing the keyboard's focus puts an Escape into the key
+// buffer, as if the player had pressed it. Level play turns it on for its
+// frames, so that switching away pauses the game; menus and screens leave it off.
+// Off at start.
+void setPauseOnFocusLoss(bool on);
 // The player closed the window: every loop winds up and the program shuts down.
 bool closeRequested();
 

@@ -1,5 +1,5 @@
 // PNG files, written without compression: stored deflate blocks are valid zlib
-// data, and these pictures are only ever written, never shipped.
+// data, and a screenshot must be written within a frame, whatever its size.
 #include "png.h"
 
 #include "files.h"
@@ -59,12 +59,12 @@ std::string storedZlib(const std::string& raw) {
     return z;
 }
 
-} // namespace
-
-std::string encodePng(const Image& image) {
+// Colour type 2 is RGB, 6 is RGB with alpha.
+std::string encode(const Image& image, bool keyedAlpha) {
     if (image.empty()) return {};
+    int channels = keyedAlpha ? 4 : 3;
     std::string raw;
-    raw.reserve(static_cast<size_t>(image.height) * (1 + 3 * image.width));
+    raw.reserve(static_cast<size_t>(image.height) * (1 + channels * image.width));
     for (int y = 0; y < image.height; y++) {
         raw += '\0'; // no filter
         for (int x = 0; x < image.width; x++) {
@@ -72,17 +72,29 @@ std::string encodePng(const Image& image) {
             raw += static_cast<char>((p >> 16) & 0xFF);
             raw += static_cast<char>((p >> 8) & 0xFF);
             raw += static_cast<char>(p & 0xFF);
+            if (keyedAlpha) raw += static_cast<char>(isKeyColor(p) ? 0 : 0xFF);
         }
     }
     std::string header;
     put32(header, static_cast<uint32_t>(image.width));
     put32(header, static_cast<uint32_t>(image.height));
-    header += std::string("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+    header += std::string("\x08\x00\x00\x00\x00", 5); // 8 bits per channel
+    header[9] = keyedAlpha ? 6 : 2;
     std::string png = "\x89PNG\r\n\x1a\n";
     chunk(png, "IHDR", header);
     chunk(png, "IDAT", storedZlib(raw));
     chunk(png, "IEND", "");
     return png;
+}
+
+} // namespace
+
+std::string encodePng(const Image& image) {
+    return encode(image, false);
+}
+
+std::string encodePngKeyed(const Image& image) {
+    return encode(image, true);
 }
 
 bool writePng(const std::string& path, const Image& image) {

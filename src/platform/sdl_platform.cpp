@@ -1,8 +1,10 @@
 // The real backend: an SDL window showing the framebuffer scaled to fit, the
-// keyboard from SDL's events, and SDL's clock.
+// keyboard and game pads from SDL's events, and SDL's clock.
 #include "bmp.h"
 #include "key_queue.h"
 #include "platform.h"
+#include "screenshot.h"
+#include "sdl_pads.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -20,6 +22,9 @@ struct State {
     bool pressedSinceAsked[Scan::count] = {};
     KeyQueue buffer;
     bool closing = false;
+    bool pauseOnFocusLoss = false;
+    // F12 asks; the next frame shown is written, whole as the player sees it.
+    bool screenshotWanted = false;
 };
 
 State s;
@@ -135,6 +140,10 @@ void toggleFullscreen() {
 
 // Window keys are the window's own and never reach the game.
 bool windowKey(const SDL_KeyboardEvent& key) {
+    if (key.keysym.scancode == SDL_SCANCODE_F12) {
+        if (!key.repeat) s.screenshotWanted = true;
+        return true;
+    }
     bool altEnter = key.keysym.scancode == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT);
     if (!altEnter && key.keysym.scancode != SDL_SCANCODE_F11) return false;
     if (!key.repeat) toggleFullscreen();
@@ -170,9 +179,20 @@ void textInput(const char* text) {
         if (*c >= 32 && *c < 127) s.buffer.push(KeyText::character(static_cast<unsigned char>(*c)));
 }
 
+void windowEvent(const SDL_WindowEvent& e) {
+    if (e.event == SDL_WINDOWEVENT_FOCUS_LOST && s.pauseOnFocusLoss)
+        s.buffer.push(KeyText::character(KeyCode::escape));
+}
+
+void takeScreenshot() {
+    if (saveScreenshot(s.screen, localTimeNow()).empty())
+        std::fprintf(stderr, "zyndrax: could not save a screenshot in screenshots/\n");
+}
+
 void pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (SdlPads::handle(e, s.buffer)) continue;
         switch (e.type) {
         case SDL_QUIT:
             s.closing = true;
@@ -187,6 +207,9 @@ void pumpEvents() {
         }
         case SDL_TEXTINPUT:
             textInput(e.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            windowEvent(e.window);
             break;
         default:
             break;
@@ -230,10 +253,12 @@ bool openWindow() {
     }
     setIcon();
     SDL_StartTextInput();
+    SdlPads::open();
     return true;
 }
 
 void closeWindow() {
+    SdlPads::close();
     if (s.texture) SDL_DestroyTexture(s.texture);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
@@ -255,6 +280,8 @@ void unlockScreen() {
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
+    if (s.screenshotWanted) takeScreenshot();
+    s.screenshotWanted = false;
     pumpEvents();
 }
 
@@ -263,12 +290,16 @@ bool keyHeld(int scanCode) {
     pumpEvents();
     bool held = s.down[scanCode] || s.pressedSinceAsked[scanCode];
     s.pressedSinceAsked[scanCode] = false;
-    return held;
+    return SdlPads::held(scanCode) || held;
 }
 
 KeyText nextKey() {
     pumpEvents();
     return s.buffer.pop();
+}
+
+void setPauseOnFocusLoss(bool on) {
+    s.pauseOnFocusLoss = on;
 }
 
 bool closeRequested() {

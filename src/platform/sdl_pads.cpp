@@ -1,0 +1,122 @@
+// The SDL backend's game pads.
+#include "sdl_pads.h"
+
+#include "pad_keys.h"
+
+namespace SdlPads {
+
+namespace {
+
+struct OpenPad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+    PadKeys::Pad pad;
+};
+
+// More pads than this are not listened to.
+constexpr int padCapacity = 4;
+OpenPad pads[padCapacity];
+bool started = false;
+
+OpenPad* find(SDL_JoystickID id) {
+    for (OpenPad& p : pads)
+        if (p.controller && p.id == id) return &p;
+    return nullptr;
+}
+
+// SDL announces the pads present at start-up as plugged in, too.
+void plugIn(int deviceIndex) {
+    if (find(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+    for (OpenPad& p : pads) {
+        if (p.controller) continue;
+        p.controller = SDL_GameControllerOpen(deviceIndex);
+        if (!p.controller) return;
+        p.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p.controller));
+        return;
+    }
+}
+
+void unplug(OpenPad& p) {
+    SDL_GameControllerClose(p.controller);
+    p = OpenPad{};
+}
+
+bool buttonOf(Uint8 sdlButton, PadKeys::Button& button) {
+    using PadKeys::Button;
+    switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return button = Button::up, true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return button = Button::down, true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return button = Button::left, true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return button = Button::right, true;
+    case SDL_CONTROLLER_BUTTON_A:
+        return button = Button::south, true;
+    case SDL_CONTROLLER_BUTTON_B:
+        return button = Button::east, true;
+    case SDL_CONTROLLER_BUTTON_START:
+        return button = Button::start, true;
+    default:
+        return false;
+    }
+}
+
+void buttonEvent(const SDL_ControllerButtonEvent& e, KeyQueue& buffer) {
+    OpenPad* p = find(e.which);
+    PadKeys::Button button;
+    if (p && buttonOf(e.button, button))
+        PadKeys::button(p->pad, button, e.state == SDL_PRESSED, buffer);
+}
+
+void axisEvent(const SDL_ControllerAxisEvent& e, KeyQueue& buffer) {
+    OpenPad* p = find(e.which);
+    if (!p) return;
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        PadKeys::axis(p->pad, PadKeys::Axis::leftX, e.value, buffer);
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        PadKeys::axis(p->pad, PadKeys::Axis::leftY, e.value, buffer);
+}
+
+} // namespace
+
+void open() {
+    started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void close() {
+    for (OpenPad& p : pads)
+        if (p.controller) unplug(p);
+    if (started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    started = false;
+}
+
+bool handle(const SDL_Event& e, KeyQueue& buffer) {
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        plugIn(e.cdevice.which);
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (OpenPad* p = find(e.cdevice.which)) unplug(*p);
+        return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        buttonEvent(e.cbutton, buffer);
+        return true;
+    case SDL_CONTROLLERAXISMOTION:
+        axisEvent(e.caxis, buffer);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool held(int scanCode) {
+    bool result = false;
+    for (OpenPad& p : pads)
+        if (p.controller) result = PadKeys::held(p.pad, scanCode) || result;
+    return result;
+}
+
+} // namespace SdlPads
