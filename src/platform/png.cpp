@@ -35,6 +35,21 @@ void chunk(std::string& out, const char* type, const std::string& body) {
     put32(out, crc32(out, start));
 }
 
+// The sums stay below 2^32 for 5552 bytes before they must be reduced.
+uint32_t adler32(const std::string& data) {
+    uint32_t a = 1, b = 0;
+    for (size_t at = 0; at < data.size(); at += 5552) {
+        size_t end = std::min(data.size(), at + 5552);
+        for (size_t i = at; i < end; i++) {
+            a += static_cast<uint8_t>(data[i]);
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
+    }
+    return b << 16 | a;
+}
+
 // The zlib stream of raw: a header, stored blocks of at most 65535 bytes, Adler-32.
 std::string storedZlib(const std::string& raw) {
     std::string z = "\x78\x01";
@@ -50,12 +65,7 @@ std::string storedZlib(const std::string& raw) {
         z.append(raw, at, n);
         at += n;
     } while (at < raw.size());
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    put32(z, b << 16 | a);
+    put32(z, adler32(raw));
     return z;
 }
 
@@ -63,16 +73,16 @@ std::string storedZlib(const std::string& raw) {
 std::string encode(const Image& image, bool keyedAlpha) {
     if (image.empty()) return {};
     int channels = keyedAlpha ? 4 : 3;
-    std::string raw;
-    raw.reserve(static_cast<size_t>(image.height) * (1 + channels * image.width));
+    std::string raw(static_cast<size_t>(image.height) * (1 + channels * image.width), '\0');
+    char* out = raw.data();
     for (int y = 0; y < image.height; y++) {
-        raw += '\0'; // no filter
+        *out++ = 0; // no filter
         for (int x = 0; x < image.width; x++) {
             uint32_t p = image.row(y)[x];
-            raw += static_cast<char>((p >> 16) & 0xFF);
-            raw += static_cast<char>((p >> 8) & 0xFF);
-            raw += static_cast<char>(p & 0xFF);
-            if (keyedAlpha) raw += static_cast<char>(isKeyColor(p) ? 0 : 0xFF);
+            *out++ = static_cast<char>((p >> 16) & 0xFF);
+            *out++ = static_cast<char>((p >> 8) & 0xFF);
+            *out++ = static_cast<char>(p & 0xFF);
+            if (keyedAlpha) *out++ = static_cast<char>(isKeyColor(p) ? 0 : 0xFF);
         }
     }
     std::string header;
