@@ -20,9 +20,7 @@ class FocusPauseTest : public ScreenTest {
     void SetUp() override {
         writeEffectFiles();
         ScreenTest::SetUp();
-        writeBmpFile("data/gfx/misc/player.bmp", solid(16, 16));
-        writeBmpFile("data/gfx/misc/portal.bmp", solid(16, 480));
-        writeTextFile("data/levels/1.dat", "SPACE: 300\nPORTAL: 0\n");
+        writePortalLevel(1, 300);
         loadModules();
         MenuScreen::initMenus();
         screenCopy = makeImage(800, 480);

@@ -31,17 +31,6 @@ class GameFlowTest : public ScreenTest {
         writeEffectFiles();
         ScreenTest::SetUp();
     }
-    // A ship and a portal as tall as the screen: a level with a portal at
-    // distance d ends when the ship reaches it.
-    void writePictures() {
-        writeBmpFile("data/gfx/misc/player.bmp", solid(16, 16));
-        writeBmpFile("data/gfx/misc/portal.bmp", solid(16, 480));
-    }
-    void writePortalLevel(int level, int distance = 0) {
-        writePictures();
-        writeTextFile("data/levels/" + std::to_string(level) + ".dat",
-                      "SPACE: " + std::to_string(distance) + "\nPORTAL: 0\n");
-    }
     // The program must end on the last key planned, not at the end of the
     // headless day: otherwise a key went to a screen it was not meant for.
     void runGameWith(const KeyTimeline& keys) {

@@ -207,10 +207,8 @@ class PadGameTest : public ScreenTest {
     void SetUp() override {
         writeEffectFiles();
         ScreenTest::SetUp();
-        writeBmpFile("data/gfx/misc/player.bmp", solid(16, 16));
-        writeBmpFile("data/gfx/misc/portal.bmp", solid(16, 480));
-        writeTextFile("data/levels/1.dat", "SPACE: 300\nPORTAL: 0\n");
-        writeTextFile("data/levels/2.dat", "PORTAL: 0\n");
+        writePortalLevel(1, 300);
+        writePortalLevel(2);
     }
     std::string progressFile() { return readTextFile("data/progress.dat"); }
 };

@@ -68,6 +68,15 @@ inline void writeEffectFiles() {
         writeTextFile(std::string("data/sound/fx/") + name + ".mp3", "");
 }
 
+// A ship and a portal as tall as the screen: a level with a portal at
+// distance d ends when the ship reaches it.
+inline void writePortalLevel(int level, int distance = 0) {
+    writeBmpFile("data/gfx/misc/player.bmp", solid(16, 16));
+    writeBmpFile("data/gfx/misc/portal.bmp", solid(16, 480));
+    writeTextFile("data/levels/" + std::to_string(level) + ".dat",
+                  "SPACE: " + std::to_string(distance) + "\nPORTAL: 0\n");
+}
+
 // A screen whose closing key never came waits until the headless backend closes
 // the window, after a virtual day: a test of the screens must end long before.
 class ScreenTest : public GameTest {
