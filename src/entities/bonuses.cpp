@@ -19,6 +19,12 @@ const Sprite& pictureOf(const Bonus& bonus) {
     return bonusSprites[bonus.type];
 }
 
+int typeOf(std::string_view typeName) {
+    for (int type = energy; type <= missilePack; type++)
+        if (typeName == typeNames[type]) return type;
+    return 0;
+}
+
 void loadGraphics() {
     for (int type = energy; type <= missilePack; type++)
         loadSprite(pictureFiles[type], bonusSprites[type]);
@@ -34,12 +40,7 @@ void reset() {
 
 void spawn(int x, int y, std::string_view typeName) {
     if (world.bonuses.full()) return;
-    for (int type = energy; type <= missilePack; type++) {
-        if (typeName == typeNames[type]) {
-            *world.bonuses.spawn() = {type, double(x), double(y), no};
-            return;
-        }
-    }
+    if (int type = typeOf(typeName)) *world.bonuses.spawn() = {type, double(x), double(y), no};
 }
 
 void update() {

@@ -18,7 +18,6 @@
 #include "entities/obstacles.h"
 #include "entities/player.h"
 #include "entities/portals.h"
-#include "level_lines.h"
 #include "platform/files.h"
 #include "world/numbers.h"
 #include "world/world.h"
@@ -46,6 +45,8 @@ void resetModules() {
     Portals::reset();
     Sound::reset();
 }
+
+} // namespace
 
 // Every entity stands at the running distance, at the height its line gives.
 void apply(const LevelLine& line, int& distance) {
@@ -89,11 +90,13 @@ void apply(const LevelLine& line, int& distance) {
     }
 }
 
-} // namespace
-
-void loadFile(const std::string& fileName) {
+void clear() {
     resetModules();
     world.game = GameState{};
+}
+
+void loadFile(const std::string& fileName) {
+    clear();
     std::string text;
     readFile(fileName, text);
     LevelLineReader reader;

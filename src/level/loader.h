@@ -1,9 +1,17 @@
 // The level loader: empties every module and fills the level from its file.
 #pragma once
 
+#include "level_lines.h"
+
 #include <string>
 
 namespace LevelLoader {
+
+// Resets every module and the game state: an empty level.
+void clear();
+// Acts on one line as loading does: places its entity at the running distance,
+// or moves the distance on. The level tools replay files line by line with it.
+void apply(const LevelLine& line, int& distance);
 
 // Resets every module and the game state, then reads the file of the current level.
 void load();

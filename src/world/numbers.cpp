@@ -19,7 +19,8 @@ size_t skipDigits(std::string_view text, size_t i) {
     return i;
 }
 
-// The length of the leading decimal number, 0 when there is none.
+} // namespace
+
 size_t numberLength(std::string_view text) {
     size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) i++;
@@ -40,8 +41,6 @@ size_t numberLength(std::string_view text) {
     }
     return i;
 }
-
-} // namespace
 
 bool leadingNumber(std::string_view text, double& value) {
     value = 0;

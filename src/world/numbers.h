@@ -17,6 +17,8 @@ inline int half(int size) {
 // optional decimal point, an optional exponent. False (and 0) when text does not
 // begin with one.
 bool leadingNumber(std::string_view text, double& value);
+// How many characters that number takes; 0 when text does not begin with one.
+size_t numberLength(std::string_view text);
 
 // The leading number of text as the nearest integer; 0 when there is none.
 int numberValue(std::string_view text);
