@@ -1,0 +1,138 @@
+// The level linter: each kind of fault in a small level file gives exactly one
+// finding on the right line, and a clean file gives none.
+#include "lint/level_lint.h"
+#include "main/program.h"
+#include "support/fixture.h"
+#include "world/world.h"
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+class LintTest : public GameTest {
+  protected:
+    ScratchDir scratch;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        writeBmpFile("data/gfx/misc/alien.bmp", solid(32, 32));
+        writeBmpFile("data/gfx/misc/boss.bmp", solid(64, 64));
+        writeBmpFile("data/gfx/misc/portal.bmp", solid(40, 200));
+        writeBmpFile("data/gfx/bonus/gem.bmp", solid(16, 16));
+        writeBmpFile("data/gfx/obstacles/rock.bmp", solid(40, 40));
+        writeTextFile("data/gfx/obstacles/list.dat", "rock\n");
+        loadModules();
+    }
+};
+
+std::string repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; i++) text += line;
+    return text;
+}
+
+struct BadFile {
+    const char* what;
+    std::string text;
+    int line;
+    const char* says;
+};
+
+} // namespace
+
+TEST_F(LintTest, EveryFaultGivesOneFindingOnItsLine) {
+    const BadFile cases[] = {
+        {"no colon", "PORTAL 120\n", 1, "no ':' in the line"},
+        {"blanks only", "SPACE: 10\n   \n", 2, "a line of blanks only is skipped"},
+        {"unknown keyword", "Bonsu: 100: gem\n", 1, "unknown keyword 'BONSU'"},
+        {"not a number", "ALIEN: top\n", 1, "value 'TOP' is not a number: it reads as 0"},
+        {"trailing text", "ALIEN: 12 apples\n", 1, "'12 APPLES' is not a number: it reads as 12"},
+        {"fraction", "SPACE: 12.5\n", 1, "value '12.5' has a fraction: it reads as 12"},
+        {"out of range", "SPACE: 1e400\n", 1, "is out of range: it reads as 2147483647"},
+        {"bonus type", "BONUS: 100: fuel\n", 1, "BONUS type 'FUEL' matches no bonus"},
+        {"obstacle name", "OBSTACLE: 100: stone\n", 1, "OBSTACLE name 'STONE' matches no picture"},
+        {"carried type", "BONUS: 100: gem\nSPACE: 50\nBONUS: 200\n", 3,
+         "BONUS has no third field: it takes 'GEM' from line 1"},
+        {"carried name", "OBSTACLE: 10: rock\nOBSTACLE: 200\n", 2, "takes 'ROCK' from line 1"},
+        {"carried text", "MESSAGE: 10: hi\nMESSAGE: 20\n", 2, "takes 'HI' from line 1"},
+        {"carried health", "BOSS: 10: 5\nBOSS: 20\n", 2, "takes '5' from line 1"},
+        {"boss without health", "BOSS: 100\n", 1, "BOSS without health"},
+        {"boss health zero", "BOSS: 100: 0\n", 1, "BOSS without health ('0' reads as 0)"},
+        {"boss health fraction", "BOSS: 100: 7.5\n", 1, "BOSS health '7.5' has a fraction"},
+        {"above the playfield", "ALIEN: -5\n", 1, "ALIEN at y = -5 is outside the playfield"},
+        {"below the playfield", "ALIEN: 449\n", 1, "needs y from 0 to 448"},
+        {"obstacle below", "OBSTACLE: 441: rock\n", 1, "OBSTACLE at y = 441 is outside"},
+        {"text below", "MESSAGE: 473: hi\n", 1, "MESSAGE at y = 473 is outside"},
+        {"long text", "MESSAGE: 10: " + std::string(300, 'a') + "\n", 1,
+         "MESSAGE text of 300 characters is cut to 256"},
+        {"full alien pool", repeated("ALIEN: 100\n", 65), 65,
+         "the alien pool holds only 64: this ALIEN is dropped"},
+        {"ninth message", repeated("MESSAGE: 10: hi\n", 9), 9,
+         "the message pool holds only 8: this MESSAGE is dropped"},
+        {"third boss", repeated("BOSS: 100: 5\n", 3), 3, "the boss pool holds only 2"},
+        {"full bonus pool", repeated("BONUS: 100: gem\n", 257), 257,
+         "the bonus pool holds only 256"},
+        {"no room for gems", repeated("BONUS: 100: gem\n", 200) + "BOSS: 100: 5\n", 201,
+         "the level's bonuses fill 200 of it: this boss's 65 gems do not all fit"},
+    };
+    for (const BadFile& c : cases) {
+        std::vector<LintFinding> findings = lintLevelText(c.text);
+        ASSERT_EQ(findings.size(), 1u)
+            << c.what << ": " << (findings.empty() ? "" : findings[0].message);
+        EXPECT_EQ(findings[0].line, c.line) << c.what;
+        EXPECT_NE(findings[0].message.find(c.says), std::string::npos)
+            << c.what << ": " << findings[0].message;
+    }
+}
+
+TEST_F(LintTest, ACleanLevelHasNoFindings) {
+    std::string clean = "MESSAGE: 60: Watch out: bombs!\n"
+                        "\n"
+                        "space : 400\n"
+                        "alien: 0\n"
+                        "ALIEN: 448\n"
+                        "Bonus : 150 : gem\n"
+                        "OBSTACLE: 440: Rock\n"
+                        "SPACE: -100\n"
+                        "BOSS: 100: 40\n"
+                        "PORTAL: 120\n" +
+                        repeated("BONUS: 10: gem\n", 190) + repeated("ALIEN: 100\n", 62);
+    std::vector<LintFinding> findings = lintLevelText(clean);
+    EXPECT_TRUE(findings.empty()) << findings[0].line << ": " << findings[0].message;
+}
+
+TEST_F(LintTest, TheLevelIsLoadedAsTheGameLoadsIt) {
+    lintLevelText("SPACE: 400\nALIEN: 100\nBONUS: 150: gem\n\nOBSTACLE: 200: rock\n");
+    ASSERT_EQ(world.aliens.count, 1);
+    EXPECT_EQ(world.aliens[0].x, 400);
+    ASSERT_EQ(world.obstacles.count, 1);
+    EXPECT_EQ(world.obstacles[0].x, 440);
+    EXPECT_EQ(world.bonuses.count, 1);
+}
+
+TEST_F(LintTest, AMissingFileCannotBeLinted) {
+    std::vector<LintFinding> findings;
+    EXPECT_FALSE(lintLevelFile("data/levels/99.dat", findings));
+}
+
+// The command line: every data/levels/*.dat in play order, FILE:LINE: lines, the exit status.
+TEST_F(LintTest, TheToolListsFindingsOfEveryLevelFile) {
+    writeTextFile("data/levels/2.dat", "ALIEN: 100\n");
+    writeTextFile("data/levels/10.dat", "ALIEN 100\n");
+    writeTextFile("data/levels/1.dat", "FOO: 1\n\nSPACE: 2.5\n");
+    std::string command = std::string(ZYNDRAX_BINARY_DIR) + "/zyndrax-lint";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+    int status = pclose(out);
+    EXPECT_EQ(text, "data/levels/1.dat:1: unknown keyword 'FOO': the line is skipped\n"
+                    "data/levels/1.dat:3: value '2.5' has a fraction: it reads as 2\n"
+                    "data/levels/10.dat:1: no ':' in the line: it is skipped\n");
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    writeTextFile("data/levels/1.dat", "ALIEN: 1\n");
+    writeTextFile("data/levels/10.dat", "ALIEN: 2\n");
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+}

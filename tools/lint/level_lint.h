@@ -1,0 +1,20 @@
+// The level linter: everything in a level file that the loader skips, drops or
+// reads otherwise than it is written, found by replaying the file through the
+// loader's own line rules.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct LintFinding {
+    int line; // counted from 1
+    std::string message;
+};
+
+// The findings for the text of one level file, in line order. Needs the modules'
+// pictures loaded (picture sizes and obstacle names are the game's own); leaves
+// the level loaded in the world.
+std::vector<LintFinding> lintLevelText(const std::string& text);
+
+// The same for a file; false when it cannot be read.
+bool lintLevelFile(const std::string& path, std::vector<LintFinding>& findings);

@@ -1,0 +1,46 @@
+// zyndrax-map: draws a whole level as one long PNG picture.
+//   zyndrax-map LEVEL OUT.png
+// LEVEL is a level number (data/levels/N.dat) or a level file. Pictures come
+// from data/ in the working directory.
+#include "common/headless_game.h"
+#include "level/level_lines.h"
+#include "level/loader.h"
+#include "map/level_map.h"
+#include "platform/files.h"
+#include "platform/png.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "zyndrax-map: %s\n", message.c_str());
+    return 2;
+}
+
+std::string levelFile(const std::string& level) {
+    bool number =
+        !level.empty() && level.size() < 10 &&
+        std::all_of(level.begin(), level.end(), [](unsigned char c) { return std::isdigit(c); });
+    return number ? levelFileName(std::stoi(level)) : level;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return fail("usage: zyndrax-map LEVEL OUT.png");
+    std::string file = levelFile(argv[1]), text;
+    if (!readFile(file, text)) return fail("cannot read " + file);
+    startHeadlessGame();
+    LevelLoader::loadFile(file);
+    LevelMap map = drawLevelMap();
+    stopHeadlessGame();
+    if (map.picture.empty()) return fail(file + " is too long to draw as one picture");
+    if (!writePng(argv[2], map.picture)) return fail(std::string("cannot write ") + argv[2]);
+    std::printf("%s: %d x %d pixels, world x %d to %d\n", argv[2], map.picture.width,
+                map.picture.height, map.left, map.left + map.picture.width);
+    return 0;
+}
