@@ -38,44 +38,34 @@ template <class P> PoolView viewOf(const char* name, const P& pool) {
     return {name, pool.count, P::capacity};
 }
 
-// The pool a directive places its entity in; false for SPACE and unknown keywords.
-bool poolOf(Directive d, PoolView& view) {
+// The pool a directive places its entity in; no name for SPACE and unknown keywords.
+PoolView poolOf(Directive d) {
     switch (d) {
     case Directive::alien:
-        view = viewOf("alien", world.aliens);
-        return true;
+        return viewOf("alien", world.aliens);
     case Directive::beamup:
-        view = viewOf("beam-up", world.beamups);
-        return true;
+        return viewOf("beam-up", world.beamups);
     case Directive::bomb:
-        view = viewOf("bomb", world.bombs);
-        return true;
+        return viewOf("bomb", world.bombs);
     case Directive::bonus:
-        view = viewOf("bonus", world.bonuses);
-        return true;
+        return viewOf("bonus", world.bonuses);
     case Directive::boss:
-        view = viewOf("boss", world.bosses);
-        return true;
+        return viewOf("boss", world.bosses);
     case Directive::bubbleMaker:
-        view = viewOf("bubble maker", world.bubbleMakers);
-        return true;
+        return viewOf("bubble maker", world.bubbleMakers);
     case Directive::flame:
-        view = viewOf("flame", world.flames);
-        return true;
+        return viewOf("flame", world.flames);
     case Directive::message:
-        view = viewOf("message", world.messages);
-        return true;
+        return viewOf("message", world.messages);
     case Directive::obstacle:
-        view = viewOf("obstacle", world.obstacles);
-        return true;
+        return viewOf("obstacle", world.obstacles);
     case Directive::portal:
-        view = viewOf("portal", world.portals);
-        return true;
+        return viewOf("portal", world.portals);
     case Directive::space:
     case Directive::unknown:
-        return false;
+        break;
     }
-    return false;
+    return {nullptr, 0, 0};
 }
 
 // The height of the entity that a directive placed last, as its module draws it.
@@ -178,12 +168,10 @@ struct Linter {
 
     // Runs the line through the loader and sees whether its pool took the entity.
     void place(Directive d, const LevelLine& line) {
-        PoolView before{}, after{};
-        bool pooled = poolOf(d, before);
+        PoolView before = poolOf(d);
         LevelLoader::apply(line, distance);
-        if (!pooled) return;
-        poolOf(d, after);
-        if (after.count > before.count) {
+        if (!before.name) return;
+        if (poolOf(d).count > before.count) {
             checkPlacement(d, line);
             if (d == Directive::boss) bossLines.push_back(lineNumber);
         } else if (before.count == before.capacity) {
