@@ -6,12 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-int nearest(double v) {
-    if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN;
-    if (!(v < INT_MAX)) return INT_MAX;
-    return static_cast<int>(std::nearbyint(v));
-}
-
 namespace {
 
 size_t skipDigits(std::string_view text, size_t i) {

@@ -1,12 +1,19 @@
 // Turning doubles into integers and text into numbers, the same way everywhere.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
 
 // The integer nearest to v, a half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
-// Values beyond the 32-bit range saturate.
-int nearest(double v);
+// Values beyond the 32-bit range saturate; NaN gives 0. Every contact test rounds
+// four positions, so this stays inline: adding 1.5 * 2^52 leaves no fraction bits,
+// and the addition itself rounds to the nearest, ties to even.
+inline int nearest(double v) {
+    constexpr double shift = 6755399441055744.0;
+    if (v > INT_MIN && v < INT_MAX) return static_cast<int>((v + shift) - shift);
+    return v != v ? 0 : v < 0 ? INT_MIN : INT_MAX;
+}
 
 // Half a picture size, rounded down.
 inline int half(int size) {

@@ -1,0 +1,259 @@
+// The autopilot's search. A beam of game states, each a copy of the world, is
+// carried forward one span of frames at a time: every state tries every choice of
+// keys, states that are alike (same height, vertical speed and horizontal speed)
+// keep only their best, and the best of those go on. When every state has died,
+// the search goes back to an earlier checkpoint with a wider beam.
+#include "autopilot.h"
+
+#include "common/headless_game.h"
+#include "common/key_script.h"
+#include "entities/player.h"
+#include "world/numbers.h"
+#include "world/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+
+namespace {
+
+// The vertical part of a span: no thrust, thrust in every other frame (the
+// vertical speed holds), or thrust throughout.
+enum Vertical { fall, hover, climb };
+constexpr int choiceCount = 12; // 3 vertical x right or not x fire or not
+
+struct Choice {
+    Vertical vertical;
+    bool right, fire;
+};
+
+Choice choiceOf(int c) {
+    return {static_cast<Vertical>(c % 3), (c / 3) % 2 == 1, c / 6 == 1};
+}
+
+unsigned keysInFrame(const Choice& c, int frameInSpan) {
+    unsigned keys = 0;
+    if (c.vertical == climb || (c.vertical == hover && frameInSpan % 2 == 0)) keys |= upBit;
+    if (c.right) keys |= rightBit;
+    if (c.fire) keys |= spaceBit;
+    return keys;
+}
+
+// One span taken: the tree of these gives every state's keys.
+struct Step {
+    int parent; // -1 for the first span
+    int choice;
+    int frames;
+};
+
+struct Candidate {
+    World state;
+    int step;
+    double score;
+};
+
+// How much a state is worth beyond its distance, in pixels of distance.
+constexpr double healthWorth = 400;
+constexpr double fuelWorth = 0.05;
+constexpr int fuelCounted = 3000;
+constexpr double bossHealthWorth = 10;
+
+double scoreOf(const World& w) {
+    const Ship& s = w.player;
+    double score = s.x + healthWorth * s.health + fuelWorth * std::min(s.fuel, fuelCounted);
+    for (const Boss& b : w.bosses) score -= bossHealthWorth * b.health;
+    return score;
+}
+
+// States alike enough that only the best of them needs to go on.
+long long bucketOf(const World& w) {
+    const Ship& s = w.player;
+    long long y = static_cast<long long>(std::floor(s.y / 8));
+    long long vy = std::clamp(static_cast<long long>(std::lround(s.vy / 0.4)), -40LL, 40LL);
+    long long vx = std::lround(s.vx);
+    return (y * 100 + vy + 50) * 10 + vx;
+}
+
+// Firing is worth trying only when something that missiles hit is ahead on the screen.
+bool targetAhead(const World& w) {
+    double from = w.player.x, to = w.game.cameraX + 800;
+    auto ahead = [&](double x) { return x > from && x < to; };
+    for (const Alien& a : w.aliens)
+        if (ahead(a.x)) return true;
+    for (const Bomb& b : w.bombs)
+        if (ahead(b.x)) return true;
+    for (const Boss& b : w.bosses)
+        if (ahead(b.x)) return true;
+    for (const Bubble& b : w.bubbles)
+        if (ahead(b.x)) return true;
+    return false;
+}
+
+bool over() {
+    return world.game.levelComplete || world.game.gameOver;
+}
+
+struct Checkpoint {
+    int depth;
+    std::vector<Candidate> beam;
+};
+
+class Search {
+  public:
+    explicit Search(const AutopilotSettings& s) : settings(s), width(s.beamWidth) {}
+
+    bool run(std::vector<unsigned>& keys, long long& simulated);
+
+  private:
+    const AutopilotSettings& settings;
+    int width;
+    std::vector<Step> steps;
+    std::vector<Candidate> beam, children;
+    std::unordered_map<long long, int> buckets;
+    std::deque<Checkpoint> checkpoints;
+    long long framesSimulated = 0;
+    int finished = -1; // the step that completed the level
+    int finishedHealth = 0;
+    int retries = 0, deepestCollapse = -1;
+
+    static constexpr int checkpointEvery = 6;
+    static constexpr int checkpointsKept = 8;
+    static constexpr int widest = 2048;
+
+    void expand(const Candidate& parent);
+    void keep(const Candidate& parent, int choice, int frames);
+    void select();
+    bool backtrack(int& depth);
+    std::vector<unsigned> keysOf(int step) const;
+};
+
+void Search::keep(const Candidate& parent, int choice, int frames) {
+    steps.push_back({parent.step, choice, frames});
+    int step = static_cast<int>(steps.size()) - 1;
+    if (world.game.levelComplete) {
+        if (finished < 0 || world.player.health > finishedHealth) {
+            finished = step;
+            finishedHealth = world.player.health;
+        }
+        return;
+    }
+    double score = scoreOf(world);
+    auto [slot, isNew] = buckets.try_emplace(bucketOf(world), static_cast<int>(children.size()));
+    if (isNew) {
+        children.push_back({world, step, score});
+    } else if (children[slot->second].score < score) {
+        children[slot->second] = {world, step, score};
+    }
+}
+
+void Search::expand(const Candidate& parent) {
+    int choices = targetAhead(parent.state) ? choiceCount : choiceCount / 2;
+    for (int c = 0; c < choices; c++) {
+        world = parent.state;
+        Choice choice = choiceOf(c);
+        int frames = 0;
+        while (frames < settings.spanFrames && !over()) {
+            updateHeadlessFrame(keysInFrame(choice, frames));
+            frames++;
+        }
+        framesSimulated += frames;
+        if (!world.game.gameOver) keep(parent, c, frames);
+    }
+}
+
+// The best states go on, one per bucket.
+void Search::select() {
+    std::vector<int> order(children.size());
+    for (size_t i = 0; i < order.size(); i++) order[i] = static_cast<int>(i);
+    size_t kept = std::min(order.size(), static_cast<size_t>(width));
+    std::partial_sort(order.begin(), order.begin() + kept, order.end(),
+                      [&](int a, int b) { return children[a].score > children[b].score; });
+    beam.clear();
+    for (size_t i = 0; i < kept; i++) beam.push_back(children[order[i]]);
+}
+
+// Every state has died: back to a checkpoint further back each time, with a wider beam.
+bool Search::backtrack(int& depth) {
+    retries++;
+    deepestCollapse = std::max(deepestCollapse, depth);
+    if (checkpoints.empty() || width >= widest) return false;
+    width = std::min(width * 2, widest);
+    size_t back = std::min(static_cast<size_t>(retries), checkpoints.size());
+    while (back-- > 1) checkpoints.pop_back();
+    depth = checkpoints.back().depth;
+    beam = checkpoints.back().beam;
+    return true;
+}
+
+std::vector<unsigned> Search::keysOf(int step) const {
+    std::vector<const Step*> path;
+    for (int s = step; s >= 0; s = steps[s].parent) path.push_back(&steps[s]);
+    std::vector<unsigned> keys;
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        for (int f = 0; f < (*it)->frames; f++)
+            keys.push_back(keysInFrame(choiceOf((*it)->choice), f));
+    return keys;
+}
+
+bool Search::run(std::vector<unsigned>& keys, long long& simulated) {
+    loadHeadlessLevel(settings.level, settings.graceFrames, settings.randomSkip);
+    beam = {{world, -1, 0.0}};
+    int depth = 0;
+    while (framesSimulated < settings.budgetFrames &&
+           depth * settings.spanFrames < settings.maxFrames) {
+        if (depth % checkpointEvery == 0 &&
+            (checkpoints.empty() || checkpoints.back().depth < depth)) {
+            checkpoints.push_back({depth, beam});
+            if (static_cast<int>(checkpoints.size()) > checkpointsKept) checkpoints.pop_front();
+        }
+        children.clear();
+        buckets.clear();
+        for (const Candidate& c : beam) expand(c);
+        if (finished >= 0) break;
+        if (children.empty()) {
+            if (!backtrack(depth)) break;
+            continue;
+        }
+        select();
+        depth++;
+        if (depth > deepestCollapse + 2 * checkpointEvery && retries > 0) {
+            retries = 0;
+            width = settings.beamWidth;
+        }
+    }
+    simulated = framesSimulated;
+    if (finished < 0) return false;
+    keys = keysOf(finished);
+    return true;
+}
+
+} // namespace
+
+bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& keys,
+                AutopilotResult& result) {
+    KeyScript script;
+    std::string error;
+    if (!parseKeyScript(keyScriptText(keys), script, error)) return false;
+    loadHeadlessLevel(settings.level, settings.graceFrames, settings.randomSkip);
+    result.healthLost = 0;
+    while (world.game.frameCount < settings.maxFrames && !headlessLevelOver()) {
+        int health = world.player.health;
+        runHeadlessFrame(keysAt(script, world.game.frameCount + 1));
+        if (world.player.health < health) result.healthLost += health - world.player.health;
+    }
+    result.frames = world.game.frameCount;
+    result.fuel = world.player.fuel;
+    result.missiles = world.player.missiles;
+    return world.game.levelComplete && !world.game.gameOver;
+}
+
+AutopilotResult findKeyScript(const AutopilotSettings& settings) {
+    AutopilotResult result;
+    Search search(settings);
+    std::vector<unsigned> keys;
+    if (!search.run(keys, result.framesSimulated)) return result;
+    result.found = replayKeys(settings, keys, result);
+    if (result.found) result.keys = keys;
+    return result;
+}

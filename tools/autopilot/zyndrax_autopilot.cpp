@@ -1,1 +1,86 @@
-int main() { return 0; }
+// zyndrax-autopilot: finds a key script that completes a level.
+//   zyndrax-autopilot --level N [--grace G] [--rng-skip K] --out FILE
+//                     [--budget FRAMES] [--beam WIDTH] [--span FRAMES]
+// The script plays the same in zyndrax-run with the same --level, --grace and
+// --rng-skip. Exit status 0 when one was found, 1 when none was found within the
+// budget, 2 for a bad argument or a file that cannot be written.
+#include "autopilot/autopilot.h"
+#include "common/headless_game.h"
+#include "common/key_script.h"
+#include "platform/files.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Options {
+    AutopilotSettings settings;
+    bool levelGiven = false;
+    std::string out;
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "zyndrax-autopilot: %s\n", message.c_str());
+    return 2;
+}
+
+template <class Int> bool parseNumber(const std::string& text, Int& value, Int least) {
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, value);
+    return r.ec == std::errc{} && r.ptr == end && !text.empty() && value >= least;
+}
+
+bool parseOption(const std::string& name, const std::string& value, Options& o) {
+    AutopilotSettings& s = o.settings;
+    if (name == "--level") return o.levelGiven = parseNumber(value, s.level, INT_MIN);
+    if (name == "--grace") return parseNumber(value, s.graceFrames, INT_MIN);
+    if (name == "--rng-skip") return parseNumber(value, s.randomSkip, 0);
+    if (name == "--budget") return parseNumber(value, s.budgetFrames, 1LL);
+    if (name == "--beam") return parseNumber(value, s.beamWidth, 1);
+    if (name == "--span") return parseNumber(value, s.spanFrames, 1);
+    if (name == "--out") return !(o.out = value).empty();
+    return false;
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; i += 2) {
+        std::string name = argv[i];
+        if (i + 1 >= argc) {
+            error = "missing value after " + name;
+            return false;
+        }
+        if (!parseOption(name, argv[i + 1], o)) {
+            error = "bad argument: " + name + " " + argv[i + 1];
+            return false;
+        }
+    }
+    if (!o.levelGiven || o.out.empty()) error = "--level N and --out FILE are required";
+    return error.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) return fail(error);
+    const AutopilotSettings& s = options.settings;
+    startHeadlessGame();
+    AutopilotResult r = findKeyScript(s);
+    stopHeadlessGame();
+    if (!r.found) {
+        std::printf("no key script for level %d found within the budget (%lld frames searched)\n",
+                    s.level, r.framesSimulated);
+        return 1;
+    }
+    if (!replaceFile(options.out, keyScriptText(r.keys)))
+        return fail("cannot write " + options.out);
+    std::printf("level %d complete in %d frames: health lost %d, fuel %d, missiles %d left "
+                "(%lld frames searched); keys in %s\n",
+                s.level, r.frames, r.healthLost, r.fuel, r.missiles, r.framesSimulated,
+                options.out.c_str());
+    return 0;
+}

@@ -30,10 +30,19 @@ void loadHeadlessLevel(int level, int graceFrames, int randomSkip) {
     LevelLoader::load();
 }
 
-void runHeadlessFrame(unsigned keys) {
+void holdHeadlessKeys(unsigned keys) {
     for (int k = 0; k < keyKinds; k++) Headless::setHeld(keyScanCodes[k], keys & (1u << k));
+}
+
+void runHeadlessFrame(unsigned keys) {
+    holdHeadlessKeys(keys);
     updateAll();
     drawAll();
+}
+
+void updateHeadlessFrame(unsigned keys) {
+    holdHeadlessKeys(keys);
+    updateAll();
 }
 
 bool headlessLevelOver() {

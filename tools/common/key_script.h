@@ -21,6 +21,8 @@ struct KeyScript {
 constexpr const char* keyNames[] = {"up", "down", "left", "right", "space", "zero"};
 constexpr int keyScanCodes[] = {72, 80, 75, 77, 57, 11};
 constexpr int keyKinds = 6;
+// The bits of the keys that fly the ship, in the order of keyNames.
+constexpr unsigned upBit = 1u << 0, rightBit = 1u << 3, spaceBit = 1u << 4;
 
 // False with a message naming the line when the text is not a key script.
 bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error);

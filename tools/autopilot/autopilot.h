@@ -1,0 +1,36 @@
+// The autopilot: searches the ship's inputs, span by span, for a key script that
+// completes a level without a game over.
+#pragma once
+
+#include <vector>
+
+struct AutopilotSettings {
+    int level = 1;
+    int graceFrames = 0;               // as zyndrax-run's --grace
+    int randomSkip = 0;                // as zyndrax-run's --rng-skip
+    long long budgetFrames = 60000000; // frames simulated in all before giving up
+    int beamWidth = 128;               // states kept from one span to the next
+    int spanFrames = 8;                // frames with one choice of keys
+    int maxFrames = 100000;            // as zyndrax-run's --frames
+};
+
+struct AutopilotResult {
+    bool found = false;
+    std::vector<unsigned> keys; // keys held in frames 1, 2, ... (bits as in the key script)
+    int frames = 0;             // the frame in which the level was complete
+    int healthLost = 0;
+    int fuel = 0;
+    int missiles = 0;
+    long long framesSimulated = 0;
+};
+
+// Searches from a fresh load of the level. What it finds is replayed with full
+// frames as zyndrax-run plays them before it counts as found. The game must be
+// started headless (startHeadlessGame).
+AutopilotResult findKeyScript(const AutopilotSettings& settings);
+
+// Plays the keys on a fresh load of the level, updating and drawing every frame
+// as zyndrax-run does, and tells how it went: true when the level was completed
+// without a game over.
+bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& keys,
+                AutopilotResult& result);
