@@ -7,14 +7,30 @@
 #include "platform/platform.h"
 #include "world.h"
 
+#include <cmath>
+
 // The screen x of a world x; the drawing layer takes it as a float.
 inline float screenX(double worldX) {
     return static_cast<float>(worldX - world.game.cameraX);
 }
 
+// Rounding moves a position by half a pixel at most, so pictures whose rectangles
+// lie more than a pixel apart cannot touch: most pairs of a frame end here, before
+// any rounding. Positions that rounding would saturate go to the full test.
+inline bool clearlyApart(const Sprite& a, double ax, double ay, const Sprite& b, double bx,
+                         double by) {
+    constexpr double range = 1e9;
+    if (!(std::fabs(ax) < range && std::fabs(ay) < range && std::fabs(bx) < range &&
+          std::fabs(by) < range))
+        return false;
+    return bx >= ax + a.width + 1 || ax >= bx + b.width + 1 || by >= ay + a.height + 1 ||
+           ay >= by + b.height + 1;
+}
+
 // Whether picture a at (ax, ay) touches picture b at (bx, by), positions rounded
 // to the nearest pixel first.
 inline bool touching(const Sprite& a, double ax, double ay, const Sprite& b, double bx, double by) {
+    if (clearlyApart(a, ax, ay, b, bx, by)) return false;
     return pixelCollide(a, nearest(ax), nearest(ay), &b, nearest(bx), nearest(by)) != 0;
 }
 
