@@ -1,0 +1,108 @@
+// The autopilot: it finds a way through a gap that only thrust reaches, what it
+// finds plays the same in zyndrax-run, and it gives up when there is no way.
+#include "autopilot/autopilot.h"
+#include "common/key_script.h"
+#include "main/program.h"
+#include "support/fixture.h"
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace {
+
+// Walls above and below a gap at heights 120 to 199: falling from the top-left
+// corner without thrust, the ship is long past it by x = 300.
+const char* const gapLevel = "SPACE: 300\n"
+                             "OBSTACLE: 0: upper\n"
+                             "OBSTACLE: 200: lower\n"
+                             "SPACE: 200\n"
+                             "PORTAL: 0\n";
+
+class AutopilotTest : public GameTest {
+  protected:
+    ScratchDir scratch;
+    AutopilotSettings settings;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        writeBmpFile("data/gfx/misc/player.bmp", solid(20, 10));
+        writeBmpFile("data/gfx/misc/portal.bmp", solid(30, 480));
+        writeBmpFile("data/gfx/obstacles/upper.bmp", solid(40, 120));
+        writeBmpFile("data/gfx/obstacles/lower.bmp", solid(40, 280));
+        writeBmpFile("data/gfx/obstacles/post.bmp", solid(40, 480));
+        writeBmpFile("data/gfx/obstacles/slab.bmp", solid(400, 480));
+        writeTextFile("data/gfx/obstacles/list.dat", "upper\nlower\npost\nslab\n");
+        writeTextFile("data/levels/1.dat", gapLevel);
+        loadModules();
+        settings.level = 1;
+        settings.graceFrames = 100; // no time without harm
+    }
+};
+
+bool thrusts(const std::vector<unsigned>& keys) {
+    for (unsigned k : keys)
+        if (k & upBit) return true;
+    return false;
+}
+
+std::string output(const std::string& command, int& status) {
+    FILE* out = popen(command.c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+    status = WEXITSTATUS(pclose(out));
+    return text;
+}
+
+} // namespace
+
+TEST_F(AutopilotTest, FindsAWayThroughAGapThatNeedsThrust) {
+    AutopilotResult idle;
+    EXPECT_FALSE(replayKeys(settings, {}, idle) && idle.healthLost == 0)
+        << "without keys the ship must hit something";
+    AutopilotResult r = findKeyScript(settings);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.healthLost, 0);
+    EXPECT_TRUE(thrusts(r.keys));
+    EXPECT_LT(r.fuel, 5000);
+    EXPECT_EQ(r.frames, static_cast<int>(r.keys.size()));
+    AutopilotResult again;
+    EXPECT_TRUE(replayKeys(settings, r.keys, again));
+    EXPECT_EQ(again.frames, r.frames);
+}
+
+// In the first 100 frames of a run nothing hurts, so a wall there costs nothing.
+TEST_F(AutopilotTest, GraceAtTheStartLetsTheShipThroughAWall) {
+    writeTextFile("data/levels/1.dat", "SPACE: 100\nOBSTACLE: 0: post\nSPACE: 300\nPORTAL: 0\n");
+    settings.graceFrames = 0;
+    AutopilotResult r = findKeyScript(settings);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.healthLost, 0);
+    settings.graceFrames = 100;
+    r = findKeyScript(settings);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.healthLost, 1);
+}
+
+TEST_F(AutopilotTest, GivesUpWhenNoWayIsLeft) {
+    std::string level;
+    for (int i = 0; i < 12; i++) level += "OBSTACLE: 0: slab\nSPACE: 400\n";
+    writeTextFile("data/levels/1.dat", "SPACE: 300\n" + level + "PORTAL: 0\n");
+    settings.budgetFrames = 30000;
+    AutopilotResult r = findKeyScript(settings);
+    EXPECT_FALSE(r.found);
+    EXPECT_GE(r.framesSimulated, settings.budgetFrames);
+}
+
+TEST_F(AutopilotTest, TheScriptPlaysTheSameInTheRunner) {
+    std::string bin = std::string(ZYNDRAX_BINARY_DIR) + "/";
+    int status = -1;
+    std::string said =
+        output(bin + "zyndrax-autopilot --level 1 --grace 100 --out keys.txt", status);
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("health lost 0"), std::string::npos) << said;
+    std::string json = output(bin + "zyndrax-run --level 1 --grace 100 --keys keys.txt", status);
+    EXPECT_NE(json.find("\"levelComplete\":true,\"gameOver\":false"), std::string::npos) << json;
+    said = output(bin + "zyndrax-autopilot --level 1 --out keys.txt --budget 0", status);
+    EXPECT_EQ(status, 2);
+}
