@@ -7,6 +7,10 @@
 
 #include "common/headless_game.h"
 #include "common/key_script.h"
+#include "entities/aliens.h"
+#include "entities/bosses.h"
+#include "entities/bubbles.h"
+#include "entities/obstacles.h"
 #include "entities/player.h"
 #include "world/numbers.h"
 #include "world/world.h"
@@ -53,17 +57,67 @@ struct Candidate {
     double score;
 };
 
-// How much a state is worth beyond its distance, in pixels of distance.
+// How much a state is worth beyond its distance, in pixels of distance. A
+// missile on its way to a boss or an alien counts before it lands, or states
+// that fire would lose to their twins that do not.
 constexpr double healthWorth = 400;
 constexpr double fuelWorth = 0.05;
 constexpr int fuelCounted = 3000;
-constexpr double bossHealthWorth = 10;
+constexpr double missileWorth = 1;
+constexpr double bossHealthWorth = 60;
+constexpr double alienWorth = 20;
+constexpr double landingShare = 0.5;
+constexpr double marginWorth = 1.5;
+constexpr double marginCounted = 32;
+
+bool onCourse(const Missile& m, double x, double y, const Sprite& target) {
+    return m.vx > 0 && m.x < x + target.width && m.y >= y && m.y < y + target.height;
+}
+
+double landingWorth(const World& w, const Missile& m) {
+    for (const Boss& b : w.bosses)
+        if (onCourse(m, b.x, b.y, Bosses::bossSprite)) return bossHealthWorth;
+    for (const Alien& a : w.aliens)
+        if (onCourse(m, a.x, a.y, Aliens::alienSprite)) return alienWorth;
+    return 0;
+}
+
+// How close the ship is to harm: the playfield's edges, and the rectangles of the
+// obstacles, bubbles and enemy missiles near it, those ahead counting at half
+// their distance since the ship closes in on them.
+struct Clearance {
+    const Ship& ship;
+    double width = Player::sprite.width, height = Player::sprite.height;
+    double margin = std::min(ship.y, 480 - (ship.y + height));
+
+    void add(double x, double y, double w, double h) {
+        double ahead = x - (ship.x + width), behind = ship.x - (x + w);
+        double gapX = std::max(ahead * 0.5, behind);
+        double gapY = std::max(y - (ship.y + height), ship.y - (y + h));
+        margin = std::min(margin, std::max(gapX, gapY));
+    }
+};
+
+double clearanceOf(const World& w) {
+    Clearance c{w.player};
+    for (const Obstacle& o : w.obstacles) {
+        const Sprite& p = Obstacles::pictureOf(o);
+        c.add(o.x, o.y, p.width, p.height);
+    }
+    for (const Bubble& b : w.bubbles)
+        c.add(b.x, b.y, Bubbles::bubbleSprite.width, Bubbles::bubbleSprite.height);
+    for (const Missile& m : w.missiles)
+        if ((m.vx < 0) == (m.x > w.player.x)) c.add(m.x, m.y, 1, 1);
+    return std::min(c.margin, marginCounted);
+}
 
 double scoreOf(const World& w) {
     const Ship& s = w.player;
-    double score = s.x + healthWorth * s.health + fuelWorth * std::min(s.fuel, fuelCounted);
+    double score = s.x + healthWorth * s.health + fuelWorth * std::min(s.fuel, fuelCounted) +
+                   missileWorth * s.missiles - alienWorth * w.aliens.count;
     for (const Boss& b : w.bosses) score -= bossHealthWorth * b.health;
-    return score;
+    for (const Missile& m : w.missiles) score += landingShare * landingWorth(w, m);
+    return score + marginWorth * clearanceOf(w);
 }
 
 // States alike enough that only the best of them needs to go on.
@@ -117,34 +171,41 @@ class Search {
     int finishedHealth = 0;
     int retries = 0, deepestCollapse = -1;
 
+    // A checkpoint keeps the best states of its beam, at most as many as the
+    // narrowest beam: a wide beam of world copies takes hundreds of megabytes.
     static constexpr int checkpointEvery = 6;
     static constexpr int checkpointsKept = 8;
-    static constexpr int widest = 2048;
+    static constexpr int widest = 512;
 
     void expand(const Candidate& parent);
+    int add(const Step& step);
     void keep(const Candidate& parent, int choice, int frames);
     void select();
     bool backtrack(int& depth);
     std::vector<unsigned> keysOf(int step) const;
 };
 
+int Search::add(const Step& step) {
+    steps.push_back(step);
+    return static_cast<int>(steps.size()) - 1;
+}
+
+// Only steps that a state keeps are written down.
 void Search::keep(const Candidate& parent, int choice, int frames) {
-    steps.push_back({parent.step, choice, frames});
-    int step = static_cast<int>(steps.size()) - 1;
+    Step step{parent.step, choice, frames};
     if (world.game.levelComplete) {
         if (finished < 0 || world.player.health > finishedHealth) {
-            finished = step;
+            finished = add(step);
             finishedHealth = world.player.health;
         }
         return;
     }
     double score = scoreOf(world);
     auto [slot, isNew] = buckets.try_emplace(bucketOf(world), static_cast<int>(children.size()));
-    if (isNew) {
-        children.push_back({world, step, score});
-    } else if (children[slot->second].score < score) {
-        children[slot->second] = {world, step, score};
-    }
+    if (isNew)
+        children.push_back({world, add(step), score});
+    else if (children[slot->second].score < score)
+        children[slot->second] = {world, add(step), score};
 }
 
 void Search::expand(const Candidate& parent) {
@@ -204,7 +265,8 @@ bool Search::run(std::vector<unsigned>& keys, long long& simulated) {
            depth * settings.spanFrames < settings.maxFrames) {
         if (depth % checkpointEvery == 0 &&
             (checkpoints.empty() || checkpoints.back().depth < depth)) {
-            checkpoints.push_back({depth, beam});
+            size_t kept = std::min(beam.size(), static_cast<size_t>(settings.beamWidth));
+            checkpoints.push_back({depth, {beam.begin(), beam.begin() + kept}});
             if (static_cast<int>(checkpoints.size()) > checkpointsKept) checkpoints.pop_front();
         }
         children.clear();

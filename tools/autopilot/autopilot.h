@@ -8,7 +8,7 @@ struct AutopilotSettings {
     int level = 1;
     int graceFrames = 0;               // as zyndrax-run's --grace
     int randomSkip = 0;                // as zyndrax-run's --rng-skip
-    long long budgetFrames = 60000000; // frames simulated in all before giving up
+    long long budgetFrames = 40000000; // frames simulated in all before giving up
     int beamWidth = 128;               // states kept from one span to the next
     int spanFrames = 8;                // frames with one choice of keys
     int maxFrames = 100000;            // as zyndrax-run's --frames
