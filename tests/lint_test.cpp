@@ -102,6 +102,15 @@ TEST_F(LintTest, ACleanLevelHasNoFindings) {
     EXPECT_TRUE(findings.empty()) << findings[0].line << ": " << findings[0].message;
 }
 
+// A skipped keyword still sets the third field that later lines carry.
+TEST_F(LintTest, ACarriedFieldNamesTheLineItComesFrom) {
+    std::vector<LintFinding> findings = lintLevelText("MESSAGE: 10: hi\nFOO: 1: gem\nBONUS: 100\n");
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[1].line, 3);
+    EXPECT_NE(findings[1].message.find("takes 'GEM' from line 2"), std::string::npos)
+        << findings[1].message;
+}
+
 TEST_F(LintTest, TheLevelIsLoadedAsTheGameLoadsIt) {
     lintLevelText("SPACE: 400\nALIEN: 100\nBONUS: 150: gem\n\nOBSTACLE: 200: rock\n");
     ASSERT_EQ(world.aliens.count, 1);

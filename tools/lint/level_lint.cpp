@@ -131,9 +131,7 @@ struct Linter {
     }
 
     void checkThirdField(Directive d, const LevelLine& line) {
-        if (line.ownThird)
-            thirdLine = lineNumber;
-        else if (takesThirdField(d) && !line.third.empty())
+        if (!line.ownThird && takesThirdField(d) && !line.third.empty())
             note(line.keyword + " has no third field: it takes " + quoted(line.third) +
                  " from line " + decimal(thirdLine));
         if (d == Directive::bonus && Bonuses::typeOf(line.third) == 0)
@@ -189,6 +187,7 @@ struct Linter {
                         : "no ':' in the line: it is skipped");
             return;
         }
+        if (line.ownThird) thirdLine = lineNumber;
         Directive d = directiveOf(line.keyword);
         if (d == Directive::unknown) {
             note("unknown keyword " + quoted(line.keyword) + ": the line is skipped");
