@@ -12,7 +12,6 @@
 #include "entities/bubbles.h"
 #include "entities/obstacles.h"
 #include "entities/player.h"
-#include "world/numbers.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -316,6 +315,7 @@ AutopilotResult findKeyScript(const AutopilotSettings& settings) {
     std::vector<unsigned> keys;
     if (!search.run(keys, result.framesSimulated)) return result;
     result.found = replayKeys(settings, keys, result);
+    result.replayDiffered = !result.found;
     if (result.found) result.keys = keys;
     return result;
 }

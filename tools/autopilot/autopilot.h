@@ -22,6 +22,9 @@ struct AutopilotResult {
     int fuel = 0;
     int missiles = 0;
     long long framesSimulated = 0;
+    // The search reached the portal but the full replay did not: frames without
+    // drawing went otherwise than frames with it, a fault in the game.
+    bool replayDiffered = false;
 };
 
 // Searches from a fresh load of the level. What it finds is replayed with full

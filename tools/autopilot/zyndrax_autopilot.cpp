@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
     startHeadlessGame();
     AutopilotResult r = findKeyScript(s);
     stopHeadlessGame();
+    if (r.replayDiffered)
+        return fail(
+            "the keys found played otherwise with drawing than without: a fault in the game");
     if (!r.found) {
         std::printf("no key script for level %d found within the budget (%lld frames searched)\n",
                     s.level, r.framesSimulated);
