@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t rulerColor = 0xFFFFFF00;
+constexpr uint32_t rulerColor = 0xFFFF4040;
 constexpr int glyphWidth = 8;
 
 // Every picture a level places, in the order drawAll stacks them. Explosions,
