@@ -33,26 +33,89 @@ TEST(Blend, MatchesTheFloorRuleForEveryOpacityAndManyColours) {
             }
 }
 
-TEST(Blend, FastRowsAgreeWithTheRuleOnOddSizesAndClippedEdges) {
-    Image picture = makeImage(37, 13);
-    for (int i = 0; i < 37 * 13; i++)
-        picture.pixels[i] = i % 7 == 0 ? 0x12FF00FF : 0xFF000000 | (i * 2654435761u >> 8);
-    for (int a : {0, 1, 40, 50, 127, 150, 254, 255})
-        for (float x : {-5.0f, 0.0f, 3.0f, 30.0f}) {
-            Image target = makeImage(41, 17, 0xFF336699);
-            Image expected = target;
-            drawBlended(target, picture, x, -2, a);
-            int px = static_cast<int>(x);
-            for (int y = 0; y < 13; y++)
-                for (int i = 0; i < 37; i++) {
-                    int tx = px + i, ty = y - 2;
-                    uint32_t s = picture.row(y)[i];
-                    if (tx < 0 || ty < 0 || tx >= 41 || isKeyColor(s)) continue;
-                    uint32_t& e = expected.row(ty)[tx];
-                    e = referenceBlend(e, s, a);
-                }
-            ASSERT_EQ(target.pixels, expected.pixels) << "a=" << a << " x=" << x;
+namespace {
+
+// A picture with key-coloured holes of any alpha among opaque and translucent colours.
+Image noisyPicture(int width, int height, uint32_t seed) {
+    Image picture = makeImage(width, height);
+    for (uint32_t& p : picture.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed % 5 == 0 ? (seed & 0xFF000000) | 0x00FF00FF : seed ^ (seed >> 13);
+    }
+    return picture;
+}
+
+// The draw as the rule states it, one pixel at a time: blended, or keyed when opacity < 0.
+Image referenceDraw(Image target, const Image& picture, int px, int py, int opacity) {
+    for (int y = 0; y < picture.height; y++)
+        for (int x = 0; x < picture.width; x++) {
+            uint32_t s = picture.row(y)[x];
+            int tx = px + x, ty = py + y;
+            if (isKeyColor(s) || tx < 0 || ty < 0 || tx >= target.width || ty >= target.height)
+                continue;
+            uint32_t& t = target.row(ty)[tx];
+            t = opacity < 0 ? s : referenceBlend(t, s, opacity);
         }
+    return target;
+}
+
+// Every picture draw runs on each vector path the machine has.
+class DrawPaths : public ::testing::TestWithParam<DrawPath> {
+  protected:
+    void SetUp() override {
+        if (!useDrawPath(GetParam())) GTEST_SKIP() << "this machine lacks the path";
+    }
+    void TearDown() override { useDrawPath(bestDrawPath()); }
+};
+
+// Widths around the vector lengths, placed inside and over every edge of the target.
+const int oddWidths[] = {1, 3, 7, 8, 9, 15, 16, 17, 31, 33, 64, 67};
+const int places[][2] = {{0, 0}, {5, 3}, {-4, -2}, {30, 9}, {-50, 0}, {100, 100}};
+
+} // namespace
+
+TEST_P(DrawPaths, BlendFollowsTheRuleOnOddSizesClippedEdgesAndEveryOpacity) {
+    const Image background = noisyPicture(53, 13, 7);
+    for (int width : oddWidths) {
+        Image picture = noisyPicture(width, 5, width);
+        for (const auto& at : places)
+            for (int a = 0; a <= 255; a++) {
+                Image target = background;
+                drawBlended(target, picture, at[0], at[1], a);
+                ASSERT_EQ(target.pixels, referenceDraw(background, picture, at[0], at[1], a).pixels)
+                    << "width " << width << " at " << at[0] << "," << at[1] << " opacity " << a;
+            }
+    }
+}
+
+TEST_P(DrawPaths, KeyedDrawFollowsTheRuleOnOddSizesAndClippedEdges) {
+    const Image background = noisyPicture(53, 13, 9);
+    for (int width : oddWidths) {
+        Image picture = noisyPicture(width, 5, 3 * width);
+        for (const auto& at : places) {
+            Image target = background;
+            drawKeyed(target, picture, at[0], at[1]);
+            ASSERT_EQ(target.pixels, referenceDraw(background, picture, at[0], at[1], -1).pixels)
+                << "width " << width << " at " << at[0] << "," << at[1];
+        }
+    }
+}
+
+TEST_P(DrawPaths, AFullScreenBlendFollowsTheRule) {
+    Image screen = noisyPicture(800, 480, 1), picture = noisyPicture(800, 480, 2);
+    Image expected = referenceDraw(screen, picture, 0, 0, 150);
+    drawBlended(screen, picture, 0, 0, 150);
+    EXPECT_EQ(screen.pixels, expected.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, DrawPaths, ::testing::Values(DrawPath::baseline, DrawPath::avx2),
+                         [](const auto& info) {
+                             return info.param == DrawPath::avx2 ? "avx2" : "baseline";
+                         });
+
+TEST(DrawPaths, TheBestPathIsInUseAndTheBaselineIsAlwaysThere) {
+    EXPECT_TRUE(useDrawPath(DrawPath::baseline));
+    EXPECT_TRUE(useDrawPath(bestDrawPath()));
 }
 
 TEST(ColourKey, SkipsMagentaWhateverItsAlpha) {

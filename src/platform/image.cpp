@@ -48,9 +48,10 @@ inline uint32_t blendPixel(uint32_t t, uint32_t s, uint32_t keep, uint32_t take)
     return rb | ag;
 }
 
-// Always storing lets the compiler turn these loops into vector code.
-__attribute__((target_clones("avx2", "default"))) void blendRow(uint32_t* dst, const uint32_t* src,
-                                                                int n, uint32_t opacity) {
+// Always storing lets the compiler turn these loops into vector code. Each
+// body is compiled twice: for the x86-64 baseline and, inlined, for AVX2.
+[[gnu::always_inline]] inline void blendSpan(uint32_t* dst, const uint32_t* src, int n,
+                                             uint32_t opacity) {
     uint32_t keep = 255 - opacity, take = opacity + 1;
     for (int i = 0; i < n; i++) {
         uint32_t s = src[i], t = dst[i];
@@ -59,13 +60,42 @@ __attribute__((target_clones("avx2", "default"))) void blendRow(uint32_t* dst, c
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void keyedRow(uint32_t* dst, const uint32_t* src,
-                                                                int n) {
+[[gnu::always_inline]] inline void keyedSpan(uint32_t* dst, const uint32_t* src, int n) {
     for (int i = 0; i < n; i++) {
         uint32_t s = src[i], t = dst[i];
         dst[i] = (s & 0x00FFFFFF) == 0x00FF00FF ? t : s;
     }
 }
+
+void blendRowBaseline(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
+    blendSpan(dst, src, n, opacity);
+}
+void keyedRowBaseline(uint32_t* dst, const uint32_t* src, int n) {
+    keyedSpan(dst, src, n);
+}
+[[gnu::target("avx2")]] void blendRowAvx2(uint32_t* dst, const uint32_t* src, int n,
+                                          uint32_t opacity) {
+    blendSpan(dst, src, n, opacity);
+}
+[[gnu::target("avx2")]] void keyedRowAvx2(uint32_t* dst, const uint32_t* src, int n) {
+    keyedSpan(dst, src, n);
+}
+
+// Also called from static initialisation, before the compiler's own CPU check has run.
+bool hasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+struct Rows {
+    void (*blend)(uint32_t*, const uint32_t*, int, uint32_t);
+    void (*keyed)(uint32_t*, const uint32_t*, int);
+};
+
+constexpr Rows baselineRows{blendRowBaseline, keyedRowBaseline};
+constexpr Rows avx2Rows{blendRowAvx2, keyedRowAvx2};
+
+Rows drawRows = hasAvx2() ? avx2Rows : baselineRows;
 
 void horizontalSpan(Image& target, int x1, int x2, int y, uint32_t color) {
     if (y < 0 || y >= target.height) return;
@@ -85,7 +115,8 @@ void drawKeyed(Image& target, const Image& picture, float x, float y) {
     Clip c;
     if (!clipPicture(target, picture, x, y, c)) return;
     for (int row = 0; row < c.height; row++)
-        keyedRow(target.row(c.dstY + row) + c.dstX, picture.row(c.srcY + row) + c.srcX, c.width);
+        drawRows.keyed(target.row(c.dstY + row) + c.dstX, picture.row(c.srcY + row) + c.srcX,
+                       c.width);
 }
 
 void drawBlended(Image& target, const Image& picture, float x, float y, int opacity) {
@@ -93,7 +124,18 @@ void drawBlended(Image& target, const Image& picture, float x, float y, int opac
     if (!clipPicture(target, picture, x, y, c)) return;
     uint32_t a = static_cast<uint32_t>(std::clamp(opacity, 0, 255));
     for (int row = 0; row < c.height; row++)
-        blendRow(target.row(c.dstY + row) + c.dstX, picture.row(c.srcY + row) + c.srcX, c.width, a);
+        drawRows.blend(target.row(c.dstY + row) + c.dstX, picture.row(c.srcY + row) + c.srcX,
+                       c.width, a);
+}
+
+bool useDrawPath(DrawPath path) {
+    if (path == DrawPath::avx2 && !hasAvx2()) return false;
+    drawRows = path == DrawPath::avx2 ? avx2Rows : baselineRows;
+    return true;
+}
+
+DrawPath bestDrawPath() {
+    return hasAvx2() ? DrawPath::avx2 : DrawPath::baseline;
 }
 
 uint32_t getPixel(const Image& image, int x, int y) {

@@ -37,6 +37,13 @@ void drawKeyed(Image& target, const Image& picture, float x, float y);
 // Each channel t moves towards the picture's s by floor((s - t) * (opacity + 1) / 256).
 void drawBlended(Image& target, const Image& picture, float x, float y, int opacity);
 
+// The two picture draws run on the widest vector unit the machine has. Every
+// path gives the same pixels; tests and benchmarks can pick one: false when the
+// machine lacks it.
+enum class DrawPath { baseline, avx2 };
+bool useDrawPath(DrawPath path);
+DrawPath bestDrawPath();
+
 void drawLine(Image& target, float x1, float y1, float x2, float y2, uint32_t color);
 void drawBox(Image& target, float x1, float y1, float x2, float y2, uint32_t color);
 void fillBox(Image& target, float x1, float y1, float x2, float y2, uint32_t color);
