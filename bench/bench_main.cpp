@@ -1,13 +1,64 @@
-// Benchmarks: our picture draws against SDL's, and whole frames of the game.
+// Benchmarks: our picture draws against SDL's and memcpy, whole frames of the
+// game against the 25 ms frame, the level end's grey fade and start-up. Every
+// case keeps the time of each of its iterations; the table after the run and
+// the summary give their medians.
+#include "audio/sound.h"
 #include "common/headless_game.h"
+#include "common/stress_scene.h"
+#include "entities/explosions.h"
 #include "flow/frame.h"
-#include "platform/image.h"
+#include "flow/level_outcome.h"
+#include "flow/menu_screen.h"
+#include "main/program.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/silent.h"
+#include "world/sprite.h"
 #include "world/world.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::map<std::string, std::vector<double>> samples; // milliseconds per iteration
+
+// Times work alone in each iteration; prepare runs first, untimed.
+template <class Prepare, class Work>
+void timed(benchmark::State& state, const char* name, Prepare prepare, Work work) {
+    std::vector<double>& out = samples[name];
+    for (auto _ : state) {
+        prepare();
+        auto start = Clock::now();
+        work();
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        out.push_back(seconds * 1000);
+    }
+}
+
+template <class Work> void timed(benchmark::State& state, const char* name, Work work) {
+    timed(
+        state, name, [] {}, work);
+}
+
+double median(const std::string& name) {
+    auto found = samples.find(name);
+    if (found == samples.end() || found->second.empty()) return -1;
+    std::vector<double> v = found->second;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
 
 // A full-screen picture with colour-keyed holes, as the background and menus draw.
 Image holedPicture() {
@@ -21,45 +72,215 @@ Image holedPicture() {
     return picture;
 }
 
+SDL_Surface* surfaceOf(Image& picture) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height,
+                                              32, picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+}
+
 void ourBlend(benchmark::State& state) {
     Image screen = makeImage(800, 480, 0xFF102030), picture = holedPicture();
-    for (auto _ : state) {
+    timed(state, "blend", [&] {
         drawBlended(screen, picture, 0, 0, 150);
         benchmark::DoNotOptimize(screen.pixels.data());
-    }
+    });
 }
-BENCHMARK(ourBlend)->Unit(benchmark::kMillisecond);
 
 void sdlBlend(benchmark::State& state) {
-    Image picture = holedPicture();
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), 800, 480, 32,
-                                                          800 * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    Image picture = holedPicture(), screen = makeImage(800, 480, 0xFF102030);
+    SDL_Surface* src = surfaceOf(picture);
+    SDL_Surface* dst = surfaceOf(screen);
     SDL_SetColorKey(src, SDL_TRUE, 0xFF00FF);
     SDL_SetSurfaceAlphaMod(src, 150);
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-    for (auto _ : state) {
+    timed(state, "sdl blend", [&] {
         SDL_BlitSurface(src, nullptr, dst, nullptr);
         benchmark::DoNotOptimize(dst->pixels);
-    }
+    });
     SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
 }
-BENCHMARK(sdlBlend)->Unit(benchmark::kMillisecond);
 
-// A frame of level 1 of the shipped game, from the repository's root.
-void levelFrame(benchmark::State& state) {
+void memcpyFrame(benchmark::State& state) {
+    Image screen = makeImage(800, 480, 0xFF102030), picture = holedPicture();
+    timed(state, "memcpy", [&] {
+        std::memcpy(screen.pixels.data(), picture.pixels.data(), picture.pixels.size() * 4);
+        benchmark::DoNotOptimize(screen.pixels.data());
+        benchmark::ClobberMemory();
+    });
+}
+
+// The explosion: the game's one 320 x 320 picture, a disc with keyed corners.
+void ourKeyed(benchmark::State& state) {
+    Explosions::loadGraphics();
+    Image screen = makeImage(800, 480, 0xFF102030);
+    timed(state, "keyed", [&] {
+        drawKeyed(screen, Explosions::explosionSprite, 240, 80);
+        benchmark::DoNotOptimize(screen.pixels.data());
+    });
+    Explosions::freeGraphics();
+}
+
+void sdlKeyed(benchmark::State& state) {
+    Explosions::loadGraphics();
+    Image screen = makeImage(800, 480, 0xFF102030);
+    SDL_Surface* src = surfaceOf(Explosions::explosionSprite);
+    SDL_Surface* dst = surfaceOf(screen);
+    SDL_SetColorKey(src, SDL_TRUE, 0xFF00FF);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_Rect at{240, 80, 320, 320};
+    timed(state, "sdl keyed", [&] {
+        SDL_BlitSurface(src, nullptr, dst, &at);
+        benchmark::DoNotOptimize(dst->pixels);
+    });
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+    Explosions::freeGraphics();
+}
+
+// The first frame of the stress scene, every time from the full pools.
+void stressFrame(benchmark::State& state) {
     startHeadlessGame();
-    loadHeadlessLevel(1, 100, 0);
-    World start = world;
-    for (auto _ : state) {
-        runHeadlessFrame(1u << 0);
-        if (world.game.frameCount > 1000 || headlessLevelOver()) world = start;
-    }
+    fillStressScene();
+    const World start = world;
+    timed(
+        state, "stress frame", [&] { world = start; },
+        [] {
+            updateAll();
+            drawAll();
+        });
     stopHeadlessGame();
 }
-BENCHMARK(levelFrame)->Unit(benchmark::kMillisecond);
+
+// A pilot that fires all the time and climbs whenever the ship is in the lower half.
+unsigned pilotKeys() {
+    constexpr unsigned up = 1u << 0, space = 1u << 4;
+    return space | (world.player.y > 228 ? up : 0);
+}
+
+std::vector<int> shippedLevels() {
+    std::vector<int> levels;
+    for (int n = 1; n <= 17; n++)
+        if (std::filesystem::exists("data/levels/" + std::to_string(n) + ".dat"))
+            levels.push_back(n);
+    return levels;
+}
+
+// Frames of every shipped level in turn, up to 1000 frames of each.
+void levelFrame(benchmark::State& state) {
+    startHeadlessGame();
+    std::vector<int> levels = shippedLevels();
+    size_t next = 0;
+    auto nextLevel = [&] { loadHeadlessLevel(levels[next++ % levels.size()], 100, 0); };
+    nextLevel();
+    timed(
+        state, "level frame",
+        [&] {
+            if (world.game.frameCount >= 1000 || headlessLevelOver()) nextLevel();
+        },
+        [] { runHeadlessFrame(pilotKeys()); });
+    stopHeadlessGame();
+}
+
+// The grey copy and its 20 fade passes over a frame of level 1; sleeps take no time.
+void greyFade(benchmark::State& state) {
+    startHeadlessGame();
+    screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
+    loadHeadlessLevel(1, 100, 0);
+    runHeadlessFrame(0);
+    const Image frame = Platform::screen();
+    timed(
+        state, "grey fade",
+        [&] {
+            Headless::reset();
+            Platform::screen() = frame;
+        },
+        [] {
+            makeGreyCopy();
+            fadeToGrey();
+        });
+    freeSprite(screenCopy);
+    stopHeadlessGame();
+}
+
+// From nothing loaded to the first pass of the main menu, on the headless backend.
+void startup(benchmark::State& state) {
+    timed(
+        state, "startup",
+        [] {
+            Headless::reset();
+            Silent::reset();
+            Headless::requestCloseAt(0.001); // the menu leaves after its first pass
+        },
+        [] {
+            startUp();
+            Sound::playSong(1);
+            MenuScreen::run(MenuScreen::mainMenu, true);
+            freeModules(false);
+            Sound::stop();
+            freeSprite(screenCopy);
+        });
+}
+
+BENCHMARK(ourBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(sdlBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(memcpyFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ourKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(sdlKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(stressFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(levelFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(greyFade)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+double ratio(const char* ours, const char* theirs) {
+    double a = median(ours), b = median(theirs);
+    return a < 0 || b <= 0 ? -1 : a / b;
+}
+
+void row(const char* what, const char* ours, const char* reference, double referenceMs,
+         const char* target) {
+    double a = median(ours);
+    if (a < 0) return;
+    double b = reference ? median(reference) : referenceMs;
+    std::printf("%-34s %10.4f ms %-12s %10.4f ms %8.4f   %s\n", what, a,
+                reference ? reference : "budget", b, a / b, target);
+}
+
+void printSideBySide() {
+    std::printf("\n%-34s %13s %-12s %13s %8s   %s\n", "case (medians)", "ours", "against",
+                "its time", "ratio", "target");
+    row("blend 800 x 480, opacity 150", "blend", "sdl blend", 0, "ratio <= 0.05");
+    row("", "blend", "memcpy", 0, "ratio <= 4");
+    row("colour key 320 x 320", "keyed", "sdl keyed", 0, "ratio <= 1");
+    row("stress frame (update + draw)", "stress frame", nullptr, 25, "<= 2.5 ms");
+    row("shipped level frame", "level frame", nullptr, 25, "<= 0.5 ms");
+    row("grey copy and fade, no sleeps", "grey fade", nullptr, 100, "< 100 ms");
+    row("start-up to the first menu pass", "startup", nullptr, 100, "< 100 ms");
+}
+
+void printSummary() {
+    std::printf("\nsummary\n");
+    auto line = [](const char* name, double value) {
+        if (value >= 0) std::printf("%s: %.4f\n", name, value);
+    };
+    line("blend_vs_sdl", ratio("blend", "sdl blend"));
+    line("blend_vs_memcpy", ratio("blend", "memcpy"));
+    line("colorkey_vs_sdl", ratio("keyed", "sdl keyed"));
+    line("stress_frame_ms", median("stress frame"));
+    line("level_frame_ms", median("level frame"));
+    line("grey_fade_ms", median("grey fade"));
+    line("startup_ms", median("startup"));
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Runs from the repository's root, where data/ is.
+int main(int argc, char** argv) {
+    std::filesystem::current_path(ZYNDRAX_SOURCE_DIR);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSideBySide();
+    printSummary();
+    return 0;
+}

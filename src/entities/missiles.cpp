@@ -9,7 +9,10 @@
 #include "damage_marks.h"
 #include "obstacles.h"
 #include "player.h"
+#include "world/box_grid.h"
 #include "world/scene.h"
+
+#include <cstdint>
 
 namespace Missiles {
 
@@ -29,38 +32,98 @@ void burst(Missile& m) {
     Bursts::spawn(nearest(m.x), nearest(m.y));
 }
 
-// A missile hits every target under its point, each with its full effect; a hit
-// does not stop the tests.
-void hitTargets(Missile& m) {
-    for (Alien& a : world.aliens) {
-        if (!on(m, Aliens::alienSprite, a.x, a.y)) continue;
+// What a missile can hit, in the order it tests them.
+enum class Kind : uint8_t { alien, bomb, boss, bubble, obstacle, ship };
+
+struct Target {
+    Kind kind;
+    int index; // in its pool
+};
+
+constexpr int targetCapacity =
+    decltype(World::aliens)::capacity + decltype(World::bombs)::capacity +
+    decltype(World::bosses)::capacity + decltype(World::bubbles)::capacity +
+    decltype(World::obstacles)::capacity + 1;
+
+// Every target of this update, and the grid of their rectangles around the screen.
+Target targets[targetCapacity];
+BoxGrid<targetCapacity> grid;
+
+// The rectangle a missile's point must lie in for on() to look closer.
+void addTarget(Kind kind, int index, const Sprite& picture, double x, double y) {
+    targets[grid.count] = {kind, index};
+    grid.add(x - 1, y - 1, x + picture.width, y + picture.height);
+}
+
+// Nothing a missile hits moves while the missiles fly, so the grid holds for
+// the whole update.
+void listTargets() {
+    grid.clear(world.game.cameraX - 256, -64);
+    for (int i = 0; i < world.aliens.count; i++)
+        addTarget(Kind::alien, i, Aliens::alienSprite, world.aliens[i].x, world.aliens[i].y);
+    for (int i = 0; i < world.bombs.count; i++)
+        addTarget(Kind::bomb, i, Bombs::bombSprite, world.bombs[i].x, world.bombs[i].y);
+    for (int i = 0; i < world.bosses.count; i++)
+        addTarget(Kind::boss, i, Bosses::bossSprite, world.bosses[i].x, world.bosses[i].y);
+    for (int i = 0; i < world.bubbles.count; i++)
+        addTarget(Kind::bubble, i, Bubbles::bubbleSprite, world.bubbles[i].x, world.bubbles[i].y);
+    for (int i = 0; i < world.obstacles.count; i++) {
+        const Obstacle& o = world.obstacles[i];
+        addTarget(Kind::obstacle, i, Obstacles::pictureOf(o), o.x, o.y);
+    }
+    addTarget(Kind::ship, 0, Player::sprite, world.player.x, world.player.y);
+}
+
+void hit(Missile& m, const Target& t) {
+    switch (t.kind) {
+    case Kind::alien: {
+        Alien& a = world.aliens[t.index];
+        if (!on(m, Aliens::alienSprite, a.x, a.y)) return;
         a.dead = yes;
         burst(m);
+        return;
     }
-    for (Bomb& b : world.bombs) {
-        if (!on(m, Bombs::bombSprite, b.x, b.y)) continue;
+    case Kind::bomb: {
+        Bomb& b = world.bombs[t.index];
+        if (!on(m, Bombs::bombSprite, b.x, b.y)) return;
         b.triggered = yes;
         burst(m);
+        return;
     }
-    for (Boss& b : world.bosses) {
-        if (!on(m, Bosses::bossSprite, b.x, b.y)) continue;
+    case Kind::boss: {
+        Boss& b = world.bosses[t.index];
+        if (!on(m, Bosses::bossSprite, b.x, b.y)) return;
         b.health = saturatingAdd(b.health, -1);
         burst(m);
+        return;
     }
-    for (Bubble& b : world.bubbles) {
-        if (!on(m, Bubbles::bubbleSprite, b.x, b.y)) continue;
+    case Kind::bubble: {
+        Bubble& b = world.bubbles[t.index];
+        if (!on(m, Bubbles::bubbleSprite, b.x, b.y)) return;
         b.popped = yes;
         burst(m);
+        return;
     }
-    for (const Obstacle& o : world.obstacles) {
-        if (!on(m, Obstacles::pictureOf(o), o.x, o.y)) continue;
+    case Kind::obstacle: {
+        const Obstacle& o = world.obstacles[t.index];
+        if (!on(m, Obstacles::pictureOf(o), o.x, o.y)) return;
         m.dead = yes;
         DamageMarks::spawn(nearest(m.x), nearest(m.y - half(DamageMarks::sprite.height)));
+        return;
     }
-    if (on(m, Player::sprite, world.player.x, world.player.y)) {
+    case Kind::ship:
+        if (!on(m, Player::sprite, world.player.x, world.player.y)) return;
         world.player.hitFlag = yes;
         m.dead = yes;
+        return;
     }
+}
+
+// A missile hits every target under its point, each with its full effect; a hit
+// does not stop the tests. The targets are tested kind by kind in the order of
+// the list above, each kind in pool order.
+void hitTargets(Missile& m) {
+    grid.forEachCandidate(m.x, m.y, [&](int n) { hit(m, targets[n]); });
 }
 
 } // namespace
@@ -75,6 +138,7 @@ void spawn(int x, int y, double speed) {
 }
 
 void update() {
+    listTargets();
     for (int i = 0, n = world.missiles.count; i < n; i++) {
         Missile& m = world.missiles[i];
         m.x += m.vx;

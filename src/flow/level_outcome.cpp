@@ -40,6 +40,24 @@ void drawResult(const std::string& text) {
     drawText(screen, 400 - half, 192, text, opaqueBlack);
 }
 
+// A game over keeps the level, so "Continue Game" replays it from score 0.
+void settleRun() {
+    if (world.game.gameOver) {
+        HighScores::enter(levelScore());
+        progress.totalScore = 0;
+    } else if (progress.currentLevel == lastLevel) {
+        MenuScreen::run(MenuScreen::endMenu, true);
+        HighScores::enter(saturatingAdd(levelScore(), gameBonus));
+        progress.currentLevel = 1;
+        progress.totalScore = 0;
+    } else {
+        progress.currentLevel = saturatingAdd(progress.currentLevel, 1);
+        progress.totalScore = saturatingAdd(levelScore(), levelBonus);
+    }
+}
+
+} // namespace
+
 // The magenta colour key turns grey too, so the whole copy is opaque.
 void makeGreyCopy() {
     const Image& screen = Platform::screen();
@@ -61,24 +79,6 @@ void fadeToGrey() {
         Platform::sleepMs(fadeSleepMs);
     }
 }
-
-// A game over keeps the level, so "Continue Game" replays it from score 0.
-void settleRun() {
-    if (world.game.gameOver) {
-        HighScores::enter(levelScore());
-        progress.totalScore = 0;
-    } else if (progress.currentLevel == lastLevel) {
-        MenuScreen::run(MenuScreen::endMenu, true);
-        HighScores::enter(saturatingAdd(levelScore(), gameBonus));
-        progress.currentLevel = 1;
-        progress.totalScore = 0;
-    } else {
-        progress.currentLevel = saturatingAdd(progress.currentLevel, 1);
-        progress.totalScore = saturatingAdd(levelScore(), levelBonus);
-    }
-}
-
-} // namespace
 
 void levelOutcome() {
     Sound::playEffect(Sound::explodeSample, nearest(world.player.x));

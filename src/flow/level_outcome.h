@@ -2,3 +2,8 @@
 #pragma once
 
 void levelOutcome();
+
+// The level end's picture: the screen as an opaque grey copy in screenCopy, and
+// the four-second fade of the screen towards it.
+void makeGreyCopy();
+void fadeToGrey();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 Image makeImage(int width, int height, uint32_t fill) {
@@ -48,18 +49,40 @@ inline uint32_t blendPixel(uint32_t t, uint32_t s, uint32_t keep, uint32_t take)
     return rb | ag;
 }
 
-// Always storing lets the compiler turn these loops into vector code. Each
-// body is compiled twice: for the x86-64 baseline and, inlined, for AVX2.
+// Vectors of pixels, and of their channels in 16-bit lanes: 16 bytes for the
+// baseline, 32 for AVX2.
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+typedef uint16_t Channels8 __attribute__((vector_size(16)));
+typedef uint32_t Pixels8 __attribute__((vector_size(32)));
+typedef uint16_t Channels16 __attribute__((vector_size(32)));
+
+// blendPixel on a vector of pixels. A channel's two products never exceed
+// 255 * 256 together, so each channel gets a 16-bit lane of its own and a
+// 16-bit multiply; shifting the 16-bit lanes by 8 moves alpha and green down
+// without a mask. The keyed pixels keep the target's colour.
+template <class Pixels, class Channels>
 [[gnu::always_inline]] inline void blendSpan(uint32_t* dst, const uint32_t* src, int n,
                                              uint32_t opacity) {
-    uint32_t keep = 255 - opacity, take = opacity + 1;
-    for (int i = 0; i < n; i++) {
+    constexpr int lanes = sizeof(Pixels) / 4;
+    uint16_t keep = static_cast<uint16_t>(255 - opacity), take = static_cast<uint16_t>(opacity + 1);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        Pixels s, t;
+        std::memcpy(&s, src + i, sizeof s);
+        std::memcpy(&t, dst + i, sizeof t);
+        Channels rb = ((Channels)(t & 0x00FF00FF) * keep + (Channels)(s & 0x00FF00FF) * take) >> 8;
+        Channels ag = (((Channels)t >> 8) * keep + ((Channels)s >> 8) * take) & 0xFF00;
+        Pixels keyed = (Pixels)((s & 0x00FFFFFF) == 0x00FF00FF);
+        Pixels out = (keyed & t) | (~keyed & (Pixels)(rb | ag));
+        std::memcpy(dst + i, &out, sizeof out);
+    }
+    for (; i < n; i++) {
         uint32_t s = src[i], t = dst[i];
-        uint32_t blended = blendPixel(t, s, keep, take);
-        dst[i] = (s & 0x00FFFFFF) == 0x00FF00FF ? t : blended;
+        if (!isKeyColor(s)) dst[i] = blendPixel(t, s, keep, take);
     }
 }
 
+// Always storing lets the compiler turn this loop into vector code.
 [[gnu::always_inline]] inline void keyedSpan(uint32_t* dst, const uint32_t* src, int n) {
     for (int i = 0; i < n; i++) {
         uint32_t s = src[i], t = dst[i];
@@ -67,15 +90,16 @@ inline uint32_t blendPixel(uint32_t t, uint32_t s, uint32_t keep, uint32_t take)
     }
 }
 
+// Each span is compiled twice: for the x86-64 baseline and, inlined, for AVX2.
 void blendRowBaseline(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    blendSpan(dst, src, n, opacity);
+    blendSpan<Pixels4, Channels8>(dst, src, n, opacity);
 }
 void keyedRowBaseline(uint32_t* dst, const uint32_t* src, int n) {
     keyedSpan(dst, src, n);
 }
 [[gnu::target("avx2")]] void blendRowAvx2(uint32_t* dst, const uint32_t* src, int n,
                                           uint32_t opacity) {
-    blendSpan(dst, src, n, opacity);
+    blendSpan<Pixels8, Channels16>(dst, src, n, opacity);
 }
 [[gnu::target("avx2")]] void keyedRowAvx2(uint32_t* dst, const uint32_t* src, int n) {
     keyedSpan(dst, src, n);
