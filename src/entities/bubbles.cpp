@@ -11,11 +11,22 @@ Sprite bubbleSprite;
 
 namespace {
 
+// The obstacles stay put while the bubbles move, so their places are found once.
+Placed obstaclePlaces[decltype(World::obstacles)::capacity];
+
+void placeObstacles() {
+    for (int i = 0; i < world.obstacles.count; i++) {
+        const Obstacle& o = world.obstacles[i];
+        obstaclePlaces[i] = placed(Obstacles::pictureOf(o), o.x, o.y);
+    }
+}
+
 // A bubble that touches an obstacle stops dead and is never tested again.
 void stick(Bubble& b) {
     if (b.vx == 0) return;
-    for (const Obstacle& o : world.obstacles) {
-        if (touching(bubbleSprite, b.x, b.y, Obstacles::pictureOf(o), o.x, o.y)) {
+    Placed bubble = placed(bubbleSprite, b.x, b.y);
+    for (int i = 0; i < world.obstacles.count; i++) {
+        if (touching(bubble, obstaclePlaces[i])) {
             b.vx = 0;
             b.vy = 0;
             return;
@@ -47,6 +58,7 @@ void spawn(int x, int y) {
 
 // Touching the ship hurts it but leaves the bubble as it is.
 void update() {
+    placeObstacles();
     for (int i = 0, n = world.bubbles.count; i < n; i++) {
         Bubble& b = world.bubbles[i];
         b.x += b.vx;

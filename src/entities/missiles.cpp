@@ -18,14 +18,6 @@ namespace Missiles {
 
 namespace {
 
-bool on(const Missile& m, const Sprite& picture, double x, double y) {
-    // Rounding moves each side by half a pixel at most, so a point a pixel clear of
-    // the picture's rectangle can be passed without the exact test.
-    if (m.x < x - 1 || m.y < y - 1 || m.x > x + picture.width || m.y > y + picture.height)
-        return false;
-    return pointOn(picture, x, y, m.x, m.y);
-}
-
 // The missile ends with a burst at its point.
 void burst(Missile& m) {
     m.dead = yes;
@@ -38,6 +30,8 @@ enum class Kind : uint8_t { alien, bomb, boss, bubble, obstacle, ship };
 struct Target {
     Kind kind;
     int index; // in its pool
+    double x, y;
+    Placed place;
 };
 
 constexpr int targetCapacity =
@@ -49,13 +43,14 @@ constexpr int targetCapacity =
 Target targets[targetCapacity];
 BoxGrid<targetCapacity> grid;
 
-// The rectangle a missile's point must lie in for on() to look closer.
+// Rounding moves each side by half a pixel at most, so a point a pixel clear of
+// the picture's rectangle can be passed without the exact test.
 void addTarget(Kind kind, int index, const Sprite& picture, double x, double y) {
-    targets[grid.count] = {kind, index};
+    targets[grid.count] = {kind, index, x, y, placed(picture, x, y)};
     grid.add(x - 1, y - 1, x + picture.width, y + picture.height);
 }
 
-// Nothing a missile hits moves while the missiles fly, so the grid holds for
+// Nothing a missile hits moves while the missiles fly, so the list holds for
 // the whole update.
 void listTargets() {
     grid.clear(world.game.cameraX - 256, -64);
@@ -74,48 +69,40 @@ void listTargets() {
     addTarget(Kind::ship, 0, Player::sprite, world.player.x, world.player.y);
 }
 
+// Whether the missile's point, at (px, py) on the pixel grid, lies on the target.
+bool under(const Missile& m, int px, int py, const Target& t) {
+    const Sprite& picture = *t.place.picture;
+    if (m.x < t.x - 1 || m.y < t.y - 1 || m.x > t.x + picture.width || m.y > t.y + picture.height)
+        return false;
+    return pixelCollide(picture, t.place.x, t.place.y, nullptr, px, py) != 0;
+}
+
 void hit(Missile& m, const Target& t) {
     switch (t.kind) {
-    case Kind::alien: {
-        Alien& a = world.aliens[t.index];
-        if (!on(m, Aliens::alienSprite, a.x, a.y)) return;
-        a.dead = yes;
+    case Kind::alien:
+        world.aliens[t.index].dead = yes;
         burst(m);
-        return;
-    }
-    case Kind::bomb: {
-        Bomb& b = world.bombs[t.index];
-        if (!on(m, Bombs::bombSprite, b.x, b.y)) return;
-        b.triggered = yes;
+        break;
+    case Kind::bomb:
+        world.bombs[t.index].triggered = yes;
         burst(m);
-        return;
-    }
-    case Kind::boss: {
-        Boss& b = world.bosses[t.index];
-        if (!on(m, Bosses::bossSprite, b.x, b.y)) return;
-        b.health = saturatingAdd(b.health, -1);
+        break;
+    case Kind::boss:
+        world.bosses[t.index].health = saturatingAdd(world.bosses[t.index].health, -1);
         burst(m);
-        return;
-    }
-    case Kind::bubble: {
-        Bubble& b = world.bubbles[t.index];
-        if (!on(m, Bubbles::bubbleSprite, b.x, b.y)) return;
-        b.popped = yes;
+        break;
+    case Kind::bubble:
+        world.bubbles[t.index].popped = yes;
         burst(m);
-        return;
-    }
-    case Kind::obstacle: {
-        const Obstacle& o = world.obstacles[t.index];
-        if (!on(m, Obstacles::pictureOf(o), o.x, o.y)) return;
+        break;
+    case Kind::obstacle:
         m.dead = yes;
         DamageMarks::spawn(nearest(m.x), nearest(m.y - half(DamageMarks::sprite.height)));
-        return;
-    }
+        break;
     case Kind::ship:
-        if (!on(m, Player::sprite, world.player.x, world.player.y)) return;
         world.player.hitFlag = yes;
         m.dead = yes;
-        return;
+        break;
     }
 }
 
@@ -123,7 +110,10 @@ void hit(Missile& m, const Target& t) {
 // does not stop the tests. The targets are tested kind by kind in the order of
 // the list above, each kind in pool order.
 void hitTargets(Missile& m) {
-    grid.forEachCandidate(m.x, m.y, [&](int n) { hit(m, targets[n]); });
+    int px = nearest(m.x), py = nearest(m.y);
+    grid.forEachCandidate(m.x, m.y, [&](int n) {
+        if (under(m, px, py, targets[n])) hit(m, targets[n]);
+    });
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 // The contact test.
 #include "collide.h"
 
-#include "numbers.h"
-
 #include <cstdint>
 
 namespace {
@@ -13,13 +11,14 @@ bool opaqueAt(const Sprite& s, int64_t x, int64_t y) {
     return s.row(static_cast<int>(y))[x] != colorKey;
 }
 
-// The sample columns (or rows) of a side: quarter fractions of size - 1.
+// The sample columns (or rows) of a side: quarter fractions of size - 1, each
+// the nearest integer to k / 4, a half going to the even neighbour. Exact in
+// integers, the same numbers as nearest((size - 1) * (i * 0.25)).
 void samplePoints(int size, int points[5]) {
-    for (int i = 0; i < 5; i++) points[i] = nearest((size - 1) * (i * 0.25));
-}
-
-bool overlaps(int64_t d, int sizeA, int sizeB) {
-    return d > 0 ? d < sizeA : -d < sizeB;
+    for (int i = 0; i < 5; i++) {
+        int64_t k = int64_t{size - 1} * i, q = k >> 2, r = k & 3;
+        points[i] = static_cast<int>(r < 2 ? q : r > 2 ? q + 1 : q + (q & 1));
+    }
 }
 
 } // namespace
@@ -29,8 +28,7 @@ int pixelCollide(const Sprite& a, int ax, int ay, const Sprite* b, int bx, int b
     // 64 bits: positions far apart must not overflow.
     int64_t dx = int64_t{bx} - ax, dy = int64_t{by} - ay;
     if (!b) return opaqueAt(a, dx, dy) ? -1 : 0;
-    if (b->empty()) return 0;
-    if (!overlaps(dx, a.width, b->width) || !overlaps(dy, a.height, b->height)) return 0;
+    if (!rectanglesOverlap(a, ax, ay, *b, bx, by)) return 0;
     int aCols[5], aRows[5], bCols[5], bRows[5];
     samplePoints(a.width, aCols);
     samplePoints(a.height, aRows);

@@ -3,8 +3,21 @@
 
 #include "sprite.h"
 
+#include <cstdint>
+
 // -1 when pictures a at (ax, ay) and b at (bx, by) touch, else 0. Looks at a 5 x 5
 // grid of sample points on each picture: contact is a sample that is opaque in
 // one picture lying on an opaque pixel of the other. With b absent, (bx, by) is
 // a point, which touches when it lies on an opaque pixel of a.
 int pixelCollide(const Sprite& a, int ax, int ay, const Sprite* b, int bx, int by);
+
+// Whether the rectangles of pictures a at (ax, ay) and b at (bx, by) overlap;
+// pictures whose rectangles do not overlap never touch. Inline, as most of the
+// game's contact tests end here.
+inline bool rectanglesOverlap(const Sprite& a, int ax, int ay, const Sprite& b, int bx, int by) {
+    // 64 bits: positions far apart must not overflow.
+    int64_t dx = int64_t{bx} - ax, dy = int64_t{by} - ay;
+    auto overlaps = [](int64_t d, int sizeA, int sizeB) { return d > 0 ? d < sizeA : -d < sizeB; };
+    return !a.empty() && !b.empty() && overlaps(dx, a.width, b.width) &&
+           overlaps(dy, a.height, b.height);
+}

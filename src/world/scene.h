@@ -27,11 +27,27 @@ inline bool clearlyApart(const Sprite& a, double ax, double ay, const Sprite& b,
            ay >= by + b.height + 1;
 }
 
+// A picture at its place on the pixel grid: its position rounded to the nearest
+// pixel, once for many contact tests while it stays put.
+struct Placed {
+    const Sprite* picture;
+    int x, y;
+};
+
+inline Placed placed(const Sprite& picture, double x, double y) {
+    return {&picture, nearest(x), nearest(y)};
+}
+
+inline bool touching(const Placed& a, const Placed& b) {
+    return rectanglesOverlap(*a.picture, a.x, a.y, *b.picture, b.x, b.y) &&
+           pixelCollide(*a.picture, a.x, a.y, b.picture, b.x, b.y) != 0;
+}
+
 // Whether picture a at (ax, ay) touches picture b at (bx, by), positions rounded
 // to the nearest pixel first.
 inline bool touching(const Sprite& a, double ax, double ay, const Sprite& b, double bx, double by) {
     if (clearlyApart(a, ax, ay, b, bx, by)) return false;
-    return pixelCollide(a, nearest(ax), nearest(ay), &b, nearest(bx), nearest(by)) != 0;
+    return touching(placed(a, ax, ay), placed(b, bx, by));
 }
 
 // Whether the point (px, py) lies on an opaque pixel of picture a at (ax, ay).
