@@ -18,8 +18,8 @@ namespace {
 
 constexpr int lifetime = 80;
 
-bool reaches(const Explosion& e, const Sprite& picture, double x, double y) {
-    return touching(explosionSprite, e.x, e.y, picture, x, y);
+bool reaches(const Placed& fire, const Sprite& picture, double x, double y) {
+    return touching(fire, placed(picture, x, y));
 }
 
 void burstAtCentre(const Sprite& picture, double x, double y) {
@@ -28,21 +28,22 @@ void burstAtCentre(const Sprite& picture, double x, double y) {
 
 // No loop stops at its first contact.
 void strike(const Explosion& e) {
+    Placed fire = placed(explosionSprite, e.x, e.y);
     for (Alien& a : world.aliens) {
-        if (!reaches(e, Aliens::alienSprite, a.x, a.y)) continue;
+        if (!reaches(fire, Aliens::alienSprite, a.x, a.y)) continue;
         a.dead = yes;
         burstAtCentre(Aliens::alienSprite, a.x, a.y);
     }
     for (Bomb& b : world.bombs) {
-        if (!reaches(e, Bombs::bombSprite, b.x, b.y)) continue;
+        if (!reaches(fire, Bombs::bombSprite, b.x, b.y)) continue;
         b.triggered = yes;
         burstAtCentre(Bombs::bombSprite, b.x, b.y);
     }
     for (Bubble& b : world.bubbles)
-        if (reaches(e, Bubbles::bubbleSprite, b.x, b.y)) b.popped = yes;
+        if (reaches(fire, Bubbles::bubbleSprite, b.x, b.y)) b.popped = yes;
     for (Obstacle& o : world.obstacles)
-        if (reaches(e, Obstacles::pictureOf(o), o.x, o.y)) o.falling = yes;
-    if (reaches(e, Player::sprite, world.player.x, world.player.y)) world.player.hitFlag = yes;
+        if (reaches(fire, Obstacles::pictureOf(o), o.x, o.y)) o.falling = yes;
+    if (reaches(fire, Player::sprite, world.player.x, world.player.y)) world.player.hitFlag = yes;
 }
 
 } // namespace
