@@ -85,9 +85,15 @@ void close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// Mix_LoadWAV decodes MP3 and Ogg as well as WAV.
+// Mix_LoadWAV decodes MP3 and Ogg as well as WAV, all at once. We close the
+// file ourselves: this SDL2_mixer leaks it when the format is not one it knows.
 int loadEffect(const std::string& path) {
-    return s.opened ? addHandle(s.effects, Mix_LoadWAV(path.c_str())) : 0;
+    if (!s.opened) return 0;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return 0;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
+    SDL_RWclose(file);
+    return addHandle(s.effects, chunk);
 }
 
 int loadSong(const std::string& path) {
