@@ -27,15 +27,18 @@ int songHandle(int n) {
 
 void loadPlaylist() {
     std::string text;
-    if (!readFile("data/sound/music/list.dat", text)) return;
+    if (readFile("data/sound/music/list.dat", text)) readPlaylist(text);
+}
+
+} // namespace
+
+void readPlaylist(const std::string& text) {
     // Every line is a song, an empty or unloadable one too; the table holds eight.
     forEachLine(text, [](std::string_view line) {
         if (songTotal == songCapacity) return;
         songs[++songTotal] = Audio::loadSong("data/sound/music/" + std::string(line));
     });
 }
-
-} // namespace
 
 bool start() {
     songTotal = 0;

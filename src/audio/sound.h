@@ -2,6 +2,8 @@
 // the music playlist, which moves to a random song whenever one ends.
 #pragma once
 
+#include <string>
+
 namespace Sound {
 
 constexpr int songCapacity = 8;
@@ -12,6 +14,8 @@ extern int bonusSample, explodeSample, fireSample, hitSample;
 // Opens the sound device and loads the effects and the playlist. False when no
 // device could be opened.
 bool start();
+// Adds the songs a playlist's text names, as start() reads the playlist file.
+void readPlaylist(const std::string& text);
 // At every level load.
 void reset();
 // Plays an effect if worldX is on the screen or up to 100 pixels beyond either side.

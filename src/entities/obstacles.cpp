@@ -31,11 +31,14 @@ int findPicture(std::string_view name) {
     return found;
 }
 
-// Every line of the list is a picture, named as written, nothing trimmed; the
-// table takes the first 32.
 void loadGraphics() {
     std::string list;
-    if (!readFile("data/gfx/obstacles/list.dat", list)) return;
+    if (readFile("data/gfx/obstacles/list.dat", list)) loadPictures(list);
+}
+
+// Every line of the list is a picture, named as written, nothing trimmed; the
+// table takes the first 32.
+void loadPictures(const std::string& list) {
     forEachLine(list, [](std::string_view line) {
         if (obstaclePictureCount == pictureCapacity) return;
         ObstaclePicture& entry = obstaclePictures[++obstaclePictureCount];

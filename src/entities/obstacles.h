@@ -27,6 +27,8 @@ const Sprite& pictureOf(const Obstacle& obstacle);
 int findPicture(std::string_view name);
 
 void loadGraphics();
+// The table from the list's text, as loadGraphics reads the list file.
+void loadPictures(const std::string& list);
 void freeGraphics();
 void reset();
 void spawn(int x, int y, std::string_view name);

@@ -96,9 +96,13 @@ void clear() {
 }
 
 void loadFile(const std::string& fileName) {
-    clear();
     std::string text;
     readFile(fileName, text);
+    loadText(text);
+}
+
+void loadText(const std::string& text) {
+    clear();
     LevelLineReader reader;
     int distance = 0;
     forEachLine(text, [&](std::string_view raw) {

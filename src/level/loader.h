@@ -17,5 +17,7 @@ void apply(const LevelLine& line, int& distance);
 void load();
 // The same with the file given; a missing file gives an empty level.
 void loadFile(const std::string& fileName);
+// The same with the file's text.
+void loadText(const std::string& text);
 
 } // namespace LevelLoader
