@@ -30,8 +30,11 @@ enum class Kind : uint8_t { alien, bomb, boss, bubble, obstacle, ship };
 struct Target {
     Kind kind;
     int index; // in its pool
-    double x, y;
     Placed place;
+    // Rounding moves each side by half a pixel at most, so a point outside the
+    // rectangle (left, top)-(right, bottom), a pixel clear of the picture's, can
+    // be passed without the exact test.
+    double left, top, right, bottom;
 };
 
 constexpr int targetCapacity =
@@ -43,11 +46,10 @@ constexpr int targetCapacity =
 Target targets[targetCapacity];
 BoxGrid<targetCapacity> grid;
 
-// Rounding moves each side by half a pixel at most, so a point a pixel clear of
-// the picture's rectangle can be passed without the exact test.
 void addTarget(Kind kind, int index, const Sprite& picture, double x, double y) {
-    targets[grid.count] = {kind, index, x, y, placed(picture, x, y)};
-    grid.add(x - 1, y - 1, x + picture.width, y + picture.height);
+    Target& t = targets[grid.count];
+    t = {kind, index, placed(picture, x, y), x - 1, y - 1, x + picture.width, y + picture.height};
+    grid.add(t.left, t.top, t.right, t.bottom);
 }
 
 // Nothing a missile hits moves while the missiles fly, so the list holds for
@@ -70,11 +72,11 @@ void listTargets() {
 }
 
 // Whether the missile's point, at (px, py) on the pixel grid, lies on the target.
+// The rectangle test has no branches: most targets of a cell fail one side or
+// another, and which one cannot be guessed. (A side unknown as NaN fails no test.)
 bool under(const Missile& m, int px, int py, const Target& t) {
-    const Sprite& picture = *t.place.picture;
-    if (m.x < t.x - 1 || m.y < t.y - 1 || m.x > t.x + picture.width || m.y > t.y + picture.height)
-        return false;
-    return pixelCollide(picture, t.place.x, t.place.y, nullptr, px, py) != 0;
+    bool inside = !(m.x < t.left) & !(m.y < t.top) & !(m.x > t.right) & !(m.y > t.bottom);
+    return inside && pointOnPicture(*t.place.picture, t.place.x, t.place.y, px, py);
 }
 
 void hit(Missile& m, const Target& t) {

@@ -5,12 +5,6 @@
 
 namespace {
 
-// Only the key colour with full alpha is empty, unlike the draws' RGB test.
-bool opaqueAt(const Sprite& s, int64_t x, int64_t y) {
-    if (x < 0 || y < 0 || x >= s.width || y >= s.height) return false;
-    return s.row(static_cast<int>(y))[x] != colorKey;
-}
-
 // The sample columns (or rows) of a side: quarter fractions of size - 1, each
 // the nearest integer to k / 4, a half going to the even neighbour. Exact in
 // integers, the same numbers as nearest((size - 1) * (i * 0.25)).
@@ -27,7 +21,7 @@ int pixelCollide(const Sprite& a, int ax, int ay, const Sprite* b, int bx, int b
     if (a.empty()) return 0;
     // 64 bits: positions far apart must not overflow.
     int64_t dx = int64_t{bx} - ax, dy = int64_t{by} - ay;
-    if (!b) return opaqueAt(a, dx, dy) ? -1 : 0;
+    if (!b) return pointOnPicture(a, ax, ay, bx, by) ? -1 : 0;
     if (!rectanglesOverlap(a, ax, ay, *b, bx, by)) return 0;
     int aCols[5], aRows[5], bCols[5], bRows[5];
     samplePoints(a.width, aCols);

@@ -21,3 +21,16 @@ inline bool rectanglesOverlap(const Sprite& a, int ax, int ay, const Sprite& b, 
     return !a.empty() && !b.empty() && overlaps(dx, a.width, b.width) &&
            overlaps(dy, a.height, b.height);
 }
+
+// Whether pixel (x, y) of a picture is opaque: inside it and not the key colour
+// with full alpha (unlike the draws' test, which looks at RGB only).
+inline bool opaqueAt(const Sprite& s, int64_t x, int64_t y) {
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height) return false;
+    return s.row(static_cast<int>(y))[x] != colorKey;
+}
+
+// pixelCollide's point form: whether the point (px, py) lies on an opaque pixel
+// of picture a at (ax, ay).
+inline bool pointOnPicture(const Sprite& a, int ax, int ay, int px, int py) {
+    return opaqueAt(a, int64_t{px} - ax, int64_t{py} - ay);
+}
