@@ -22,7 +22,7 @@ void spawn(int x, int y) {
     DamageMark* m = world.damageMarks.spawn();
     if (!m) return;
     *m = {120, double(x), double(y), no};
-    Sound::playEffect(Sound::hitSample, nearest(x + half(sprite.width)));
+    Sound::playEffect(Sound::hitSample, saturatingAdd(x, half(sprite.width)));
 }
 
 void update() {

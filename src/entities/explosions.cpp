@@ -69,7 +69,7 @@ void spawn(int x, int y) {
     Explosion* e = world.explosions.spawn();
     if (!e) return;
     *e = {lifetime, double(x), double(y), no};
-    Sound::playEffect(Sound::explodeSample, x + half(explosionSprite.width));
+    Sound::playEffect(Sound::explodeSample, saturatingAdd(x, half(explosionSprite.width)));
 }
 
 // It still strikes in the update in which its time runs out.
