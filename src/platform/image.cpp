@@ -90,19 +90,46 @@ template <class Pixels, class Channels>
     }
 }
 
-// Each span is compiled twice: for the x86-64 baseline and, inlined, for AVX2.
-void blendRowBaseline(uint32_t* dst, const uint32_t* src, int n, uint32_t opacity) {
-    blendSpan<Pixels4, Channels8>(dst, src, n, opacity);
+// The part of a picture to draw and the place it goes, row by row.
+struct Rows {
+    uint32_t* dst;
+    const uint32_t* src;
+    int dstPitch, srcPitch, width, height;
+};
+
+Rows rowsOf(Image& target, const Image& picture, const Clip& c) {
+    return {target.row(c.dstY) + c.dstX,
+            picture.row(c.srcY) + c.srcX,
+            target.width,
+            picture.width,
+            c.width,
+            c.height};
 }
-void keyedRowBaseline(uint32_t* dst, const uint32_t* src, int n) {
-    keyedSpan(dst, src, n);
+
+template <class Pixels, class Channels>
+[[gnu::always_inline]] inline void blendRows(const Rows& r, uint32_t opacity) {
+    for (int y = 0; y < r.height; y++)
+        blendSpan<Pixels, Channels>(r.dst + size_t(y) * r.dstPitch, r.src + size_t(y) * r.srcPitch,
+                                    r.width, opacity);
 }
-[[gnu::target("avx2")]] void blendRowAvx2(uint32_t* dst, const uint32_t* src, int n,
-                                          uint32_t opacity) {
-    blendSpan<Pixels8, Channels16>(dst, src, n, opacity);
+
+[[gnu::always_inline]] inline void keyedRows(const Rows& r) {
+    for (int y = 0; y < r.height; y++)
+        keyedSpan(r.dst + size_t(y) * r.dstPitch, r.src + size_t(y) * r.srcPitch, r.width);
 }
-[[gnu::target("avx2")]] void keyedRowAvx2(uint32_t* dst, const uint32_t* src, int n) {
-    keyedSpan(dst, src, n);
+
+// Each draw is compiled twice: for the x86-64 baseline and, inlined, for AVX2.
+void blendBaseline(const Rows& r, uint32_t opacity) {
+    blendRows<Pixels4, Channels8>(r, opacity);
+}
+void keyedBaseline(const Rows& r) {
+    keyedRows(r);
+}
+[[gnu::target("avx2")]] void blendAvx2(const Rows& r, uint32_t opacity) {
+    blendRows<Pixels8, Channels16>(r, opacity);
+}
+[[gnu::target("avx2")]] void keyedAvx2(const Rows& r) {
+    keyedRows(r);
 }
 
 // Also called from static initialisation, before the compiler's own CPU check has run.
@@ -111,15 +138,15 @@ bool hasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-struct Rows {
-    void (*blend)(uint32_t*, const uint32_t*, int, uint32_t);
-    void (*keyed)(uint32_t*, const uint32_t*, int);
+struct Draws {
+    void (*blend)(const Rows&, uint32_t);
+    void (*keyed)(const Rows&);
 };
 
-constexpr Rows baselineRows{blendRowBaseline, keyedRowBaseline};
-constexpr Rows avx2Rows{blendRowAvx2, keyedRowAvx2};
+constexpr Draws baselineDraws{blendBaseline, keyedBaseline};
+constexpr Draws avx2Draws{blendAvx2, keyedAvx2};
 
-Rows drawRows = hasAvx2() ? avx2Rows : baselineRows;
+Draws draws = hasAvx2() ? avx2Draws : baselineDraws;
 
 void horizontalSpan(Image& target, int x1, int x2, int y, uint32_t color) {
     if (y < 0 || y >= target.height) return;
@@ -138,23 +165,19 @@ void orderCorners(int& a, int& b) {
 void drawKeyed(Image& target, const Image& picture, float x, float y) {
     Clip c;
     if (!clipPicture(target, picture, x, y, c)) return;
-    for (int row = 0; row < c.height; row++)
-        drawRows.keyed(target.row(c.dstY + row) + c.dstX, picture.row(c.srcY + row) + c.srcX,
-                       c.width);
+    draws.keyed(rowsOf(target, picture, c));
 }
 
 void drawBlended(Image& target, const Image& picture, float x, float y, int opacity) {
     Clip c;
     if (!clipPicture(target, picture, x, y, c)) return;
     uint32_t a = static_cast<uint32_t>(std::clamp(opacity, 0, 255));
-    for (int row = 0; row < c.height; row++)
-        drawRows.blend(target.row(c.dstY + row) + c.dstX, picture.row(c.srcY + row) + c.srcX,
-                       c.width, a);
+    draws.blend(rowsOf(target, picture, c), a);
 }
 
 bool useDrawPath(DrawPath path) {
     if (path == DrawPath::avx2 && !hasAvx2()) return false;
-    drawRows = path == DrawPath::avx2 ? avx2Rows : baselineRows;
+    draws = path == DrawPath::avx2 ? avx2Draws : baselineDraws;
     return true;
 }
 
