@@ -1,6 +1,7 @@
 // The drawing rules every picture on the screen depends on.
 #include "platform/image.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,8 +135,24 @@ TEST(DrawPosition, HalvesRoundAwayFromZero) {
     struct Case {
         float v;
         int expected;
-    } cases[] = {{0.5f, 1},   {1.5f, 2},  {2.5f, 3},        {-0.5f, -1},
-                 {-1.5f, -2}, {0.49f, 0}, {133.3333f, 133}, {-0.49f, 0}};
+    } cases[] = {{0.5f, 1},
+                 {1.5f, 2},
+                 {2.5f, 3},
+                 {-0.5f, -1},
+                 {-1.5f, -2},
+                 {0.49f, 0},
+                 {133.3333f, 133},
+                 {-0.49f, 0},
+                 // Just below a half, where adding a half in float would round up.
+                 {0.49999997f, 0},
+                 {-0.49999997f, 0},
+                 {8388607.5f, 8388608},
+                 {-8388607.5f, -8388608},
+                 // Far off: clamped.
+                 {3e9f, 1000000000},
+                 {-3e9f, -1000000000},
+                 {INFINITY, 1000000000},
+                 {-INFINITY, -1000000000}};
     for (const Case& c : cases) EXPECT_EQ(pixelPosition(c.v), c.expected) << c.v;
     Image target = makeImage(4, 1, opaqueBlack);
     drawKeyed(target, makeImage(1, 1, opaqueWhite), 1.5f, 0);

@@ -18,9 +18,12 @@ Image makeImage(int width, int height, uint32_t fill) {
 }
 
 int pixelPosition(float v) {
+    if (v != v) return static_cast<int>(std::lround(v)); // NaN, as the library has it
     // Far-off positions only need to stay far off; clamping keeps the conversion defined.
-    v = std::clamp(v, -1.0e9f, 1.0e9f);
-    return static_cast<int>(std::lround(v));
+    double d = std::clamp(v, -1.0e9f, 1.0e9f);
+    // A float plus a half is exact in a double, so truncating it rounds as lround
+    // does, halves away from zero, without the library call.
+    return d >= 0 ? static_cast<int>(d + 0.5) : -static_cast<int>(0.5 - d);
 }
 
 namespace {
