@@ -85,6 +85,17 @@ void ourBlend(benchmark::State& state) {
     });
 }
 
+// The same on the x86-64 baseline path, as on a machine without AVX2.
+void ourBlendBaseline(benchmark::State& state) {
+    Image screen = makeImage(800, 480, 0xFF102030), picture = holedPicture();
+    useDrawPath(DrawPath::baseline);
+    timed(state, "blend baseline", [&] {
+        drawBlended(screen, picture, 0, 0, 150);
+        benchmark::DoNotOptimize(screen.pixels.data());
+    });
+    useDrawPath(bestDrawPath());
+}
+
 void sdlBlend(benchmark::State& state) {
     Image picture = holedPicture(), screen = makeImage(800, 480, 0xFF102030);
     SDL_Surface* src = surfaceOf(picture);
@@ -222,6 +233,7 @@ void startup(benchmark::State& state) {
 }
 
 BENCHMARK(ourBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ourBlendBaseline)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sdlBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(memcpyFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ourKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -250,6 +262,7 @@ void printSideBySide() {
                 "its time", "ratio", "target");
     row("blend 800 x 480, opacity 150", "blend", "sdl blend", 0, "ratio <= 0.05");
     row("", "blend", "memcpy", 0, "ratio <= 4");
+    row("  the same, baseline path only", "blend baseline", "sdl blend", 0, "(no AVX2)");
     row("colour key 320 x 320", "keyed", "sdl keyed", 0, "ratio <= 1");
     row("stress frame (update + draw)", "stress frame", nullptr, 25, "<= 2.5 ms");
     row("shipped level frame", "level frame", nullptr, 25, "<= 0.5 ms");
