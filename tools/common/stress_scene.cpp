@@ -73,8 +73,11 @@ void fillFurniture(Scatter& at) {
 
 } // namespace
 
+// The whole world starts afresh, as at program start: what a level load keeps
+// (the grace counter, the random source) would make two scenes differ.
 void fillStressScene() {
-    LevelLoader::loadFile("");
+    world = World{};
+    LevelLoader::loadText("");
     world.game.cameraX = world.player.x - 133.3333333333333;
     world.player.y = 228;
     Scatter at;
