@@ -75,8 +75,7 @@ template <class Pixels, class Channels>
         std::memcpy(&t, dst + i, sizeof t);
         Channels rb = ((Channels)(t & 0x00FF00FF) * keep + (Channels)(s & 0x00FF00FF) * take) >> 8;
         Channels ag = (((Channels)t >> 8) * keep + ((Channels)s >> 8) * take) & 0xFF00;
-        Pixels keyed = (Pixels)((s & 0x00FFFFFF) == 0x00FF00FF);
-        Pixels out = (keyed & t) | (~keyed & (Pixels)(rb | ag));
+        Pixels out = (s & 0x00FFFFFF) == 0x00FF00FF ? t : (Pixels)(rb | ag);
         std::memcpy(dst + i, &out, sizeof out);
     }
     for (; i < n; i++) {
