@@ -1,12 +1,15 @@
 // The music playlist on any text, then songs chosen from it and played.
 #include "audio/sound.h"
 #include "fuzz_support.h"
+#include "platform/silent.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     startFuzzedGame();
+    // A fresh silent device each time, or it would remember every file ever loaded.
     Sound::stop();
+    Silent::reset();
     Sound::start();
     int before = Sound::songCount();
     Sound::readPlaylist(textOf(data, size));
