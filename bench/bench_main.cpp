@@ -213,23 +213,31 @@ void greyFade(benchmark::State& state) {
     stopHeadlessGame();
 }
 
+// What start-up loaded, freed again between the timed start-ups.
+void unload() {
+    freeModules(false);
+    Sound::stop();
+    freeSprite(screenCopy);
+}
+
 // From nothing loaded to the first pass of the main menu, on the headless backend.
 void startup(benchmark::State& state) {
+    bool loaded = false;
     timed(
         state, "startup",
-        [] {
+        [&] {
+            if (loaded) unload();
             Headless::reset();
             Silent::reset();
             Headless::requestCloseAt(0.001); // the menu leaves after its first pass
         },
-        [] {
+        [&] {
             startUp();
             Sound::playSong(1);
             MenuScreen::run(MenuScreen::mainMenu, true);
-            freeModules(false);
-            Sound::stop();
-            freeSprite(screenCopy);
+            loaded = true;
         });
+    if (loaded) unload();
 }
 
 BENCHMARK(ourBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
