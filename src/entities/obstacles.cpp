@@ -9,17 +9,6 @@ namespace Obstacles {
 ObstaclePicture obstaclePictures[pictureCapacity + 1];
 int obstaclePictureCount;
 
-namespace {
-
-std::string upperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
-} // namespace
-
 const Sprite& pictureOf(const Obstacle& obstacle) {
     return obstaclePictures[obstacle.picture].sprite;
 }

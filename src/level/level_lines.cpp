@@ -12,14 +12,6 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
-// Only the letters a to z change; every other character passes unchanged.
-std::string capitalised(std::string_view line) {
-    std::string upper(line);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 struct Keyword {
     const char* text;
     Directive directive;
@@ -44,7 +36,7 @@ Directive directiveOf(std::string_view keyword) {
 
 LevelLine LevelLineReader::read(std::string_view rawLine) {
     // An empty line is a step of 40; a line of blanks is not empty and says nothing.
-    std::string line = rawLine.empty() ? std::string("SPACE: 40") : capitalised(rawLine);
+    std::string line = rawLine.empty() ? std::string("SPACE: 40") : upperCase(rawLine);
     std::string_view text = trimBlanks(line);
     LevelLine result;
     size_t colon = text.find(':');

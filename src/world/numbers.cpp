@@ -54,6 +54,13 @@ int numberValue(std::string_view text) {
     return leadingNumber(text, v) ? nearest(v) : 0;
 }
 
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
 std::string decimal(int n) {
     return std::to_string(n);
 }

@@ -1,4 +1,4 @@
-// Turning doubles into integers and text into numbers, the same way everywhere.
+// Turning doubles into integers and text into numbers, and capitals, the same way everywhere.
 #pragma once
 
 #include <climits>
@@ -29,6 +29,10 @@ size_t numberLength(std::string_view text);
 
 // The leading number of text as the nearest integer; 0 when there is none.
 int numberValue(std::string_view text);
+
+// Text with the letters a to z made capitals; every other character passes
+// unchanged, so names and level lines compare the same in any case.
+std::string upperCase(std::string_view text);
 
 // A number as the game shows it: no leading blank, a minus sign when negative.
 std::string decimal(int n);
