@@ -50,11 +50,6 @@ inline bool touching(const Sprite& a, double ax, double ay, const Sprite& b, dou
     return touching(placed(a, ax, ay), placed(b, bx, by));
 }
 
-// Whether the point (px, py) lies on an opaque pixel of picture a at (ax, ay).
-inline bool pointOn(const Sprite& a, double ax, double ay, double px, double py) {
-    return pixelCollide(a, nearest(ax), nearest(ay), nullptr, nearest(px), nearest(py)) != 0;
-}
-
 // Whether something width pixels wide at x has gone past the screen's left edge.
 inline bool leftBehind(double x, int width) {
     return x + width - 1 < world.game.cameraX;
