@@ -5,7 +5,6 @@
 #include "audio/sound.h"
 #include "common/headless_game.h"
 #include "common/stress_scene.h"
-#include "entities/explosions.h"
 #include "flow/frame.h"
 #include "flow/level_outcome.h"
 #include "flow/menu_screen.h"
@@ -13,7 +12,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/silent.h"
-#include "world/sprite.h"
+#include "world/pictures.h"
 #include "world/world.h"
 
 #include <SDL2/SDL.h>
@@ -122,19 +121,19 @@ void memcpyFrame(benchmark::State& state) {
 
 // The explosion: the game's one 320 x 320 picture, a disc with keyed corners.
 void ourKeyed(benchmark::State& state) {
-    Explosions::loadGraphics();
+    Pictures::loadAll();
     Image screen = makeImage(800, 480, 0xFF102030);
     timed(state, "keyed", [&] {
-        drawKeyed(screen, Explosions::explosionSprite, 240, 80);
+        drawKeyed(screen, picture(Pic::explosion), 240, 80);
         benchmark::DoNotOptimize(screen.pixels.data());
     });
-    Explosions::freeGraphics();
+    Pictures::freeAll();
 }
 
 void sdlKeyed(benchmark::State& state) {
-    Explosions::loadGraphics();
+    Pictures::loadAll();
     Image screen = makeImage(800, 480, 0xFF102030);
-    SDL_Surface* src = surfaceOf(Explosions::explosionSprite);
+    SDL_Surface* src = surfaceOf(Pictures::sprites[Pic::explosion]);
     SDL_Surface* dst = surfaceOf(screen);
     SDL_SetColorKey(src, SDL_TRUE, 0xFF00FF);
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
@@ -145,7 +144,7 @@ void sdlKeyed(benchmark::State& state) {
     });
     SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
-    Explosions::freeGraphics();
+    Pictures::freeAll();
 }
 
 // The first frame of the stress scene, every time from the full pools.
@@ -195,7 +194,7 @@ void levelFrame(benchmark::State& state) {
 // The grey copy and its 20 fade passes over a frame of level 1; sleeps take no time.
 void greyFade(benchmark::State& state) {
     startHeadlessGame();
-    screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
+    MenuScreen::screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
     loadHeadlessLevel(1, 100, 0);
     runHeadlessFrame(0);
     const Image frame = Platform::screen();
@@ -209,7 +208,7 @@ void greyFade(benchmark::State& state) {
             makeGreyCopy();
             fadeToGrey();
         });
-    freeSprite(screenCopy);
+    freeSprite(MenuScreen::screenCopy);
     stopHeadlessGame();
 }
 
@@ -217,7 +216,7 @@ void greyFade(benchmark::State& state) {
 void unload() {
     freeModules(false);
     Sound::stop();
-    freeSprite(screenCopy);
+    freeSprite(MenuScreen::screenCopy);
 }
 
 // From nothing loaded to the first pass of the main menu, on the headless backend.

@@ -109,7 +109,7 @@ TEST_F(BossTest, TheHealthBarSumsTheBossesOnTheScreen) {
     } cases[] = {{0, 50}, {-399, 50}, {-400, 20}, {-699, 20}, {-700, -1}};
     for (const Case& c : cases) {
         std::fill(screen.pixels.begin(), screen.pixels.end(), opaqueWhite);
-        Bosses::bossSprite = Sprite{}; // only the bar shows
+        Pictures::sprites[Pic::boss] = Sprite{}; // only the bar shows
         world.game.cameraX = c.camera;
         Bosses::draw();
         EXPECT_EQ(screen.row(0)[785] == opaqueBlack, c.lastRow >= 0) << c.camera;
@@ -127,4 +127,30 @@ TEST_F(BossTest, ExplosionsAndTheShipPassThroughIt) {
     world.player.x = 300;
     updates(3);
     EXPECT_EQ(world.bosses[0].health, 5);
+}
+
+// The spiral and the bursts' dots keep the angles' cosines and sines as the C
+// library gives them where the game was made: written out, they are the same
+// on every build and the same as the stepping loops give here.
+TEST(StepTables, TheSpiralIsTheSteppedAnglesCosineAndSine) {
+    double a = 0.0;
+    int k = 0;
+    do {
+        ASSERT_LT(k, Bosses::burstGems);
+        EXPECT_EQ(Bosses::spiral[k].x, std::cos(a) * a * 8.0) << k;
+        EXPECT_EQ(Bosses::spiral[k].y, std::sin(a) * a * 8.0) << k;
+        k++;
+        a += 0.3926990816987241;
+    } while (!(a > 25.13274122871835));
+    EXPECT_EQ(k, Bosses::burstGems);
+}
+
+TEST(StepTables, TheBurstDotsAreTheSteppedAnglesCosineAndSine) {
+    int k = 0;
+    for (double a = 0; a <= 6.283185307179586 && k < 32; a += 0.2617993877991494, k++) {
+        ASSERT_LT(k, Bursts::dotCount);
+        EXPECT_EQ(Bursts::directions[k].cos, std::cos(a)) << k;
+        EXPECT_EQ(Bursts::directions[k].sin, std::sin(a)) << k;
+    }
+    EXPECT_EQ(k, Bursts::dotCount);
 }

@@ -49,6 +49,13 @@ TEST_F(Determinism, TheStressSceneRunsTheSameTwice) {
     EXPECT_GT(world.bursts.count + world.bubbles.count + world.missiles.count, 0);
 }
 
+TEST_F(Determinism, TheStressSceneFillsEveryPool) {
+    fillStressScene();
+    forEachPool(world, [](const char* name, const auto& pool) {
+        EXPECT_EQ(pool.count, pool.capacity) << name;
+    });
+}
+
 TEST_F(Determinism, ACopyOfTheWorldGoesOnAsTheWorldDid) {
     fillStressScene();
     run(1, 100);

@@ -77,7 +77,7 @@ TEST_F(EffectTest, FullEffectPoolsChangeNothingAndPlayNothing) {
 }
 
 TEST_F(EffectTest, AMarkFadesOverAHundredAndTwentyFrames) {
-    DamageMarks::sprite = solid(16, 16, 0xFFFFFFFF);
+    Pictures::sprites[Pic::damageMark] = solid(16, 16, 0xFFFFFFFF);
     world.player.x = 10000;
     Image& screen = Platform::screen();
     std::vector<int> shades;

@@ -98,7 +98,7 @@ TEST_F(ExplosionTest, TheShipSetsABombOffAndIsHurtByItsFireNextFrame) {
 }
 
 TEST_F(ExplosionTest, TheFireBallShadesFromRedToOrangeAndFadesIn) {
-    const Sprite& fire = Explosions::explosionSprite;
+    const Sprite& fire = picture(Pic::explosion);
     EXPECT_EQ(fire.width, 320);
     EXPECT_EQ(fire.row(160)[160], 0xFFFF0000u);
     EXPECT_EQ(fire.row(160)[161], 0xFFFF0100u);

@@ -23,10 +23,10 @@ class FocusPauseTest : public ScreenTest {
         writePortalLevel(1, 300);
         loadModules();
         MenuScreen::initMenus();
-        screenCopy = makeImage(800, 480);
+        MenuScreen::screenCopy = makeImage(800, 480);
     }
     void TearDown() override {
-        freeSprite(screenCopy);
+        freeSprite(MenuScreen::screenCopy);
         ScreenTest::TearDown();
     }
     struct Outcome {

@@ -87,37 +87,36 @@ TEST_F(FurnitureTest, PoolLimitsOfPortalsAndBeamups) {
 }
 
 TEST_F(FurnitureTest, ObstacleNamesMatchInAnyCaseTheLastOneWinning) {
-    Obstacles::obstaclePictures[3] = {solid(8, 8), "ROCK"};
-    Obstacles::obstaclePictures[4] = {solid(8, 8), "ROCK "};
-    Obstacles::obstaclePictureCount = 4;
+    setObstaclePicture(3, "ROCK", solid(8, 8));
+    setObstaclePicture(4, "ROCK ", solid(8, 8));
     level("SPACE: 5000\nOBSTACLE: 10: rOcK\nOBSTACLE: 10: pebble\nOBSTACLE: 10:\n");
     ASSERT_EQ(world.obstacles.count, 1);
     EXPECT_EQ(world.obstacles[0].picture, 3);
 }
 
 TEST_F(FurnitureTest, TheListIsReadLineByLineAsWritten) {
-    Obstacles::freeGraphics();
+    Pictures::freeAll();
     writeTextFile("data/gfx/obstacles/list.dat", "Rock\r\nrock\n\nwall \rlast");
     writeBmpFile("data/gfx/obstacles/Rock.bmp", solid(5, 6));
     writeBmpFile("data/gfx/obstacles/.bmp", solid(7, 7));
-    Obstacles::loadGraphics();
-    ASSERT_EQ(Obstacles::obstaclePictureCount, 5);
-    EXPECT_EQ(Obstacles::obstaclePictures[1].name, "ROCK");
-    EXPECT_EQ(Obstacles::obstaclePictures[1].sprite.width, 5);
-    EXPECT_TRUE(Obstacles::obstaclePictures[2].sprite.empty()); // rock.bmp: no such file
-    EXPECT_EQ(Obstacles::obstaclePictures[3].name, "");
-    EXPECT_EQ(Obstacles::obstaclePictures[3].sprite.width, 7);
-    EXPECT_EQ(Obstacles::obstaclePictures[4].name, "WALL ");
+    Pictures::loadAll();
+    ASSERT_EQ(Pictures::obstacleCount, 5);
+    EXPECT_EQ(Pictures::obstacleNames[1], "ROCK");
+    EXPECT_EQ(obstaclePicture(1).width, 5);
+    EXPECT_TRUE(obstaclePicture(2).empty()); // rock.bmp: no such file
+    EXPECT_EQ(Pictures::obstacleNames[3], "");
+    EXPECT_EQ(obstaclePicture(3).width, 7);
+    EXPECT_EQ(Pictures::obstacleNames[4], "WALL ");
     EXPECT_EQ(Obstacles::findPicture("ROCK"), 2);
 }
 
 TEST_F(FurnitureTest, TheTableTakesThirtyTwoPictures) {
-    Obstacles::freeGraphics();
+    Pictures::freeAll();
     std::string list;
     for (int i = 0; i < 40; i++) list += "p" + std::to_string(i) + "\n";
     writeTextFile("data/gfx/obstacles/list.dat", list);
-    Obstacles::loadGraphics();
-    EXPECT_EQ(Obstacles::obstaclePictureCount, 32);
+    Pictures::loadAll();
+    EXPECT_EQ(Pictures::obstacleCount, 32);
     EXPECT_EQ(Obstacles::findPicture("P33"), 0);
 }
 
@@ -194,12 +193,12 @@ class BackgroundTest : public FurnitureTest {
   protected:
     void SetUp() override {
         FurnitureTest::SetUp();
-        Background::restartScroll();
-        Background::backgroundSprite = solid(800, 480, 0xFF204060);
+        Background::scroll = {};
+        Pictures::sprites[Pic::background] = solid(800, 480, 0xFF204060);
         Headless::advance(10); // a clock at 0 would read as "no reading yet"
     }
     void TearDown() override {
-        Background::restartScroll();
+        Background::scroll = {};
         FurnitureTest::TearDown();
     }
 };
@@ -207,13 +206,13 @@ class BackgroundTest : public FurnitureTest {
 TEST_F(BackgroundTest, ScrollsATenthOfTheLevelAtFortyFramesASecond) {
     world.player.vx = 2;
     Background::draw();
-    EXPECT_EQ(Background::scrollOffset(), 0.0);
+    EXPECT_EQ(Background::scroll.x, 0.0);
     Headless::advance(0.025);
     Background::draw();
-    EXPECT_NEAR(Background::scrollOffset(), 799.8, 1e-9);
+    EXPECT_NEAR(Background::scroll.x, 799.8, 1e-9);
     Headless::advance(0.025);
     Background::draw();
-    EXPECT_NEAR(Background::scrollOffset(), 799.6, 1e-9);
+    EXPECT_NEAR(Background::scroll.x, 799.6, 1e-9);
 }
 
 TEST_F(BackgroundTest, ALongPauseJumpsAndLeavesPartOfTheScreenUnpainted) {
@@ -221,12 +220,12 @@ TEST_F(BackgroundTest, ALongPauseJumpsAndLeavesPartOfTheScreenUnpainted) {
     Background::draw();
     Headless::advance(100);
     Background::draw(); // 0 - 1600 + 800
-    EXPECT_NEAR(Background::scrollOffset(), -800, 1e-9);
+    EXPECT_NEAR(Background::scroll.x, -800, 1e-9);
     Image& screen = Platform::screen();
     std::fill(screen.pixels.begin(), screen.pixels.end(), opaqueBlack);
     Headless::advance(0.025);
     Background::draw(); // -800.4, then + 800
-    EXPECT_NEAR(Background::scrollOffset(), -0.4, 1e-9);
+    EXPECT_NEAR(Background::scroll.x, -0.4, 1e-9);
     EXPECT_NE(screen.row(10)[100], opaqueBlack);
 }
 

@@ -175,11 +175,11 @@ class PauseTest : public GameFlowTest {
         GameFlowTest::SetUp();
         writePortalLevel(1, 300);
         loadModules();
-        screenCopy = makeImage(800, 480);
+        MenuScreen::screenCopy = makeImage(800, 480);
         progress = {1, 0};
     }
     void TearDown() override {
-        freeSprite(screenCopy);
+        freeSprite(MenuScreen::screenCopy);
         GameFlowTest::TearDown();
     }
     Snapshot playFresh() {
@@ -222,7 +222,7 @@ TEST_F(PauseTest, TheMenuShowsOverACopyOfTheFrame) {
     KeyTimeline(0.9875).key(escape()).key(down()).key(enter());
     playLevel();
     EXPECT_EQ(world.game.frameCount, 41);
-    EXPECT_TRUE(screenCopy.pixels == frame40.pixels);
+    EXPECT_TRUE(MenuScreen::screenCopy.pixels == frame40.pixels);
     // Frame 41 was drawn over the menu, and nothing clears the screen.
     EXPECT_NE(getPixel(frame40, 150, 50), opaqueBlack);
     EXPECT_EQ(getPixel(Platform::screen(), 150, 50), opaqueBlack);

@@ -276,8 +276,7 @@ class ScoreScreenTest : public HighScoreTest {
     ScratchDir dir;
     void SetUp() override {
         HighScoreTest::SetUp();
-        writeBmpFile("data/gfx/misc/background.bmp", solid(800, 480, opaqueWhite));
-        Background::loadGraphics();
+        Pictures::sprites[Pic::background] = solid(800, 480, opaqueWhite);
         Platform::screen() = solid(800, 480, opaqueWhite);
     }
 };

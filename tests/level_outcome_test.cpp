@@ -27,11 +27,11 @@ class OutcomeTest : public ScreenTest {
         writeEffectFiles();
         ScreenTest::SetUp();
         MenuScreen::initMenus();
-        screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
+        MenuScreen::screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
         Platform::screen() = solid(800, 480, 0xFFFF0000);
     }
     void TearDown() override {
-        freeSprite(screenCopy);
+        freeSprite(MenuScreen::screenCopy);
         ScreenTest::TearDown();
     }
     void endLevel(int level, int score, int gems, int health) {
@@ -118,7 +118,7 @@ TEST_F(OutcomeTest, TheResultBox) {
         EXPECT_EQ(c.right - c.left + 1, 8 * static_cast<int>(std::string(c.text).size()) + 17);
         int wrong = 0;
         for (size_t i = 0; i < expected.pixels.size(); i++)
-            wrong += screenCopy.pixels[i] != expected.pixels[i];
+            wrong += MenuScreen::screenCopy.pixels[i] != expected.pixels[i];
         EXPECT_EQ(wrong, 0) << c.text;
     }
 }
@@ -143,7 +143,8 @@ TEST_F(OutcomeTest, GreyCopyAndFade) {
     endLevel(1, 0, 0, 8);
     for (int i = 0; i < 6; i++) {
         const Case& c = cases[i];
-        EXPECT_EQ(getPixel(screenCopy, 100 * i + 50, 50), c.grey) << std::hex << c.color;
+        EXPECT_EQ(getPixel(MenuScreen::screenCopy, 100 * i + 50, 50), c.grey)
+            << std::hex << c.color;
         EXPECT_EQ(getPixel(screen, 100 * i + 50, 50), faded(c.color, c.grey, 20, 40))
             << std::hex << c.color;
     }

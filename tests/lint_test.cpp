@@ -1,5 +1,6 @@
 // The level linter: each kind of fault in a small level file gives exactly one
 // finding on the right line, and a clean file gives none.
+#include "entities/bosses.h"
 #include "lint/level_lint.h"
 #include "main/program.h"
 #include "support/fixture.h"
@@ -144,4 +145,23 @@ TEST_F(LintTest, TheToolListsFindingsOfEveryLevelFile) {
     writeTextFile("data/levels/1.dat", "ALIEN: 1\n");
     writeTextFile("data/levels/10.dat", "ALIEN: 2\n");
     EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+}
+
+// The linter's count of a boss's gems is the game's: where it says they fit, a
+// boss bursting in that level keeps every gem, and one bonus more loses one.
+TEST_F(LintTest, TheBossGemsFitExactlyWhereTheLinterSaysSo) {
+    for (int extra : {0, 1}) {
+        int bonuses = world.bonuses.capacity - 65 + extra;
+        std::string level = "BOSS: 0: 10\n" + repeated("BONUS: 0: GEM\n", bonuses);
+        std::vector<LintFinding> findings = lintLevelText(level);
+        bool warned = !findings.empty() && findings[0].message.ends_with("gems do not all fit");
+        EXPECT_EQ(warned, extra == 1);
+        world.bonuses.count = bonuses; // as the level loads them, then the boss bursts
+        world.bosses.count = 1;
+        world.bosses[0] = {0, 0.0, 0.0, 100.0, no};
+        world.game.cameraX = 0;
+        Bosses::update();
+        EXPECT_EQ(world.bonuses.count, world.bonuses.capacity) << "with " << extra << " extra";
+        EXPECT_EQ(world.bonuses.count - bonuses, 65 - extra);
+    }
 }

@@ -85,8 +85,7 @@ TEST_F(LoaderTest, LineEndsOfEveryKindAndNoFinalOne) {
 }
 
 TEST_F(LoaderTest, EveryDirectiveReachesItsModule) {
-    Obstacles::obstaclePictures[1] = {solid(10, 10), "ROCK"};
-    Obstacles::obstaclePictureCount = 1;
+    setObstaclePicture(1, "ROCK", solid(10, 10));
     load("alien: 1\nBEAMUP: 2\nBOMB: 3\nBONUS: 4: missile\nBOSS: 5: 40.5\nBMAKER: 6\n"
          "FLAME: 7\nMESSAGE: 8: Ready: go\nOBSTACLE: 9: Rock\nPORTAL: 10\nUNKNOWN: 11\n"
          "ALIEN: top");
@@ -117,7 +116,7 @@ TEST_F(LoaderTest, LoadingResetsEverything) {
     world.game.cameraX = 123;
     world.player.health = 1;
     world.missiles.spawn();
-    world.lastFireSoundFrame = 99;
+    world.sound.lastFireSoundFrame = 99;
     world.graceFrames = 42;
     load("ALIEN: 6");
     EXPECT_EQ(world.aliens.count, 1);
@@ -127,7 +126,7 @@ TEST_F(LoaderTest, LoadingResetsEverything) {
     EXPECT_EQ(world.game.gameOver, 0);
     EXPECT_EQ(world.game.cameraX, 0.0);
     EXPECT_EQ(world.player.health, 8);
-    EXPECT_EQ(world.lastFireSoundFrame, 0);
+    EXPECT_EQ(world.sound.lastFireSoundFrame, 0);
     EXPECT_EQ(world.graceFrames, 42); // grace carries from level to level
 }
 

@@ -189,10 +189,8 @@ struct BackdropCase {
 // The screen fades into the backdrop pass by pass; the items are drawn solid
 // over it, and the marker left at an item the highlight moved from fades too.
 TEST_F(MenuTest, DrawsTheMenuOverAFadingBackdrop) {
-    ScratchDir dir;
-    writeBmpFile("data/gfx/misc/background.bmp", solid(800, 480, 0xFF0000FF));
-    Background::loadGraphics();
-    screenCopy = solid(800, 480, 0xFFFF0000);
+    Pictures::sprites[Pic::background] = solid(800, 480, 0xFF0000FF);
+    MenuScreen::screenCopy = solid(800, 480, 0xFFFF0000);
     for (BackdropCase c : {BackdropCase{true, 0xFF0000FF}, BackdropCase{false, 0xFFFF0000}}) {
         Headless::reset();
         Image& screen = Platform::screen();
@@ -205,7 +203,7 @@ TEST_F(MenuTest, DrawsTheMenuOverAFadingBackdrop) {
         EXPECT_EQ(getPixel(screen, 10, 10),
                   blendedPasses(0xFF00FF00, c.backdrop, Headless::presentCount()));
     }
-    freeSprite(screenCopy);
+    freeSprite(MenuScreen::screenCopy);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST_F(MissileTest, TwoMissilesOnABossTakeTwo) {
 }
 
 TEST_F(MissileTest, TransparentPixelsLetItPass) {
-    Aliens::alienSprite.row(10)[10] = colorKey;
+    Pictures::sprites[Pic::alien].row(10)[10] = colorKey;
     *world.aliens.spawn() = {0, 300, 100, 0};
     Missiles::spawn(300, 110, 10);
     Missiles::update();

@@ -1,12 +1,12 @@
 // The game pad: its buttons and stick as held keys and buffered keys, the stick's
 // dead zone, the pad beside the keyboard, and the whole game played with it.
 #include "flow/level_play.h"
+#include "flow/menu_screen.h"
 #include "main/program.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/screens.h"
-#include "world/sprite.h"
 #include "world/world.h"
 
 #include <string>
@@ -285,7 +285,7 @@ TEST_F(PadGameTest, ThePadFliesTheShipAsTheKeyboardDoes) {
          }},
     };
     loadModules();
-    screenCopy = makeImage(800, 480);
+    MenuScreen::screenCopy = makeImage(800, 480);
     Flight keyboard{};
     for (const FlightCase& c : cases) {
         Headless::reset();
@@ -301,7 +301,7 @@ TEST_F(PadGameTest, ThePadFliesTheShipAsTheKeyboardDoes) {
     }
     EXPECT_LT(keyboard.fuel, 5000 - 30);
     EXPECT_LT(keyboard.missiles, 150 - 10);
-    freeSprite(screenCopy);
+    freeSprite(MenuScreen::screenCopy);
 }
 
 } // namespace

@@ -24,8 +24,9 @@ class PlayerTest : public GameTest {
     ScratchDir dir;
 
     void SetUp() override {
+        writeEffectFiles(); // each effect its own handle, so a test can tell them apart
         GameTest::SetUp();
-        Player::sprite = solid(48, 24);
+        Pictures::sprites[Pic::player] = solid(48, 24);
         // An empty level would get a fallback portal ahead; one far off keeps it away.
         writeTextFile("data/levels/1.dat", "SPACE: 100000\nPORTAL: 0\n");
         progress.currentLevel = 1;
@@ -117,7 +118,7 @@ TEST_F(PlayerTest, TheLastHealthPointEndsTheGame) {
 }
 
 TEST_F(PlayerTest, FlamesBurnTwentyAFrameAtMost) {
-    Flames::flameSprite = solid(60, 60);
+    Pictures::sprites[Pic::flame] = solid(60, 60);
     ship().y = 200;
     Flames::spawn(0, 190);
     Flames::spawn(10, 190);
@@ -135,7 +136,7 @@ TEST_F(PlayerTest, FlamesBurnTwentyAFrameAtMost) {
 }
 
 TEST_F(PlayerTest, EveryBonusTouchedIsCollectedWithItsSound) {
-    for (int t = 1; t <= 4; t++) Bonuses::bonusSprites[t] = solid(20, 20);
+    for (int t = Pic::energy; t <= Pic::missilePack; t++) Pictures::sprites[t] = solid(20, 20);
     ship().y = 200;
     ship().vy = -0.2;
     for (const char* type : {"ENERGY", "GEM", "HEALTH", "MISSILE", "HEALTH"})
@@ -152,7 +153,7 @@ TEST_F(PlayerTest, EveryBonusTouchedIsCollectedWithItsSound) {
 }
 
 TEST_F(PlayerTest, TouchedBombsAreAllSetOffWithoutHarm) {
-    Bombs::bombSprite = solid(10, 10);
+    Pictures::sprites[Pic::bomb] = solid(10, 10);
     ship().y = 200;
     ship().vy = -0.2;
     Bombs::spawn(5, 205);
@@ -169,7 +170,7 @@ TEST_F(PlayerTest, TouchedBombsAreAllSetOffWithoutHarm) {
 }
 
 TEST_F(PlayerTest, BeamupsLiftForEveryOneTouched) {
-    Beamups::beamupSprite = solid(100, 300);
+    Pictures::sprites[Pic::beamup] = solid(100, 300);
     ship().y = 200;
     Beamups::spawn(0, 100);
     Beamups::spawn(0, 100);
@@ -178,7 +179,7 @@ TEST_F(PlayerTest, BeamupsLiftForEveryOneTouched) {
 }
 
 TEST_F(PlayerTest, APortalCompletesTheLevelEvenOnTheLastHealthPoint) {
-    Portals::portalSprite = solid(20, 480);
+    Pictures::sprites[Pic::portal] = solid(20, 480);
     Portals::spawn(0, 0);
     ship().y = 480;
     ship().health = 1;
@@ -239,7 +240,7 @@ TEST_F(PlayerTest, TheTrailRecordsEveryFourthFrame) {
 TEST_F(PlayerTest, StatusBarsHangFromTheTop) {
     Image& screen = Platform::screen();
     std::fill(screen.pixels.begin(), screen.pixels.end(), opaqueBlack);
-    Player::loadGraphics();
+    Pictures::loadAll(); // the bars are made, the ship's picture is not in the scratch folder
     Player::draw();
     auto barLength = [&](int x) {
         int n = 0;

@@ -1,7 +1,9 @@
 // The pool rules every entity module shares.
 #include "world/pool.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <new>
 
 namespace {
 
@@ -58,4 +60,14 @@ TEST(Pool, RemovalSwapsInTheLastRecord) {
         pool.removeFlagged(&Thing::dead);
         EXPECT_EQ(ids(pool), c.after);
     }
+}
+
+// A pool made anywhere, not only in the zeroed world, starts empty.
+TEST(Pool, ANewPoolIsEmptyWhateverItsMemoryHeld) {
+    alignas(Things) unsigned char memory[sizeof(Things)];
+    std::memset(memory, 0xAB, sizeof memory);
+    Things* pool = new (memory) Things;
+    ASSERT_EQ(pool->count, 0);
+    EXPECT_NE(pool->spawn(), nullptr);
+    pool->~Things();
 }

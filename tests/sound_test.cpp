@@ -113,7 +113,7 @@ TEST_F(SoundTest, TheFireSoundPlaysAtMostOnceIn13FramesFromEveryLevelStart) {
     std::vector<int> missileFrames;
     for (int k = 4; k <= 48; k += 4) missileFrames.push_back(k);
     for (int stale : {0, -1000, 500}) {
-        world.lastFireSoundFrame = stale;
+        world.sound.lastFireSoundFrame = stale;
         loadLevel("SPACE: 3000\nPORTAL: 240\n");
         Headless::setHeld(Scan::space, true);
         std::vector<int> fired, heard;
@@ -129,9 +129,9 @@ TEST_F(SoundTest, TheFireSoundPlaysAtMostOnceIn13FramesFromEveryLevelStart) {
 }
 
 TEST_F(SoundTest, ResetClearsTheFireSoundStamp) {
-    world.lastFireSoundFrame = 777;
+    world.sound.lastFireSoundFrame = 777;
     Sound::reset();
-    EXPECT_EQ(world.lastFireSoundFrame, 0);
+    EXPECT_EQ(world.sound.lastFireSoundFrame, 0);
 }
 
 TEST_F(SoundTest, EveryPlaylistLineIsASongUpToEight) {

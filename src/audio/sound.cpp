@@ -53,7 +53,7 @@ bool start() {
 }
 
 void reset() {
-    world.lastFireSoundFrame = 0;
+    world.sound = SoundState{};
 }
 
 void playEffect(int sample, int worldX) {

@@ -2,18 +2,18 @@
 // side by side and scrolled by real time.
 #pragma once
 
-#include "world/sprite.h"
-
 namespace Background {
 
-extern Sprite backgroundSprite;
+// Where the first copy starts on the screen, and the clock at the last draw (0
+// before the first). Both live for the whole run: levels, pauses and menus do
+// not reset them.
+struct Scroll {
+    double x;
+    double lastTime;
+};
 
-void loadGraphics();
-void freeGraphics();
+extern Scroll scroll;
+
 void draw();
-
-// Where the first copy starts on the screen, and the scroll as at program start.
-double scrollOffset();
-void restartScroll();
 
 } // namespace Background

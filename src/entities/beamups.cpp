@@ -5,14 +5,6 @@
 
 namespace Beamups {
 
-Sprite beamupSprite;
-
-void loadGraphics() {
-    loadSprite("data/gfx/misc/beamup.bmp", beamupSprite);
-}
-void freeGraphics() {
-    freeSprite(beamupSprite);
-}
 void reset() {
     world.beamups.clear();
 }
@@ -22,11 +14,11 @@ void spawn(int x, int y) {
 }
 
 void update() {
-    dropLeftBehind(world.beamups, beamupSprite.width, &Beamup::dead);
+    dropLeftBehind(world.beamups, picture(Pic::beamup).width, &Beamup::dead);
 }
 
 void draw() {
-    drawAllKeyed(world.beamups, beamupSprite);
+    drawAllKeyed(world.beamups, picture(Pic::beamup));
 }
 
 } // namespace Beamups

@@ -7,14 +7,6 @@
 
 namespace Bombs {
 
-Sprite bombSprite;
-
-void loadGraphics() {
-    loadSprite("data/gfx/misc/bomb.bmp", bombSprite);
-}
-void freeGraphics() {
-    freeSprite(bombSprite);
-}
 void reset() {
     world.bombs.clear();
 }
@@ -24,28 +16,29 @@ void spawn(int x, int y) {
 }
 
 void trigger(Bomb& bomb) {
+    const Sprite& mine = picture(Pic::bomb);
     bomb.triggered = yes;
-    Bursts::spawn(nearest(bomb.x + half(bombSprite.width)),
-                  nearest(bomb.y + half(bombSprite.height)));
+    Bursts::spawn(nearest(bomb.x + half(mine.width)), nearest(bomb.y + half(mine.height)));
 }
 
 // A triggered bomb becomes an explosion centred on it; one that scrolls past
 // untouched just goes.
 void update() {
-    const Sprite& fire = Explosions::explosionSprite;
+    const Sprite& mine = picture(Pic::bomb);
+    const Sprite& fire = picture(Pic::explosion);
     for (int i = 0, n = world.bombs.count; i < n; i++) {
         Bomb& b = world.bombs[i];
         if (b.triggered)
-            Explosions::spawn(nearest(b.x + half(bombSprite.width) - half(fire.width)),
-                              nearest(b.y + half(bombSprite.height) - half(fire.height)));
-        else if (leftBehind(b.x, bombSprite.width))
+            Explosions::spawn(nearest(b.x + half(mine.width) - half(fire.width)),
+                              nearest(b.y + half(mine.height) - half(fire.height)));
+        else if (leftBehind(b.x, mine.width))
             b.triggered = yes;
     }
     world.bombs.removeFlagged(&Bomb::triggered);
 }
 
 void draw() {
-    drawAllKeyed(world.bombs, bombSprite);
+    drawAllKeyed(world.bombs, picture(Pic::bomb));
 }
 
 } // namespace Bombs

@@ -2,15 +2,10 @@
 // an explosion at their next update.
 #pragma once
 
-#include "world/sprite.h"
 #include "world/world.h"
 
 namespace Bombs {
 
-extern Sprite bombSprite;
-
-void loadGraphics();
-void freeGraphics();
 void reset();
 void spawn(int x, int y);
 void update();

@@ -5,33 +5,16 @@
 
 namespace Bonuses {
 
-Sprite bonusSprites[5];
-
 namespace {
 
 const char* const typeNames[] = {"", "ENERGY", "GEM", "HEALTH", "MISSILE"};
-const char* const pictureFiles[] = {"", "data/gfx/bonus/energy.bmp", "data/gfx/bonus/gem.bmp",
-                                    "data/gfx/bonus/health.bmp", "data/gfx/bonus/missile.bmp"};
 
 } // namespace
 
-const Sprite& pictureOf(const Bonus& bonus) {
-    return bonusSprites[bonus.type];
-}
-
 int typeOf(std::string_view typeName) {
-    for (int type = energy; type <= missilePack; type++)
+    for (int type = Bonus::energy; type <= Bonus::missilePack; type++)
         if (typeName == typeNames[type]) return type;
     return 0;
-}
-
-void loadGraphics() {
-    for (int type = energy; type <= missilePack; type++)
-        loadSprite(pictureFiles[type], bonusSprites[type]);
-}
-
-void freeGraphics() {
-    for (Sprite& s : bonusSprites) freeSprite(s);
 }
 
 void reset() {
@@ -45,13 +28,13 @@ void spawn(int x, int y, std::string_view typeName) {
 
 void update() {
     for (Bonus& b : world.bonuses)
-        if (leftBehind(b.x, pictureOf(b).width)) b.dead = yes;
+        if (leftBehind(b.x, bonusPicture(b.type).width)) b.dead = yes;
     world.bonuses.removeFlagged(&Bonus::dead);
 }
 
 void draw() {
     for (const Bonus& b : world.bonuses)
-        drawKeyed(Platform::screen(), pictureOf(b), screenX(b.x), static_cast<float>(b.y));
+        drawKeyed(Platform::screen(), bonusPicture(b.type), screenX(b.x), static_cast<float>(b.y));
 }
 
 } // namespace Bonuses

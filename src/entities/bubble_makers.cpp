@@ -6,14 +6,6 @@
 
 namespace BubbleMakers {
 
-Sprite bubbleMakerSprite;
-
-void loadGraphics() {
-    loadSprite("data/gfx/misc/bubblemaker.bmp", bubbleMakerSprite);
-}
-void freeGraphics() {
-    freeSprite(bubbleMakerSprite);
-}
 void reset() {
     world.bubbleMakers.clear();
 }
@@ -25,19 +17,20 @@ void spawn(int x, int y) {
 // Every maker releases on the same frames, on the screen or not; the bubble's
 // picture is centred on the maker's.
 void update() {
-    const Sprite& bubble = Bubbles::bubbleSprite;
+    const Sprite& maker = picture(Pic::bubbleMaker);
+    const Sprite& bubble = picture(Pic::bubble);
     if (world.game.frameCount % 32 == 0) {
         for (int i = 0, n = world.bubbleMakers.count; i < n; i++) {
             const BubbleMaker& m = world.bubbleMakers[i];
-            Bubbles::spawn(nearest(m.x + half(bubbleMakerSprite.width - bubble.width)),
-                           nearest(m.y + half(bubbleMakerSprite.height - bubble.height)));
+            Bubbles::spawn(nearest(m.x + half(maker.width - bubble.width)),
+                           nearest(m.y + half(maker.height - bubble.height)));
         }
     }
-    dropLeftBehind(world.bubbleMakers, bubbleMakerSprite.width, &BubbleMaker::dead);
+    dropLeftBehind(world.bubbleMakers, maker.width, &BubbleMaker::dead);
 }
 
 void draw() {
-    drawAllKeyed(world.bubbleMakers, bubbleMakerSprite);
+    drawAllKeyed(world.bubbleMakers, picture(Pic::bubbleMaker));
 }
 
 } // namespace BubbleMakers

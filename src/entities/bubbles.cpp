@@ -1,13 +1,9 @@
 // Bubbles.
 #include "bubbles.h"
 
-#include "obstacles.h"
-#include "player.h"
 #include "world/scene.h"
 
 namespace Bubbles {
-
-Sprite bubbleSprite;
 
 namespace {
 
@@ -17,14 +13,14 @@ Placed obstaclePlaces[decltype(World::obstacles)::capacity];
 void placeObstacles() {
     for (int i = 0; i < world.obstacles.count; i++) {
         const Obstacle& o = world.obstacles[i];
-        obstaclePlaces[i] = placed(Obstacles::pictureOf(o), o.x, o.y);
+        obstaclePlaces[i] = placed(obstaclePicture(o.picture), o.x, o.y);
     }
 }
 
 // A bubble that touches an obstacle stops dead and is never tested again.
 void stick(Bubble& b) {
     if (b.vx == 0) return;
-    Placed bubble = placed(bubbleSprite, b.x, b.y);
+    Placed bubble = placed(picture(Pic::bubble), b.x, b.y);
     for (int i = 0; i < world.obstacles.count; i++) {
         if (touching(bubble, obstaclePlaces[i])) {
             b.vx = 0;
@@ -36,12 +32,6 @@ void stick(Bubble& b) {
 
 } // namespace
 
-void loadGraphics() {
-    loadSprite("data/gfx/misc/bubble.bmp", bubbleSprite);
-}
-void freeGraphics() {
-    freeSprite(bubbleSprite);
-}
 void reset() {
     world.bubbles.clear();
 }
@@ -58,22 +48,24 @@ void spawn(int x, int y) {
 
 // Touching the ship hurts it but leaves the bubble as it is.
 void update() {
+    const Sprite& bubble = picture(Pic::bubble);
+    const Sprite& ship = picture(Pic::player);
     placeObstacles();
     for (int i = 0, n = world.bubbles.count; i < n; i++) {
         Bubble& b = world.bubbles[i];
         b.x += b.vx;
         b.y += b.vy;
-        bounceOffEdges(b.y, b.vy, bubbleSprite.height);
+        bounceOffEdges(b.y, b.vy, bubble.height);
         stick(b);
-        if (touching(bubbleSprite, b.x, b.y, Player::sprite, world.player.x, world.player.y))
+        if (touching(bubble, b.x, b.y, ship, world.player.x, world.player.y))
             world.player.hitFlag = yes;
-        if (leftBehind(b.x, bubbleSprite.width)) b.popped = yes;
+        if (leftBehind(b.x, bubble.width)) b.popped = yes;
     }
     world.bubbles.removeFlagged(&Bubble::popped);
 }
 
 void draw() {
-    drawAllKeyed(world.bubbles, bubbleSprite);
+    drawAllKeyed(world.bubbles, picture(Pic::bubble));
 }
 
 } // namespace Bubbles

@@ -4,9 +4,35 @@
 #include "audio/sound.h"
 #include "world/scene.h"
 
-#include <cmath>
-
 namespace Bursts {
+
+// The C library's cosine and sine at the angles the stepping reaches, written
+// out so that every build draws the dots alike.
+const Direction directions[dotCount] = {{0x1p+0, 0x0p+0},
+                                        {0x1.ee8dd4748bf15p-1, 0x1.0907dc193069p-2},
+                                        {0x1.bb67ae8584cabp-1, 0x1.fffffffffffffp-2},
+                                        {0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bccp-1},
+                                        {0x1.0000000000001p-1, 0x1.bb67ae8584caap-1},
+                                        {0x1.0907dc1930694p-2, 0x1.ee8dd4748bf14p-1},
+                                        {0x1.469898cc51702p-52, 0x1p+0},
+                                        {-0x1.0907dc193068ap-2, 0x1.ee8dd4748bf16p-1},
+                                        {-0x1.ffffffffffffcp-2, 0x1.bb67ae8584cabp-1},
+                                        {-0x1.6a09e667f3bccp-1, 0x1.6a09e667f3bcdp-1},
+                                        {-0x1.bb67ae8584cabp-1, 0x1.fffffffffffffp-2},
+                                        {-0x1.ee8dd4748bf15p-1, 0x1.0907dc193068dp-2},
+                                        {-0x1p+0, -0x1.72cece675d1fdp-52},
+                                        {-0x1.ee8dd4748bf14p-1, -0x1.0907dc1930698p-2},
+                                        {-0x1.bb67ae8584ca8p-1, -0x1.0000000000005p-1},
+                                        {-0x1.6a09e667f3bc8p-1, -0x1.6a09e667f3bd1p-1},
+                                        {-0x1.ffffffffffff9p-2, -0x1.bb67ae8584cacp-1},
+                                        {-0x1.0907dc193068ep-2, -0x1.ee8dd4748bf15p-1},
+                                        {-0x1.a79394c9e8a0ap-53, -0x1p+0},
+                                        {0x1.0907dc1930688p-2, -0x1.ee8dd4748bf16p-1},
+                                        {0x1.ffffffffffff4p-2, -0x1.bb67ae8584caep-1},
+                                        {0x1.6a09e667f3bc6p-1, -0x1.6a09e667f3bd4p-1},
+                                        {0x1.bb67ae8584ca4p-1, -0x1.000000000000bp-1},
+                                        {0x1.ee8dd4748bf11p-1, -0x1.0907dc19306aep-2},
+                                        {0x1p+0, -0x1.234c4c6628b81p-49}};
 
 void reset() {
     world.bursts.clear();
@@ -27,36 +53,9 @@ void update() {
     world.bursts.removeFlagged(&Burst::dead);
 }
 
-namespace {
-
-struct Direction {
-    double cos, sin;
-};
-
-// The dots' directions at the angles the stepping loop reaches, worked out once.
-struct Directions {
-    Direction of[32];
-    int count = 0;
-};
-
-const Directions& directions() {
-    static const Directions table = [] {
-        Directions t;
-        for (double a = 0; a <= 6.283185307179586 && t.count < 32; a += 0.2617993877991494)
-            t.of[t.count++] = {std::cos(a), std::sin(a)};
-        return t;
-    }();
-    return table;
-}
-
-} // namespace
-
-// 25 dots 15 degrees apart, the last on top of the first.
 void draw() {
-    const Directions& dots = directions();
     for (const Burst& b : world.bursts) {
-        for (int i = 0; i < dots.count; i++) {
-            const Direction& d = dots.of[i];
+        for (const Direction& d : directions) {
             double x = b.x + b.radius * d.cos - world.game.cameraX;
             double y = b.y + b.radius * d.sin;
             fillCircle(Platform::screen(), static_cast<float>(x), static_cast<float>(y), 2,

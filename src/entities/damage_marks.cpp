@@ -6,14 +6,6 @@
 
 namespace DamageMarks {
 
-Sprite sprite;
-
-void loadGraphics() {
-    loadSprite("data/gfx/misc/damage.bmp", sprite);
-}
-void freeGraphics() {
-    freeSprite(sprite);
-}
 void reset() {
     world.damageMarks.clear();
 }
@@ -22,13 +14,14 @@ void spawn(int x, int y) {
     DamageMark* m = world.damageMarks.spawn();
     if (!m) return;
     *m = {120, double(x), double(y), no};
-    Sound::playEffect(Sound::hitSample, saturatingAdd(x, half(sprite.width)));
+    Sound::playEffect(Sound::hitSample, saturatingAdd(x, half(picture(Pic::damageMark).width)));
 }
 
 void update() {
+    int width = picture(Pic::damageMark).width;
     for (DamageMark& m : world.damageMarks) {
         m.life--;
-        if (leftBehind(m.x, sprite.width) || m.life <= 0) m.dead = yes;
+        if (leftBehind(m.x, width) || m.life <= 0) m.dead = yes;
     }
     world.damageMarks.removeFlagged(&DamageMark::dead);
 }
@@ -36,7 +29,8 @@ void update() {
 // Opacity 2 x life: nearly solid when made, gone after 120 frames.
 void draw() {
     for (const DamageMark& m : world.damageMarks)
-        drawBlended(Platform::screen(), sprite, screenX(m.x), static_cast<float>(m.y), 2 * m.life);
+        drawBlended(Platform::screen(), picture(Pic::damageMark), screenX(m.x),
+                    static_cast<float>(m.y), 2 * m.life);
 }
 
 } // namespace DamageMarks

@@ -2,14 +2,8 @@
 // 120 frames.
 #pragma once
 
-#include "world/sprite.h"
-
 namespace DamageMarks {
 
-extern Sprite sprite;
-
-void loadGraphics();
-void freeGraphics();
 void reset();
 void spawn(int x, int y);
 void update();

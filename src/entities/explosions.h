@@ -2,14 +2,8 @@
 // set off, pop, knock loose and hurt whatever they touch.
 #pragma once
 
-#include "world/sprite.h"
-
 namespace Explosions {
 
-extern Sprite explosionSprite;
-
-void loadGraphics();
-void freeGraphics();
 void reset();
 void spawn(int x, int y);
 void update();

@@ -5,14 +5,6 @@
 
 namespace Flames {
 
-Sprite flameSprite;
-
-void loadGraphics() {
-    loadSprite("data/gfx/misc/flame.bmp", flameSprite);
-}
-void freeGraphics() {
-    freeSprite(flameSprite);
-}
 void reset() {
     world.flames.clear();
 }
@@ -22,11 +14,11 @@ void spawn(int x, int y) {
 }
 
 void update() {
-    dropLeftBehind(world.flames, flameSprite.width, &Flame::dead);
+    dropLeftBehind(world.flames, picture(Pic::flame).width, &Flame::dead);
 }
 
 void draw() {
-    drawAllKeyed(world.flames, flameSprite);
+    drawAllKeyed(world.flames, picture(Pic::flame));
 }
 
 } // namespace Flames

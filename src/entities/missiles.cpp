@@ -1,14 +1,8 @@
 // Missiles.
 #include "missiles.h"
 
-#include "aliens.h"
-#include "bombs.h"
-#include "bosses.h"
-#include "bubbles.h"
 #include "bursts.h"
 #include "damage_marks.h"
-#include "obstacles.h"
-#include "player.h"
 #include "world/box_grid.h"
 #include "world/scene.h"
 
@@ -57,18 +51,18 @@ void addTarget(Kind kind, int index, const Sprite& picture, double x, double y) 
 void listTargets() {
     grid.clear(world.game.cameraX - 256, -64);
     for (int i = 0; i < world.aliens.count; i++)
-        addTarget(Kind::alien, i, Aliens::alienSprite, world.aliens[i].x, world.aliens[i].y);
+        addTarget(Kind::alien, i, picture(Pic::alien), world.aliens[i].x, world.aliens[i].y);
     for (int i = 0; i < world.bombs.count; i++)
-        addTarget(Kind::bomb, i, Bombs::bombSprite, world.bombs[i].x, world.bombs[i].y);
+        addTarget(Kind::bomb, i, picture(Pic::bomb), world.bombs[i].x, world.bombs[i].y);
     for (int i = 0; i < world.bosses.count; i++)
-        addTarget(Kind::boss, i, Bosses::bossSprite, world.bosses[i].x, world.bosses[i].y);
+        addTarget(Kind::boss, i, picture(Pic::boss), world.bosses[i].x, world.bosses[i].y);
     for (int i = 0; i < world.bubbles.count; i++)
-        addTarget(Kind::bubble, i, Bubbles::bubbleSprite, world.bubbles[i].x, world.bubbles[i].y);
+        addTarget(Kind::bubble, i, picture(Pic::bubble), world.bubbles[i].x, world.bubbles[i].y);
     for (int i = 0; i < world.obstacles.count; i++) {
         const Obstacle& o = world.obstacles[i];
-        addTarget(Kind::obstacle, i, Obstacles::pictureOf(o), o.x, o.y);
+        addTarget(Kind::obstacle, i, obstaclePicture(o.picture), o.x, o.y);
     }
-    addTarget(Kind::ship, 0, Player::sprite, world.player.x, world.player.y);
+    addTarget(Kind::ship, 0, picture(Pic::player), world.player.x, world.player.y);
 }
 
 // Whether the missile's point, at (px, py) on the pixel grid, lies on the target.
@@ -99,7 +93,7 @@ void hit(Missile& m, const Target& t) {
         break;
     case Kind::obstacle:
         m.dead = yes;
-        DamageMarks::spawn(nearest(m.x), nearest(m.y - half(DamageMarks::sprite.height)));
+        DamageMarks::spawn(nearest(m.x), nearest(m.y - half(picture(Pic::damageMark).height)));
         break;
     case Kind::ship:
         world.player.hitFlag = yes;

@@ -2,23 +2,14 @@
 #include "player.h"
 
 #include "audio/sound.h"
-#include "beamups.h"
 #include "bombs.h"
-#include "bonuses.h"
 #include "bursts.h"
-#include "flames.h"
 #include "missiles.h"
-#include "obstacles.h"
-#include "portals.h"
 #include "world/scene.h"
 
 namespace Player {
 
-Sprite sprite;
-
 namespace {
-
-Sprite fuelBar, healthBar, missileBar, gemBar;
 
 constexpr int graceTime = 100;
 
@@ -26,16 +17,12 @@ Ship& ship() {
     return world.player;
 }
 
-bool touches(const Sprite& picture, double x, double y) {
-    return touching(sprite, ship().x, ship().y, picture, x, y);
+const Sprite& shipPicture() {
+    return picture(Pic::player);
 }
 
-// A bar hangs from the top of the screen; its top side lies above the picture,
-// so the outline leaves it open there.
-Sprite makeBar(uint32_t color) {
-    Sprite bar = makeImage(10, 480, color);
-    drawBox(bar, 0, -1, 9, 479, opaqueBlack);
-    return bar;
+bool touches(const Sprite& other, double x, double y) {
+    return touching(shipPicture(), ship().x, ship().y, other, x, y);
 }
 
 void recordTrail() {
@@ -55,11 +42,11 @@ void steer() {
         s.vy += 0.2;
     }
     for (const Beamup& b : world.beamups)
-        if (touches(Beamups::beamupSprite, b.x, b.y)) s.vy -= 0.2;
+        if (touches(picture(Pic::beamup), b.x, b.y)) s.vy -= 0.2;
 }
 
 bool outsidePlayfield() {
-    return ship().y < 0 || ship().y + sprite.height > 480;
+    return ship().y < 0 || ship().y + shipPicture().height > 480;
 }
 
 void testHarm() {
@@ -68,7 +55,7 @@ void testHarm() {
         return;
     }
     for (const Obstacle& o : world.obstacles) {
-        if (touches(Obstacles::pictureOf(o), o.x, o.y)) {
+        if (touches(obstaclePicture(o.picture), o.x, o.y)) {
             ship().hitFlag = yes;
             return;
         }
@@ -81,6 +68,7 @@ void countHit() {
     if (world.graceFrames < graceTime) {
         world.graceFrames++;
     } else if (s.hitFlag) {
+        const Sprite& sprite = shipPicture();
         Bursts::spawn(nearest(s.x + sprite.width), nearest(s.y + half(sprite.height)));
         s.health--;
         if (s.health <= 0) world.game.gameOver = yes;
@@ -91,34 +79,35 @@ void countHit() {
 
 void keepInPlayfield() {
     Ship& s = ship();
+    int height = shipPicture().height;
     if (s.y < 0) {
         s.y = 0;
         s.vy = 0.1;
     }
-    if (s.y + sprite.height > 480) {
-        s.y = 480 - sprite.height;
+    if (s.y + height > 480) {
+        s.y = 480 - height;
         s.vy = -0.1;
     }
 }
 
 void touchBombs() {
     for (Bomb& b : world.bombs)
-        if (touches(Bombs::bombSprite, b.x, b.y)) Bombs::trigger(b);
+        if (touches(picture(Pic::bomb), b.x, b.y)) Bombs::trigger(b);
 }
 
 void collect(const Bonus& bonus) {
     Ship& s = ship();
     switch (bonus.type) {
-    case Bonuses::energy:
+    case Bonus::energy:
         s.fuel = saturatingAdd(s.fuel, 600);
         break;
-    case Bonuses::gem:
+    case Bonus::gem:
         s.gems = saturatingAdd(s.gems, 1);
         break;
-    case Bonuses::healthPack:
+    case Bonus::healthPack:
         s.health = saturatingAdd(s.health, 1);
         break;
-    case Bonuses::missilePack:
+    case Bonus::missilePack:
         s.missiles = saturatingAdd(s.missiles, 100);
         break;
     }
@@ -126,7 +115,7 @@ void collect(const Bonus& bonus) {
 
 void collectBonuses() {
     for (Bonus& b : world.bonuses) {
-        if (!touches(Bonuses::pictureOf(b), b.x, b.y)) continue;
+        if (!touches(bonusPicture(b.type), b.x, b.y)) continue;
         collect(b);
         b.dead = yes;
         Sound::playEffect(Sound::bonusSample, nearest(ship().x));
@@ -137,7 +126,7 @@ void collectBonuses() {
 void burnFuel() {
     if (ship().fuel <= 0) return;
     for (const Flame& f : world.flames) {
-        if (touches(Flames::flameSprite, f.x, f.y)) {
+        if (touches(picture(Pic::flame), f.x, f.y)) {
             ship().fuel -= 20;
             return;
         }
@@ -146,7 +135,7 @@ void burnFuel() {
 
 void reachPortals() {
     for (const Portal& p : world.portals) {
-        if (touches(Portals::portalSprite, p.x, p.y)) {
+        if (touches(picture(Pic::portal), p.x, p.y)) {
             world.game.levelComplete = yes;
             return;
         }
@@ -158,18 +147,19 @@ void fire() {
     int frame = world.game.frameCount;
     if (!Platform::keyHeld(Scan::space) || frame % 4 != 0 || s.missiles <= 0) return;
     s.missiles--;
+    const Sprite& sprite = shipPicture();
     Missiles::spawn(nearest(s.x + sprite.width + 2 * s.vx), nearest(s.y + half(sprite.height)),
                     8 * s.vx);
-    if (frame - world.lastFireSoundFrame > 12) {
-        world.lastFireSoundFrame = frame;
+    if (frame - world.sound.lastFireSoundFrame > 12) {
+        world.sound.lastFireSoundFrame = frame;
         Sound::playEffect(Sound::fireSample, nearest(s.x));
     }
 }
 
 // Only a positive value shows; a bar never shows more than its 480 pixels.
-void drawBar(const Sprite& bar, int x, int top, int value) {
+void drawBar(Pic::Id bar, int x, int top, int value) {
     if (value > 0)
-        drawKeyed(Platform::screen(), bar, static_cast<float>(x), static_cast<float>(top));
+        drawKeyed(Platform::screen(), picture(bar), static_cast<float>(x), static_cast<float>(top));
 }
 
 int barTop(int pixels) {
@@ -177,18 +167,6 @@ int barTop(int pixels) {
 }
 
 } // namespace
-
-void loadGraphics() {
-    loadSprite("data/gfx/misc/player.bmp", sprite);
-    fuelBar = makeBar(0xFFFF0000);
-    missileBar = makeBar(0xFFFFFFFF);
-    healthBar = makeBar(0xFF88FF88);
-    gemBar = makeBar(0xFF8888FF);
-}
-
-void freeGraphics() {
-    for (Sprite* s : {&sprite, &fuelBar, &healthBar, &missileBar, &gemBar}) freeSprite(*s);
-}
 
 void reset() {
     world.player = Ship{};
@@ -215,13 +193,14 @@ void update() {
 void draw() {
     const Ship& s = ship();
     Image& screen = Platform::screen();
+    const Sprite& sprite = shipPicture();
     for (int i = 1; i <= 10; i++)
         drawBlended(screen, sprite, static_cast<float>(s.x - world.game.cameraX - 2 * i * s.vx),
                     static_cast<float>(s.trail[i - 1]), 100 - 8 * i);
-    drawBar(fuelBar, 8, barTop(nearest(s.fuel / 60.0)), s.fuel);
-    drawBar(healthBar, 20, barTop(saturatingMultiply(s.health, 10)), s.health);
-    drawBar(missileBar, 32, barTop(nearest(s.missiles / 10.0)), s.missiles);
-    drawBar(gemBar, 44, barTop(saturatingMultiply(s.gems, 10)), s.gems);
+    drawBar(Pic::fuelBar, 8, barTop(nearest(s.fuel / 60.0)), s.fuel);
+    drawBar(Pic::healthBar, 20, barTop(saturatingMultiply(s.health, 10)), s.health);
+    drawBar(Pic::missileBar, 32, barTop(nearest(s.missiles / 10.0)), s.missiles);
+    drawBar(Pic::gemBar, 44, barTop(saturatingMultiply(s.gems, 10)), s.gems);
     drawKeyed(screen, sprite, screenX(s.x), static_cast<float>(s.y));
 }
 

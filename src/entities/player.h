@@ -2,14 +2,8 @@
 // at most one hit per 100 frames.
 #pragma once
 
-#include "world/sprite.h"
-
 namespace Player {
 
-extern Sprite sprite;
-
-void loadGraphics();
-void freeGraphics();
 // Puts the ship back at the level start with full stores.
 void reset();
 void update();

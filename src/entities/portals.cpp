@@ -5,14 +5,6 @@
 
 namespace Portals {
 
-Sprite portalSprite;
-
-void loadGraphics() {
-    loadSprite("data/gfx/misc/portal.bmp", portalSprite);
-}
-void freeGraphics() {
-    freeSprite(portalSprite);
-}
 void reset() {
     world.portals.clear();
 }
@@ -26,11 +18,11 @@ void spawn(int x, int y) {
 void update() {
     if (world.portals.count == 0 && world.bosses.count == 0 && world.obstacles.count == 0)
         spawn(nearest(1000.0 + world.game.cameraX), 120);
-    dropLeftBehind(world.portals, portalSprite.width, &Portal::dead);
+    dropLeftBehind(world.portals, picture(Pic::portal).width, &Portal::dead);
 }
 
 void draw() {
-    drawAllKeyed(world.portals, portalSprite);
+    drawAllKeyed(world.portals, picture(Pic::portal));
 }
 
 } // namespace Portals

@@ -2,14 +2,8 @@
 // fallback portal appears ahead of the screen.
 #pragma once
 
-#include "world/sprite.h"
-
 namespace Portals {
 
-extern Sprite portalSprite;
-
-void loadGraphics();
-void freeGraphics();
 void reset();
 void spawn(int x, int y);
 void update();

@@ -7,7 +7,6 @@
 #include "platform/platform.h"
 #include "scores/high_scores.h"
 #include "world/numbers.h"
-#include "world/sprite.h"
 #include "world/world.h"
 
 #include <string>
@@ -65,7 +64,7 @@ void makeGreyCopy() {
         for (int y = 0; y < Platform::screenHeight; y++) {
             uint32_t p = getPixel(screen, x, y);
             uint32_t grey = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
-            setPixel(screenCopy, x, y, 0xFF000000 + grey * 0x010101);
+            setPixel(MenuScreen::screenCopy, x, y, 0xFF000000 + grey * 0x010101);
         }
     }
 }
@@ -74,7 +73,7 @@ void makeGreyCopy() {
 void fadeToGrey() {
     for (int pass = 0; pass < fadePasses && !Platform::closeRequested(); pass++) {
         Platform::lockScreen();
-        drawBlended(Platform::screen(), screenCopy, 0, 0, fadeOpacity);
+        drawBlended(Platform::screen(), MenuScreen::screenCopy, 0, 0, fadeOpacity);
         Platform::unlockScreen();
         Platform::sleepMs(fadeSleepMs);
     }

@@ -7,7 +7,6 @@
 #include "menu_screen.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
-#include "world/sprite.h"
 #include "world/world.h"
 
 namespace {
@@ -21,7 +20,7 @@ constexpr double frameSeconds = 0.025;
 void offerPause() {
     if (!world.game.frameKey.is(KeyCode::escape)) return;
     copyRect(Platform::screen(), 0, 0, Platform::screenWidth - 1, Platform::screenHeight - 1,
-             screenCopy);
+             MenuScreen::screenCopy);
     Platform::setPauseOnFocusLoss(false);
     if (MenuScreen::run(MenuScreen::pauseMenu, false) == MenuScreen::PauseItem::quit)
         world.game.quitRequested = yes;

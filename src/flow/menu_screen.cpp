@@ -1,17 +1,18 @@
 // The menu screen.
 #include "menu_screen.h"
 
-#include "entities/background.h"
 #include "platform/platform.h"
 #include "world/key_release.h"
 #include "world/numbers.h"
-#include "world/sprite.h"
+#include "world/pictures.h"
+#include "world/screen_frame.h"
 
 #include <string_view>
 
 namespace MenuScreen {
 
 Menu mainMenu, pauseMenu, endMenu;
+Sprite screenCopy;
 
 namespace {
 
@@ -40,18 +41,15 @@ bool chooses(const KeyText& key, int highlighted) {
 
 // Nothing clears the screen: what it showed fades into the backdrop pass by pass.
 // The marker and the text are drawn apart so that a pause allocates nothing.
-void drawPass(const Menu& menu, int highlighted, bool onBackground) {
-    Platform::lockScreen();
+KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
+    beginScreenPass(onBackground ? picture(Pic::background) : screenCopy, "- Zyndrax -");
     Image& screen = Platform::screen();
-    drawBlended(screen, onBackground ? Background::backgroundSprite : screenCopy, 0, 0, 50);
-    drawBox(screen, 150, 50, 650, 400, opaqueBlack);
-    drawText(screen, 356, 58, "- Zyndrax -", opaqueBlack);
     for (int i = 1; i <= menu.itemCount; i++) {
         float y = static_cast<float>(100 + 16 * i);
         drawText(screen, 158, y, i == highlighted ? marker : noMarker, opaqueBlack);
         drawText(screen, 174, y, menu.items[i - 1], opaqueBlack);
     }
-    Platform::unlockScreen();
+    return endScreenPass();
 }
 
 } // namespace
@@ -68,9 +66,7 @@ int run(const Menu& menu, bool onBackground) {
     KeyText key;
     for (;;) {
         highlighted = afterKey(menu, highlighted, key);
-        drawPass(menu, highlighted, onBackground);
-        Platform::sleepMs(20);
-        key = Platform::nextKey();
+        key = showPass(menu, highlighted, onBackground);
         if (chooses(key, highlighted) || Platform::closeRequested()) return highlighted;
     }
 }

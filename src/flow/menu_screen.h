@@ -3,6 +3,8 @@
 // Space keys. Every menu of the game is shown by run.
 #pragma once
 
+#include "world/sprite.h"
+
 #include <string>
 
 namespace MenuScreen {
@@ -24,6 +26,10 @@ constexpr int continueGame = 1, quit = 2;
 
 // The main menu's first item is rewritten before every showing.
 extern Menu mainMenu, pauseMenu, endMenu;
+
+// A copy of the whole screen: the pause menu's backdrop and the grey copy of a
+// level's last frame; made at start-up.
+extern Sprite screenCopy;
 
 // Fills the three menus; once, at start-up.
 void initMenus();

@@ -12,27 +12,7 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
-struct Keyword {
-    const char* text;
-    Directive directive;
-};
-
-const Keyword keywords[] = {
-    {"ALIEN", Directive::alien},       {"BEAMUP", Directive::beamup},
-    {"BOMB", Directive::bomb},         {"BONUS", Directive::bonus},
-    {"BOSS", Directive::boss},         {"BMAKER", Directive::bubbleMaker},
-    {"FLAME", Directive::flame},       {"MESSAGE", Directive::message},
-    {"OBSTACLE", Directive::obstacle}, {"PORTAL", Directive::portal},
-    {"SPACE", Directive::space},
-};
-
 } // namespace
-
-Directive directiveOf(std::string_view keyword) {
-    for (const Keyword& k : keywords)
-        if (keyword == k.text) return k.directive;
-    return Directive::unknown;
-}
 
 LevelLine LevelLineReader::read(std::string_view rawLine) {
     // An empty line is a step of 40; a line of blanks is not empty and says nothing.

@@ -4,24 +4,6 @@
 #include <string>
 #include <string_view>
 
-// The directives of a level file.
-enum class Directive {
-    alien,
-    beamup,
-    bomb,
-    bonus,
-    boss,
-    bubbleMaker,
-    flame,
-    message,
-    obstacle,
-    portal,
-    space,
-    unknown
-};
-
-Directive directiveOf(std::string_view keyword);
-
 // One line, changed and split: the keyword before the first ":", the value field
 // up to the next ":", and the third field after it. A line without a third field
 // carries the one of the latest line that had one.

@@ -2,6 +2,7 @@
 #include "loader.h"
 
 #include "audio/sound.h"
+#include "directives.h"
 #include "entities/aliens.h"
 #include "entities/beamups.h"
 #include "entities/bombs.h"
@@ -51,43 +52,10 @@ void resetModules() {
 // Every entity stands at the running distance, at the height its line gives.
 void apply(const LevelLine& line, int& distance) {
     int y = numberValue(line.value);
-    switch (directiveOf(line.keyword)) {
-    case Directive::alien:
-        Aliens::spawn(distance, y);
-        break;
-    case Directive::beamup:
-        Beamups::spawn(distance, y);
-        break;
-    case Directive::bomb:
-        Bombs::spawn(distance, y);
-        break;
-    case Directive::bonus:
-        Bonuses::spawn(distance, y, line.third);
-        break;
-    case Directive::boss:
-        Bosses::spawn(distance, y, numberValue(line.third));
-        break;
-    case Directive::bubbleMaker:
-        BubbleMakers::spawn(distance, y);
-        break;
-    case Directive::flame:
-        Flames::spawn(distance, y);
-        break;
-    case Directive::message:
-        Messages::spawn(distance, y, line.third);
-        break;
-    case Directive::obstacle:
-        Obstacles::spawn(distance, y, line.third);
-        break;
-    case Directive::portal:
-        Portals::spawn(distance, y);
-        break;
-    case Directive::space:
+    if (line.keyword == "SPACE")
         distance = saturatingAdd(distance, y);
-        break;
-    case Directive::unknown:
-        break;
-    }
+    else if (const Directive* d = findDirective(line.keyword))
+        d->place(distance, y, line.third);
 }
 
 void clear() {

@@ -2,48 +2,21 @@
 #include "program.h"
 
 #include "audio/sound.h"
-#include "entities/aliens.h"
-#include "entities/background.h"
-#include "entities/beamups.h"
-#include "entities/bombs.h"
-#include "entities/bonuses.h"
-#include "entities/bosses.h"
-#include "entities/bubble_makers.h"
-#include "entities/bubbles.h"
-#include "entities/damage_marks.h"
-#include "entities/explosions.h"
-#include "entities/flames.h"
-#include "entities/obstacles.h"
-#include "entities/player.h"
-#include "entities/portals.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "scores/high_scores.h"
 #include "world/numbers.h"
-#include "world/sprite.h"
+#include "world/pictures.h"
 #include "world/world.h"
 
 #include <cstdio>
 
 void loadModules() {
-    Aliens::loadGraphics();
-    Background::loadGraphics();
+    Pictures::loadAll();
     MenuScreen::initMenus();
-    Beamups::loadGraphics();
-    Bombs::loadGraphics();
-    Explosions::loadGraphics();
-    Bonuses::loadGraphics();
-    Bosses::loadGraphics();
-    Bubbles::loadGraphics();
-    BubbleMakers::loadGraphics();
-    DamageMarks::loadGraphics();
-    Flames::loadGraphics();
     HighScores::load();
-    Obstacles::loadGraphics();
-    Player::loadGraphics();
-    Portals::loadGraphics();
 }
 
 namespace {
@@ -57,26 +30,13 @@ void saveHighScores() {
 } // namespace
 
 void freeModules(bool saveScores) {
-    Aliens::freeGraphics();
-    Background::freeGraphics();
-    Beamups::freeGraphics();
-    Bombs::freeGraphics();
-    Explosions::freeGraphics();
-    Bonuses::freeGraphics();
-    Bosses::freeGraphics();
-    Bubbles::freeGraphics();
-    BubbleMakers::freeGraphics();
-    DamageMarks::freeGraphics();
-    Flames::freeGraphics();
+    Pictures::freeAll();
     if (saveScores) saveHighScores();
-    Obstacles::freeGraphics();
-    Player::freeGraphics();
-    Portals::freeGraphics();
 }
 
 bool startUp() {
     if (!Platform::openWindow()) return false;
-    screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
+    MenuScreen::screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
     loadModules();
     // The game is not played without its sound: one line says why, and nothing
     // has been drawn in the window yet.
@@ -84,7 +44,7 @@ bool startUp() {
         std::fprintf(stderr, "zyndrax: no audio device could be opened (to play without sound, "
                              "set SDL_AUDIODRIVER=dummy)\n");
         freeModules();
-        freeSprite(screenCopy);
+        freeSprite(MenuScreen::screenCopy);
         Platform::closeWindow();
         return false;
     }
@@ -93,7 +53,7 @@ bool startUp() {
 }
 
 void shutDown() {
-    freeSprite(screenCopy);
+    freeSprite(MenuScreen::screenCopy);
     freeModules(true);
     Sound::stop();
     if (!writeProgress(progress))

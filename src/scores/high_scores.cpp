@@ -1,11 +1,12 @@
 // The high-score table and its screens.
 #include "high_scores.h"
 
-#include "entities/background.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "world/key_release.h"
 #include "world/numbers.h"
+#include "world/pictures.h"
+#include "world/screen_frame.h"
 
 #include <vector>
 
@@ -19,18 +20,7 @@ namespace {
 // cleared, so what it showed before, and a character taken back with
 // Backspace, fades into the background over some twenty passes.
 void drawFrame() {
-    Platform::lockScreen();
-    Image& screen = Platform::screen();
-    drawBlended(screen, Background::backgroundSprite, 0, 0, 50);
-    drawBox(screen, 150, 50, 650, 400, opaqueBlack);
-    drawText(screen, 344, 58, "- High Score -", opaqueBlack);
-}
-
-// The rest of a pass: show it, wait a little and take the next key.
-KeyText endPass() {
-    Platform::unlockScreen();
-    Platform::sleepMs(20);
-    return Platform::nextKey();
+    beginScreenPass(picture(Pic::background), "- High Score -");
 }
 
 void drawNameScreen(const std::string& name, int score) {
@@ -48,7 +38,7 @@ std::string typedName(int score) {
     for (;;) {
         typeKey(name, key);
         drawNameScreen(name, score);
-        key = endPass();
+        key = endScreenPass();
         if (key.is(KeyCode::enter) || key.is(KeyCode::escape) || Platform::closeRequested())
             return name;
     }
@@ -137,7 +127,7 @@ void show() {
     KeyText key;
     do {
         drawTable();
-        key = endPass();
+        key = endScreenPass();
     } while (!key.is(KeyCode::enter) && !key.is(KeyCode::escape) && !key.is(' ') &&
              !Platform::closeRequested());
 }

@@ -7,7 +7,7 @@
 template <class T, int Capacity> struct Pool {
     static constexpr int capacity = Capacity;
     T items[Capacity];
-    int count;
+    int count = 0;
 
     // The next free slot, cleared; nullptr when the pool is full (the spawn is dropped).
     T* spawn() {

@@ -1,9 +1,11 @@
-// What the entity modules share: world positions on the screen, the contact
-// test on double positions, and the usual pool draw and off-screen test.
+// What the entity modules share: the world and its pictures, world positions
+// on the screen, the contact test on double positions, and the usual pool draw
+// and off-screen test.
 #pragma once
 
 #include "collide.h"
 #include "numbers.h"
+#include "pictures.h"
 #include "platform/platform.h"
 #include "world.h"
 

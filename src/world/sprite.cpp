@@ -3,8 +3,6 @@
 
 #include "platform/bmp.h"
 
-Sprite screenCopy;
-
 void loadSprite(const std::string& fileName, Sprite& sprite) {
     sprite = loadBmp(fileName);
 }

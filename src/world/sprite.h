@@ -13,7 +13,3 @@ using Sprite = Image;
 // cannot be read leaves sprite empty.
 void loadSprite(const std::string& fileName, Sprite& sprite);
 void freeSprite(Sprite& sprite);
-
-// A snapshot of the whole screen: the pause menu's backdrop and the grey copy of
-// a level's last frame.
-extern Sprite screenCopy;

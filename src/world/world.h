@@ -1,14 +1,90 @@
-// The world: the level-play state of every module in one plain record, so that
-// a snapshot of the game is a copy and two games can be compared. Pictures are
-// not part of it; they stay with their modules.
+// The world: what each kind of thing in a level is (its picture, its record,
+// its pool) and the level-play state of all of them in one plain record, so
+// that a snapshot of the game is a copy and two games can be compared. The
+// pictures themselves are not part of the record: they are loaded once.
 #pragma once
 
 #include "pool.h"
 #include "random.h"
 #include "state.h"
 
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
+
+// ---- Pictures ----------------------------------------------------------------
+
+constexpr int obstaclePictureCapacity = 32;
+
+// Every picture of the game. The obstacle list's pictures follow `obstacles`
+// as entries 1 to 32 in the list's order.
+namespace Pic {
+enum Id {
+    alien,
+    background,
+    beamup,
+    bomb,
+    explosion,
+    energy, // the bonus types 1 to 4 in order
+    gem,
+    health,
+    missilePack,
+    boss,
+    bubble,
+    bubbleMaker,
+    damageMark,
+    flame,
+    obstacles,
+    player = obstacles + obstaclePictureCapacity + 1,
+    fuelBar,
+    missileBar,
+    healthBar,
+    gemBar,
+    portal,
+    count
+};
+} // namespace Pic
+
+// How start-up gets a picture: from a BMP file, every picture of a list file,
+// or drawn by the game itself.
+enum class PictureSource { file, list, explosion, bar };
+
+struct PictureEntry {
+    Pic::Id id;
+    const char* name;
+    PictureSource source;
+    const char* path;   // file and list only
+    uint32_t color = 0; // bars only
+};
+
+// Every picture, in the order start-up loads or makes them.
+inline constexpr PictureEntry pictureTable[] = {
+    {Pic::alien, "alien", PictureSource::file, "data/gfx/misc/alien.bmp"},
+    {Pic::background, "background", PictureSource::file, "data/gfx/misc/background.bmp"},
+    {Pic::beamup, "beam-up", PictureSource::file, "data/gfx/misc/beamup.bmp"},
+    {Pic::bomb, "bomb", PictureSource::file, "data/gfx/misc/bomb.bmp"},
+    {Pic::explosion, "explosion", PictureSource::explosion, nullptr},
+    {Pic::energy, "energy", PictureSource::file, "data/gfx/bonus/energy.bmp"},
+    {Pic::gem, "gem", PictureSource::file, "data/gfx/bonus/gem.bmp"},
+    {Pic::health, "health", PictureSource::file, "data/gfx/bonus/health.bmp"},
+    {Pic::missilePack, "missile pack", PictureSource::file, "data/gfx/bonus/missile.bmp"},
+    {Pic::boss, "boss", PictureSource::file, "data/gfx/misc/boss.bmp"},
+    {Pic::bubble, "bubble", PictureSource::file, "data/gfx/misc/bubble.bmp"},
+    {Pic::bubbleMaker, "bubble maker", PictureSource::file, "data/gfx/misc/bubblemaker.bmp"},
+    {Pic::damageMark, "damage mark", PictureSource::file, "data/gfx/misc/damage.bmp"},
+    {Pic::flame, "flame", PictureSource::file, "data/gfx/misc/flame.bmp"},
+    {Pic::obstacles, "obstacle", PictureSource::list, "data/gfx/obstacles/list.dat"},
+    {Pic::player, "ship", PictureSource::file, "data/gfx/misc/player.bmp"},
+    {Pic::fuelBar, "fuel bar", PictureSource::bar, nullptr, 0xFFFF0000},
+    {Pic::missileBar, "missile bar", PictureSource::bar, nullptr, 0xFFFFFFFF},
+    {Pic::healthBar, "health bar", PictureSource::bar, nullptr, 0xFF88FF88},
+    {Pic::gemBar, "gem bar", PictureSource::bar, nullptr, 0xFF8888FF},
+    {Pic::portal, "portal", PictureSource::file, "data/gfx/misc/portal.bmp"},
+};
+
+// ---- Records -----------------------------------------------------------------
+// Each record's fields by name, for the JSON writer and the world's checksum:
+// fields(record, visit) calls visit(name, value) for each in the record's order.
 
 struct Ship {
     double vx, vy;
@@ -18,15 +94,29 @@ struct Ship {
     double x, y;
 };
 
+template <class Visit> void fields(const Ship& s, Visit f) {
+    f("vx", s.vx), f("vy", s.vy), f("fuel", s.fuel), f("missiles", s.missiles);
+    f("health", s.health), f("gems", s.gems), f("trail", s.trail), f("hitFlag", s.hitFlag);
+    f("x", s.x), f("y", s.y);
+}
+
 struct Missile {
     double vx, x, y;
     int dead;
 };
 
+template <class Visit> void fields(const Missile& m, Visit f) {
+    f("vx", m.vx), f("x", m.x), f("y", m.y), f("dead", m.dead);
+}
+
 struct Alien {
     double vy, x, y;
     int dead;
 };
+
+template <class Visit> void fields(const Alien& a, Visit f) {
+    f("vy", a.vy), f("x", a.x), f("y", a.y), f("dead", a.dead);
+}
 
 struct Boss {
     int health;
@@ -34,10 +124,18 @@ struct Boss {
     int dead;
 };
 
+template <class Visit> void fields(const Boss& b, Visit f) {
+    f("health", b.health), f("vy", b.vy), f("x", b.x), f("y", b.y), f("dead", b.dead);
+}
+
 struct Bomb {
     double x, y;
     int triggered;
 };
+
+template <class Visit> void fields(const Bomb& b, Visit f) {
+    f("x", b.x), f("y", b.y), f("triggered", b.triggered);
+}
 
 struct Explosion {
     int timer;
@@ -45,43 +143,77 @@ struct Explosion {
     int dead;
 };
 
+template <class Visit> void fields(const Explosion& e, Visit f) {
+    f("timer", e.timer), f("x", e.x), f("y", e.y), f("dead", e.dead);
+}
+
 struct Flame {
     double x, y;
     int dead;
 };
+
+template <class Visit> void fields(const Flame& e, Visit f) {
+    f("x", e.x), f("y", e.y), f("dead", e.dead);
+}
 
 struct Bubble {
     double vx, vy, x, y;
     int popped;
 };
 
+template <class Visit> void fields(const Bubble& b, Visit f) {
+    f("vx", b.vx), f("vy", b.vy), f("x", b.x), f("y", b.y), f("popped", b.popped);
+}
+
 struct BubbleMaker {
     double x, y;
     int dead;
 };
 
+template <class Visit> void fields(const BubbleMaker& e, Visit f) {
+    f("x", e.x), f("y", e.y), f("dead", e.dead);
+}
+
 struct Obstacle {
-    int picture; // index into the obstacle picture table
+    int picture; // 1 to 32 in the obstacle list's order
     int falling;
     double vy, x, y;
     int dead;
 };
 
+template <class Visit> void fields(const Obstacle& o, Visit f) {
+    f("picture", o.picture), f("falling", o.falling), f("vy", o.vy), f("x", o.x), f("y", o.y);
+    f("dead", o.dead);
+}
+
 struct Bonus {
-    int type; // BonusType
+    enum Type { energy = 1, gem = 2, healthPack = 3, missilePack = 4 };
+    int type;
     double x, y;
     int dead;
 };
+
+template <class Visit> void fields(const Bonus& b, Visit f) {
+    f("type", b.type), f("x", b.x), f("y", b.y), f("dead", b.dead);
+}
 
 struct Portal {
     double x, y;
     int dead;
 };
 
+template <class Visit> void fields(const Portal& e, Visit f) {
+    f("x", e.x), f("y", e.y), f("dead", e.dead);
+}
+
 struct Beamup {
     double x, y;
     int dead;
 };
+
+template <class Visit> void fields(const Beamup& e, Visit f) {
+    f("x", e.x), f("y", e.y), f("dead", e.dead);
+}
 
 // A message's text lives in the record, so messages copy with the world.
 constexpr int messageTextCapacity = 256;
@@ -95,6 +227,10 @@ struct Message {
     std::string_view view() const { return {text, static_cast<size_t>(length)}; }
 };
 
+template <class Visit> void fields(const Message& m, Visit f) {
+    f("text", m.view()), f("x", m.x), f("y", m.y), f("dead", m.dead);
+}
+
 struct Burst {
     double radius;
     int life;
@@ -102,17 +238,32 @@ struct Burst {
     int dead;
 };
 
+template <class Visit> void fields(const Burst& b, Visit f) {
+    f("radius", b.radius), f("life", b.life), f("x", b.x), f("y", b.y), f("dead", b.dead);
+}
+
 struct DamageMark {
     int life;
     double x, y;
     int dead;
 };
 
+template <class Visit> void fields(const DamageMark& m, Visit f) {
+    f("life", m.life), f("x", m.x), f("y", m.y), f("dead", m.dead);
+}
+
+// What the sound module keeps over a level.
+struct SoundState {
+    int lastFireSoundFrame; // the frame the ship's fire sound last played
+};
+
+// ---- The world ---------------------------------------------------------------
+
 struct World {
     GameState game;
     Ship player;
-    int graceFrames;        // frames since the last counted hit; kept from level to level
-    int lastFireSoundFrame; // the frame the ship's fire sound last played
+    int graceFrames; // frames since the last counted hit; kept from level to level
+    SoundState sound;
     Random random;
     Pool<Alien, 64> aliens;
     Pool<Beamup, 32> beamups;
@@ -132,5 +283,24 @@ struct World {
 };
 
 static_assert(std::is_trivially_copyable_v<World>, "a snapshot of the world is a plain copy");
+
+// Calls visit(name, pool) for every pool of a world, in the record's order.
+template <class W, class Visit> void forEachPool(W& w, Visit visit) {
+    visit("aliens", w.aliens);
+    visit("beamups", w.beamups);
+    visit("bombs", w.bombs);
+    visit("explosions", w.explosions);
+    visit("bonuses", w.bonuses);
+    visit("bosses", w.bosses);
+    visit("bubbles", w.bubbles);
+    visit("bubbleMakers", w.bubbleMakers);
+    visit("damageMarks", w.damageMarks);
+    visit("flames", w.flames);
+    visit("messages", w.messages);
+    visit("missiles", w.missiles);
+    visit("obstacles", w.obstacles);
+    visit("bursts", w.bursts);
+    visit("portals", w.portals);
+}
 
 extern World world;

@@ -29,6 +29,17 @@ Sprite solid(int width, int height, uint32_t color) {
     return makeImage(width, height, color);
 }
 
+void setObstaclePicture(int k, const std::string& name, Sprite picture) {
+    Pictures::obstacleNames[k] = name;
+    Pictures::sprites[Pic::obstacles + k] = std::move(picture);
+    if (Pictures::obstacleCount < k) Pictures::obstacleCount = k;
+}
+
+void writeEffectFiles() {
+    for (const char* name : {"bonus", "explode", "fire", "hit"})
+        writeTextFile(std::string("data/sound/fx/") + name + ".mp3", "");
+}
+
 void GameTest::SetUp() {
     Headless::reset();
     Silent::reset();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "support/scratch_dir.h"
-#include "world/sprite.h"
+#include "world/pictures.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,6 +13,14 @@ void writeBmpFile(const std::string& path, const Image& picture);
 
 // A picture of one opaque colour.
 Sprite solid(int width, int height, uint32_t color = 0xFF808080);
+
+// Entry k of the obstacle list, named name (upper case, as the list's reader
+// keeps names); the list grows to k entries if it had fewer.
+void setObstaclePicture(int k, const std::string& name, Sprite picture);
+
+// The four effects as empty files: the silent device loads the files that are
+// there, so each effect gets a handle of its own and a test can tell them apart.
+void writeEffectFiles();
 
 // Every test of the game starts here: a fresh world, the headless clock at 0,
 // no keys, silent audio opened, every module's pictures empty.

@@ -17,26 +17,22 @@
 #include "level/loader.h"
 #include "world/world.h"
 
-// The sound device loads only files that are there: with the four effects in
-// place each has its own handle, and a test can tell which one played.
 void SceneTest::SetUp() {
-    for (const char* name : {"bonus", "explode", "fire", "hit"})
-        writeTextFile(std::string("data/sound/fx/") + name + ".mp3", "");
+    writeEffectFiles();
     GameTest::SetUp();
-    Player::sprite = solid(48, 24);
-    Aliens::alienSprite = solid(32, 32);
-    Bombs::bombSprite = solid(24, 24);
-    Bosses::bossSprite = solid(128, 112);
-    Bubbles::bubbleSprite = solid(24, 24);
-    BubbleMakers::bubbleMakerSprite = solid(40, 40);
-    DamageMarks::sprite = solid(16, 16);
-    Flames::flameSprite = solid(32, 48);
-    Portals::portalSprite = solid(64, 240);
-    for (int t = 1; t <= 4; t++) Bonuses::bonusSprites[t] = solid(24, 24);
-    Explosions::loadGraphics();
-    Obstacles::obstaclePictures[1] = {solid(48, 48), "ROCK"};
-    Obstacles::obstaclePictures[2] = {solid(400, 40), "FLOOR"};
-    Obstacles::obstaclePictureCount = 2;
+    Pictures::sprites[Pic::player] = solid(48, 24);
+    Pictures::sprites[Pic::alien] = solid(32, 32);
+    Pictures::sprites[Pic::bomb] = solid(24, 24);
+    Pictures::sprites[Pic::boss] = solid(128, 112);
+    Pictures::sprites[Pic::bubble] = solid(24, 24);
+    Pictures::sprites[Pic::bubbleMaker] = solid(40, 40);
+    Pictures::sprites[Pic::damageMark] = solid(16, 16);
+    Pictures::sprites[Pic::flame] = solid(32, 48);
+    Pictures::sprites[Pic::portal] = solid(64, 240);
+    for (int t = Pic::energy; t <= Pic::missilePack; t++) Pictures::sprites[t] = solid(24, 24);
+    Pictures::sprites[Pic::explosion] = Pictures::makeExplosion();
+    setObstaclePicture(1, "ROCK", solid(48, 48));
+    setObstaclePicture(2, "FLOOR", solid(400, 40));
 }
 
 void SceneTest::loadLevel(const std::string& text, int graceFrames) {

@@ -61,13 +61,6 @@ class KeyTimeline {
     double time;
 };
 
-// The four effects as empty files: the silent device loads the files that are
-// there, so each effect gets a handle of its own and a test can tell them apart.
-inline void writeEffectFiles() {
-    for (const char* name : {"bonus", "explode", "fire", "hit"})
-        writeTextFile(std::string("data/sound/fx/") + name + ".mp3", "");
-}
-
 // A ship and a portal as tall as the screen: a level with a portal at
 // distance d ends when the ship reaches it.
 inline void writePortalLevel(int level, int distance = 0) {

@@ -7,11 +7,7 @@
 
 #include "common/headless_game.h"
 #include "common/key_script.h"
-#include "entities/aliens.h"
-#include "entities/bosses.h"
-#include "entities/bubbles.h"
-#include "entities/obstacles.h"
-#include "entities/player.h"
+#include "world/pictures.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -75,9 +71,9 @@ bool onCourse(const Missile& m, double x, double y, const Sprite& target) {
 
 double landingWorth(const World& w, const Missile& m) {
     for (const Boss& b : w.bosses)
-        if (onCourse(m, b.x, b.y, Bosses::bossSprite)) return bossHealthWorth;
+        if (onCourse(m, b.x, b.y, picture(Pic::boss))) return bossHealthWorth;
     for (const Alien& a : w.aliens)
-        if (onCourse(m, a.x, a.y, Aliens::alienSprite)) return alienWorth;
+        if (onCourse(m, a.x, a.y, picture(Pic::alien))) return alienWorth;
     return 0;
 }
 
@@ -86,7 +82,7 @@ double landingWorth(const World& w, const Missile& m) {
 // their distance since the ship closes in on them.
 struct Clearance {
     const Ship& ship;
-    double width = Player::sprite.width, height = Player::sprite.height;
+    double width = picture(Pic::player).width, height = picture(Pic::player).height;
     double margin = std::min(ship.y, 480 - (ship.y + height));
 
     void add(double x, double y, double w, double h) {
@@ -100,11 +96,11 @@ struct Clearance {
 double clearanceOf(const World& w) {
     Clearance c{w.player};
     for (const Obstacle& o : w.obstacles) {
-        const Sprite& p = Obstacles::pictureOf(o);
+        const Sprite& p = obstaclePicture(o.picture);
         c.add(o.x, o.y, p.width, p.height);
     }
     for (const Bubble& b : w.bubbles)
-        c.add(b.x, b.y, Bubbles::bubbleSprite.width, Bubbles::bubbleSprite.height);
+        c.add(b.x, b.y, picture(Pic::bubble).width, picture(Pic::bubble).height);
     for (const Missile& m : w.missiles)
         if ((m.vx < 0) == (m.x > w.player.x)) c.add(m.x, m.y, 1, 1);
     return std::min(c.margin, marginCounted);

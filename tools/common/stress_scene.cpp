@@ -1,23 +1,15 @@
 // The stress scene.
 #include "stress_scene.h"
 
-#include "entities/aliens.h"
-#include "entities/beamups.h"
-#include "entities/bombs.h"
-#include "entities/bonuses.h"
-#include "entities/bosses.h"
-#include "entities/bubble_makers.h"
 #include "entities/bubbles.h"
 #include "entities/bursts.h"
 #include "entities/damage_marks.h"
 #include "entities/explosions.h"
-#include "entities/flames.h"
-#include "entities/messages.h"
 #include "entities/missiles.h"
-#include "entities/obstacles.h"
-#include "entities/portals.h"
+#include "level/directives.h"
 #include "level/loader.h"
 #include "world/numbers.h"
+#include "world/pictures.h"
 #include "world/world.h"
 
 #include <cstdint>
@@ -39,36 +31,45 @@ template <class Pool, class Spawn> void fill(const Pool& pool, Spawn spawn) {
     while (pool.count < pool.capacity) spawn();
 }
 
+// What only play makes: shots, hits and what bubble makers release.
 void fillEffects(Scatter& at) {
     fill(world.missiles,
          [&] { Missiles::spawn(at.x(), at.y(), at.next(2) ? 8.0 + at.next(8) : -6.0); });
     fill(world.bursts, [&] { Bursts::spawn(at.x(), at.y()); });
     fill(world.damageMarks, [&] { DamageMarks::spawn(at.x(), at.y()); });
     fill(world.explosions, [&] { Explosions::spawn(at.x() - 160, at.y() - 160); });
-}
-
-void fillHazards(Scatter& at) {
-    fill(world.aliens, [&] { Aliens::spawn(at.x(), at.y()); });
-    fill(world.bombs, [&] { Bombs::spawn(at.x(), at.y()); });
-    fill(world.bosses, [&] { Bosses::spawn(at.x(), at.y(), 100); });
     fill(world.bubbles, [&] { Bubbles::spawn(at.x(), at.y()); });
-    fill(world.bubbleMakers, [&] { BubbleMakers::spawn(at.x(), at.y()); });
-    fill(world.flames, [&] { Flames::spawn(at.x(), at.y()); });
-    // Every picture of the obstacle list in turn.
-    int count = Obstacles::obstaclePictureCount, picture = 0;
-    if (count == 0) return;
-    fill(world.obstacles, [&] {
-        Obstacles::spawn(at.x(), at.y(), Obstacles::obstaclePictures[1 + picture++ % count].name);
-    });
 }
 
-void fillFurniture(Scatter& at) {
-    const char* const types[] = {"ENERGY", "GEM", "HEALTH", "MISSILE"};
-    int type = 0;
-    fill(world.bonuses, [&] { Bonuses::spawn(at.x(), at.y(), types[type++ % 4]); });
-    fill(world.beamups, [&] { Beamups::spawn(at.x(), at.y()); });
-    fill(world.portals, [&] { Portals::spawn(at.x(), at.y()); });
-    fill(world.messages, [&] { Messages::spawn(at.x(), at.y(), "A message as long as most"); });
+// The n-th line's third field: every bonus type and every obstacle picture in turn.
+std::string_view thirdField(ThirdField third, int n) {
+    static const char* const bonusTypes[] = {"ENERGY", "GEM", "HEALTH", "MISSILE"};
+    switch (third) {
+    case ThirdField::none:
+        break;
+    case ThirdField::bonusType:
+        return bonusTypes[n % 4];
+    case ThirdField::obstacleName:
+        if (Pictures::obstacleCount == 0) break;
+        return Pictures::obstacleNames[1 + n % Pictures::obstacleCount];
+    case ThirdField::health:
+        return "100";
+    case ThirdField::text:
+        return "A message as long as most";
+    }
+    return {};
+}
+
+// What levels place, as their lines would; a kind the pictures cannot place
+// (no obstacle list) stays empty.
+void fillPlaced(Scatter& at) {
+    for (const Directive& d : allDirectives()) {
+        for (int n = 0; d.pool().count < d.pool().capacity; n++) {
+            int before = d.pool().count;
+            d.place(at.x(), at.y(), thirdField(d.third, n));
+            if (d.pool().count == before) break;
+        }
+    }
 }
 
 } // namespace
@@ -82,6 +83,5 @@ void fillStressScene() {
     world.player.y = 228;
     Scatter at;
     fillEffects(at);
-    fillHazards(at);
-    fillFurniture(at);
+    fillPlaced(at);
 }

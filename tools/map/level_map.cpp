@@ -1,19 +1,10 @@
 // The level map, drawn with the game's own pictures and drawing routines.
 #include "level_map.h"
 
-#include "entities/aliens.h"
-#include "entities/background.h"
-#include "entities/beamups.h"
-#include "entities/bombs.h"
-#include "entities/bonuses.h"
-#include "entities/bosses.h"
-#include "entities/bubble_makers.h"
-#include "entities/flames.h"
-#include "entities/obstacles.h"
-#include "entities/player.h"
-#include "entities/portals.h"
+#include "level/directives.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
+#include "world/pictures.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -22,38 +13,32 @@
 namespace {
 
 constexpr uint32_t rulerColor = 0xFFFF4040;
-constexpr int glyphWidth = 8;
 
-// Every picture a level places, in the order drawAll stacks them. Explosions,
-// bubbles, missiles, damage marks and bursts only appear during play.
-template <class Visit> void forEachPicture(Visit visit) {
-    for (const Beamup& b : world.beamups) visit(Beamups::beamupSprite, b.x, b.y);
-    for (const Flame& f : world.flames) visit(Flames::flameSprite, f.x, f.y);
-    for (const Portal& p : world.portals) visit(Portals::portalSprite, p.x, p.y);
-    for (const BubbleMaker& m : world.bubbleMakers)
-        visit(BubbleMakers::bubbleMakerSprite, m.x, m.y);
-    for (const Obstacle& o : world.obstacles) visit(Obstacles::pictureOf(o), o.x, o.y);
-    for (const Bomb& b : world.bombs) visit(Bombs::bombSprite, b.x, b.y);
-    for (const Bonus& b : world.bonuses) visit(Bonuses::pictureOf(b), b.x, b.y);
-    for (const Alien& a : world.aliens) visit(Aliens::alienSprite, a.x, a.y);
-    for (const Boss& b : world.bosses) visit(Bosses::bossSprite, b.x, b.y);
-    visit(Player::sprite, world.player.x, world.player.y);
+// Everything a level places, in the order drawAll stacks it: the pictures of
+// the directives' entities, then the ship, then the messages' texts on top.
+// Explosions, bubbles, missiles, damage marks and bursts only appear during play.
+template <class Visit> void forEachPlaced(Visit visit) {
+    for (const Directive& d : allDirectives())
+        for (int i = 0; i < d.pool().count; i++)
+            if (PlacedEntity e = d.entity(i); e.picture) visit(e);
+    visit(PlacedEntity{world.player.x, world.player.y, &picture(Pic::player), {}});
+    for (const Directive& d : allDirectives())
+        for (int i = 0; i < d.pool().count; i++)
+            if (PlacedEntity e = d.entity(i); !e.picture) visit(e);
 }
 
 // The world columns the map covers: [left, right).
 void measure(long long& left, long long& right) {
     left = 0;
     right = Platform::screenWidth;
-    auto cover = [&](double x, int width) {
-        left = std::min(left, static_cast<long long>(x));
-        right = std::max(right, static_cast<long long>(x) + width);
-    };
-    forEachPicture([&](const Sprite& s, double x, double) { cover(x, s.width); });
-    for (const Message& m : world.messages) cover(m.x, glyphWidth * m.length);
+    forEachPlaced([&](const PlacedEntity& e) {
+        left = std::min(left, static_cast<long long>(e.x));
+        right = std::max(right, static_cast<long long>(e.x) + e.width());
+    });
 }
 
 void drawBackground(Image& map, int left) {
-    const Sprite& tile = Background::backgroundSprite;
+    const Sprite& tile = picture(Pic::background);
     if (tile.empty()) return;
     // Tiles stand at whole multiples of their width in the world.
     long long first = left / tile.width - (left % tile.width < 0 ? 1 : 0);
@@ -92,17 +77,18 @@ LevelMap drawLevelMap() {
     if (right - left > mapMaxWidth || left < INT_MIN / 2) return map;
     map.picture = makeImage(static_cast<int>(right - left), Platform::screenHeight + mapStripHeight,
                             opaqueBlack);
-    Image& picture = map.picture;
-    drawBackground(picture, map.left);
-    drawRulerLines(picture, map.left);
-    forEachPicture([&](const Sprite& s, double x, double y) {
-        drawKeyed(picture, s, static_cast<float>(x - map.left), static_cast<float>(y));
+    Image& image = map.picture;
+    drawBackground(image, map.left);
+    drawRulerLines(image, map.left);
+    forEachPlaced([&](const PlacedEntity& e) {
+        float x = static_cast<float>(e.x - map.left), y = static_cast<float>(e.y);
+        if (e.picture)
+            drawKeyed(image, *e.picture, x, y);
+        else
+            drawText(image, x, y, e.text, opaqueBlack);
     });
-    for (const Message& m : world.messages)
-        drawText(picture, static_cast<float>(m.x - map.left), static_cast<float>(m.y), m.view(),
-                 opaqueBlack);
-    fillBox(picture, 0, Platform::screenHeight, static_cast<float>(picture.width - 1),
+    fillBox(image, 0, Platform::screenHeight, static_cast<float>(image.width - 1),
             Platform::screenHeight + mapStripHeight - 1, opaqueBlack);
-    drawRulerDistances(picture, map.left);
+    drawRulerDistances(image, map.left);
     return map;
 }
