@@ -155,7 +155,7 @@ void stressFrame(benchmark::State& state) {
     timed(
         state, "stress frame", [&] { world = start; },
         [] {
-            updateAll();
+            updateAll(heldGameKeys());
             drawAll();
         });
     stopHeadlessGame();

@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     startFuzzedGame();
     LevelLoader::loadText(textOf(data, size));
     for (int frame = 0; frame < 2; frame++) {
-        updateAll();
+        updateAll(heldGameKeys());
         drawAll();
     }
     return 0;

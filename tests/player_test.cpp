@@ -35,7 +35,7 @@ class PlayerTest : public GameTest {
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; i++) updateAll();
+        for (int i = 0; i < n; i++) updateAll(heldGameKeys());
     }
     Ship& ship() { return world.player; }
 };

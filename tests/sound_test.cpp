@@ -245,7 +245,7 @@ TEST_F(SoundTest, WhileTheSongPlaysNothingChanges) {
 TEST_F(SoundTest, TheZeroKeySkipsToARandomSongAndPauses) {
     startWithThreeSongs();
     Sound::playSong(2);
-    Headless::setHeld(Scan::digit0, true);
+    world.game.heldKeys = HeldKey::zero;
     struct Step {
         int picked, startsAfter;
     } steps[] = {{2, 1}, {3, 2}, {3, 2}, {1, 3}};
@@ -261,7 +261,7 @@ TEST_F(SoundTest, TheZeroKeySkipsToARandomSongAndPauses) {
 }
 
 TEST_F(SoundTest, AnEmptyPlaylistPlaysNothing) {
-    Headless::setHeld(Scan::digit0, true);
+    world.game.heldKeys = HeldKey::zero;
     Sound::playSong(1);
     clearScreen();
     Sound::updateMusic();

@@ -78,12 +78,13 @@ int songChoice(double r, int count) {
 // The music takes one random number in every frame, whether a song starts or not.
 void updateMusic() {
     int n = songChoice(nextRandom(world.random), songTotal);
-    if (!Audio::songFinished(songHandle(current)) && !Platform::keyHeld(Scan::digit0)) return;
+    bool zero = world.game.heldKeys & HeldKey::zero;
+    if (!Audio::songFinished(songHandle(current)) && !zero) return;
     char number[16];
     std::snprintf(number, sizeof number, " %d", n);
     moveTextCursor(5);
     printLine(Platform::screen(), number, opaqueWhite);
-    if (Platform::keyHeld(Scan::digit0)) Platform::sleepMs(2000);
+    if (zero) Platform::sleepMs(2000);
     playSong(n);
 }
 

@@ -33,9 +33,9 @@ void recordTrail() {
 
 void steer() {
     Ship& s = ship();
-    s.vx = s.vx * 0.7 + 0.6 * (Platform::keyHeld(Scan::right) ? 2 : 1);
+    s.vx = s.vx * 0.7 + 0.6 * (held(HeldKey::right) ? 2 : 1);
     // Thrust replaces gravity rather than adding to it.
-    if (s.fuel > 0 && Platform::keyHeld(Scan::up)) {
+    if (s.fuel > 0 && held(HeldKey::up)) {
         s.fuel--;
         s.vy -= 0.2;
     } else {
@@ -145,7 +145,7 @@ void reachPortals() {
 void fire() {
     Ship& s = ship();
     int frame = world.game.frameCount;
-    if (!Platform::keyHeld(Scan::space) || frame % 4 != 0 || s.missiles <= 0) return;
+    if (!held(HeldKey::space) || frame % 4 != 0 || s.missiles <= 0) return;
     s.missiles--;
     const Sprite& sprite = shipPicture();
     Missiles::spawn(nearest(s.x + sprite.width + 2 * s.vx), nearest(s.y + half(sprite.height)),

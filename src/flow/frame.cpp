@@ -26,7 +26,23 @@
 // The ship is always drawn at the same screen x.
 constexpr double shipScreenX = 133.3333333333333;
 
-void updateAll() {
+unsigned heldGameKeys() {
+    struct Key {
+        int scanCode;
+        unsigned bit;
+    };
+    static constexpr Key keys[] = {{Scan::up, HeldKey::up},
+                                   {Scan::right, HeldKey::right},
+                                   {Scan::space, HeldKey::space},
+                                   {Scan::digit0, HeldKey::zero}};
+    unsigned held = 0;
+    for (const Key& k : keys)
+        if (Platform::keyHeld(k.scanCode)) held |= k.bit;
+    return held;
+}
+
+void updateAll(unsigned heldKeys) {
+    world.game.heldKeys = heldKeys;
     world.game.frameCount++;
     Aliens::update();
     Beamups::update();

@@ -2,5 +2,9 @@
 // each in its fixed order.
 #pragma once
 
-void updateAll();
+// The game's keys held now, as the frame's updates read them.
+unsigned heldGameKeys();
+
+// One frame's updates, with these keys held (HeldKey bits).
+void updateAll(unsigned heldKeys);
 void drawAll();

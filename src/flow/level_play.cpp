@@ -42,7 +42,7 @@ void playLevel() {
         world.game.frameKey = Platform::nextKey();
         offerPause();
         if (Platform::closeRequested()) world.game.quitRequested = yes;
-        updateAll();
+        updateAll(heldGameKeys());
         drawAll();
         double ms = (start - Platform::clockSeconds()) * 1000 + frameSeconds * 1000;
         if (ms > 0) Platform::sleepMs(nearest(ms));

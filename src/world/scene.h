@@ -52,6 +52,11 @@ inline bool touching(const Sprite& a, double ax, double ay, const Sprite& b, dou
     return touching(placed(a, ax, ay), placed(b, bx, by));
 }
 
+// Whether a key is held in this frame (HeldKey bits).
+inline bool held(unsigned key) {
+    return (world.game.heldKeys & key) != 0;
+}
+
 // Whether something width pixels wide at x has gone past the screen's left edge.
 inline bool leftBehind(double x, int width) {
     return x + width - 1 < world.game.cameraX;

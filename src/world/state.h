@@ -8,6 +8,12 @@
 constexpr int yes = -1;
 constexpr int no = 0;
 
+// The keys the rules read during a frame, as bits of GameState.heldKeys: taken
+// once at the frame's start, so that a frame is its world and these bits.
+namespace HeldKey {
+constexpr unsigned up = 1u << 0, right = 1u << 3, space = 1u << 4, zero = 1u << 5;
+}
+
 struct GameState {
     int quitRequested;
     int levelComplete;
@@ -15,6 +21,7 @@ struct GameState {
     int frameCount; // 1 during the updates of a level's first frame
     double cameraX; // world x shown at the screen's left edge
     KeyText frameKey;
+    unsigned heldKeys; // HeldKey bits
 };
 
 // The level "Continue Game" plays next and the score carried into it.

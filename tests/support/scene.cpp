@@ -44,11 +44,11 @@ void SceneTest::loadLevel(const std::string& text, int graceFrames) {
 
 void SceneTest::frames(int n) {
     for (int i = 0; i < n; i++) {
-        updateAll();
+        updateAll(heldGameKeys());
         drawAll();
     }
 }
 
 void SceneTest::updates(int n) {
-    for (int i = 0; i < n; i++) updateAll();
+    for (int i = 0; i < n; i++) updateAll(heldGameKeys());
 }

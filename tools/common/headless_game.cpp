@@ -30,19 +30,13 @@ void loadHeadlessLevel(int level, int graceFrames, int randomSkip) {
     LevelLoader::load();
 }
 
-void holdHeadlessKeys(unsigned keys) {
-    for (int k = 0; k < keyKinds; k++) Headless::setHeld(keyScanCodes[k], keys & (1u << k));
-}
-
 void runHeadlessFrame(unsigned keys) {
-    holdHeadlessKeys(keys);
-    updateAll();
+    updateAll(keys);
     drawAll();
 }
 
 void updateHeadlessFrame(unsigned keys) {
-    holdHeadlessKeys(keys);
-    updateAll();
+    updateAll(keys);
 }
 
 bool headlessLevelOver() {

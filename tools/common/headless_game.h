@@ -9,9 +9,8 @@ void stopHeadlessGame();
 // Loads a level as level play does: grace frames and random numbers drawn first.
 void loadHeadlessLevel(int level, int graceFrames, int randomSkip);
 
-// Holds exactly these keys (bits as in the key script).
-void holdHeadlessKeys(unsigned keys);
-// One frame with these keys held, updated and drawn; no sleep.
+// One frame with these keys held (HeldKey bits, as in the key script), updated
+// and drawn; no sleep.
 void runHeadlessFrame(unsigned keys);
 // One frame's updates only: the world moves on exactly as with drawing, since
 // drawing changes nothing in it.

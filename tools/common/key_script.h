@@ -5,6 +5,8 @@
 // Lines add up; a frame that no line names holds no key.
 #pragma once
 
+#include "world/state.h"
+
 #include <string>
 #include <vector>
 
@@ -17,12 +19,13 @@ struct KeyScript {
     std::vector<KeySpan> spans;
 };
 
-// The keys a script can hold, and their PC scan codes.
+// The keys a script can hold: key k of the list is bit k of a frame's keys, so
+// that the bits are the game's own HeldKey bits (the game never reads down or left).
 constexpr const char* keyNames[] = {"up", "down", "left", "right", "space", "zero"};
-constexpr int keyScanCodes[] = {72, 80, 75, 77, 57, 11};
 constexpr int keyKinds = 6;
-// The bits of the keys that fly the ship, in the order of keyNames.
-constexpr unsigned upBit = 1u << 0, rightBit = 1u << 3, spaceBit = 1u << 4;
+constexpr unsigned upBit = HeldKey::up, rightBit = HeldKey::right, spaceBit = HeldKey::space;
+static_assert(upBit == 1u << 0 && rightBit == 1u << 3 && spaceBit == 1u << 4 &&
+              HeldKey::zero == 1u << 5);
 
 // False with a message naming the line when the text is not a key script.
 bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error);
