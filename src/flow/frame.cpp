@@ -64,8 +64,19 @@ void updateAll(unsigned heldKeys) {
     world.game.cameraX = world.player.x + -shipScreenX;
 }
 
+void runFrame(const FrameInput& input) {
+    world.game.frameKey = input.key;
+    if (input.quit) world.game.quitRequested = yes;
+    updateAll(input.held);
+}
+
 void drawAll() {
     Platform::lockScreen();
+    drawWorld();
+    Platform::unlockScreen();
+}
+
+void drawWorld() {
     Background::draw();
     Explosions::draw();
     Beamups::draw();
@@ -83,5 +94,4 @@ void drawAll() {
     DamageMarks::draw();
     Bursts::draw();
     Messages::draw();
-    Platform::unlockScreen();
 }

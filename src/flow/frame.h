@@ -2,9 +2,17 @@
 // each in its fixed order.
 #pragma once
 
+#include "world/state.h"
+
 // The game's keys held now, as the frame's updates read them.
 unsigned heldGameKeys();
 
 // One frame's updates, with these keys held (HeldKey bits).
 void updateAll(unsigned heldKeys);
+// One frame of level play after the player's input is taken: its key, leaving
+// if asked, and the updates.
+void runFrame(const FrameInput& input);
+// The frame's drawing: the screen locked, every module drawn, the screen shown.
 void drawAll();
+// The modules' drawing alone, for what draws more over the frame before it is shown.
+void drawWorld();

@@ -1,6 +1,7 @@
 // Whole files in and out.
 #include "files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -37,4 +38,14 @@ bool createFile(const std::string& path, const std::string& text) {
     ok = std::fclose(f) == 0 && ok;
     if (!ok) std::remove(path.c_str());
     return ok;
+}
+
+std::string createNumberedFile(const std::string& stem, const std::string& extension,
+                               const std::string& text) {
+    for (int n = 1; n <= 100; n++) {
+        std::string path = stem + (n == 1 ? "" : "-" + std::to_string(n)) + extension;
+        if (createFile(path, text)) return path;
+        if (errno != EEXIST) return {};
+    }
+    return {};
 }

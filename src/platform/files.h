@@ -15,6 +15,12 @@ bool replaceFile(const std::string& path, const std::string& text);
 // taken or the write failed (a half-written new file is removed again).
 bool createFile(const std::string& path, const std::string& text);
 
+// Writes a new file named stem + extension, or, when that is taken, stem-2,
+// stem-3 and so on (up to 100 names); never one that exists. Gives the path
+// written, or an empty text when none could be.
+std::string createNumberedFile(const std::string& stem, const std::string& extension,
+                               const std::string& text);
+
 // Splits text into lines ended by CR LF, LF or a lone CR; a final line end
 // does not start another line. Calls line(std::string_view) for each.
 template <class LineFn> void forEachLine(const std::string& text, LineFn line) {

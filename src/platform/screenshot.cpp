@@ -13,15 +13,6 @@
 namespace {
 
 constexpr char folder[] = "screenshots";
-// Enough for every shot taken within one millisecond.
-constexpr int namesTried = 100;
-
-std::string stem(const ClockTime& t) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s/zyndrax-%04d%02d%02d-%02d%02d%02d-%03d", folder, t.year,
-                  t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
-    return name;
-}
 
 } // namespace
 
@@ -41,15 +32,17 @@ ClockTime localTimeNow() {
             ms};
 }
 
+std::string timeStamp(const ClockTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d-%03d", t.year % 10000,
+                  t.month % 100, t.day % 100, t.hour % 100, t.minute % 100, t.second % 100,
+                  t.millisecond % 1000);
+    return text;
+}
+
 std::string saveScreenshot(const Image& picture, const ClockTime& time) {
     if (picture.empty()) return {};
     if (mkdir(folder, 0777) != 0 && errno != EEXIST) return {};
-    std::string png = encodePng(picture);
-    std::string base = stem(time);
-    for (int n = 1; n <= namesTried; n++) {
-        std::string path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
-        if (createFile(path, png)) return path;
-        if (errno != EEXIST) return {};
-    }
-    return {};
+    return createNumberedFile(std::string(folder) + "/zyndrax-" + timeStamp(time), ".png",
+                              encodePng(picture));
 }

@@ -12,6 +12,8 @@ struct ClockTime {
 
 // The local time now.
 ClockTime localTimeNow();
+// YYYYMMDD-HHMMSS-mmm, for file names that sort by time.
+std::string timeStamp(const ClockTime& time);
 
 // Writes zyndrax-YYYYMMDD-HHMMSS-mmm.png in screenshots/, making the folder
 // when it is missing. An existing file is never overwritten: the next free name

@@ -24,6 +24,20 @@ struct GameState {
     unsigned heldKeys; // HeldKey bits
 };
 
+// What a frame of level play takes from the player before its updates: the
+// keys held, the key taken from the buffer, and whether play is left (chosen
+// in the pause menu, or the window closed).
+struct FrameInput {
+    unsigned held; // HeldKey bits
+    KeyText key;
+    bool quit;
+
+    bool operator==(const FrameInput& o) const {
+        return held == o.held && key.length == o.key.length && key.bytes[0] == o.key.bytes[0] &&
+               key.bytes[1] == o.key.bytes[1] && quit == o.quit;
+    }
+};
+
 // The level "Continue Game" plays next and the score carried into it.
 struct Progress {
     int currentLevel;

@@ -55,12 +55,15 @@ struct PictureEntry {
     PictureSource source;
     const char* path;   // file and list only
     uint32_t color = 0; // bars only
+    // Whether its size or pixels take part in play (contacts, placements); a
+    // replay holds a hash of each such picture, as a changed one changes results.
+    bool inPlay = true;
 };
 
 // Every picture, in the order start-up loads or makes them.
 inline constexpr PictureEntry pictureTable[] = {
     {Pic::alien, "alien", PictureSource::file, "data/gfx/misc/alien.bmp"},
-    {Pic::background, "background", PictureSource::file, "data/gfx/misc/background.bmp"},
+    {Pic::background, "background", PictureSource::file, "data/gfx/misc/background.bmp", 0, false},
     {Pic::beamup, "beam-up", PictureSource::file, "data/gfx/misc/beamup.bmp"},
     {Pic::bomb, "bomb", PictureSource::file, "data/gfx/misc/bomb.bmp"},
     {Pic::explosion, "explosion", PictureSource::explosion, nullptr},
@@ -75,10 +78,10 @@ inline constexpr PictureEntry pictureTable[] = {
     {Pic::flame, "flame", PictureSource::file, "data/gfx/misc/flame.bmp"},
     {Pic::obstacles, "obstacle", PictureSource::list, "data/gfx/obstacles/list.dat"},
     {Pic::player, "ship", PictureSource::file, "data/gfx/misc/player.bmp"},
-    {Pic::fuelBar, "fuel bar", PictureSource::bar, nullptr, 0xFFFF0000},
-    {Pic::missileBar, "missile bar", PictureSource::bar, nullptr, 0xFFFFFFFF},
-    {Pic::healthBar, "health bar", PictureSource::bar, nullptr, 0xFF88FF88},
-    {Pic::gemBar, "gem bar", PictureSource::bar, nullptr, 0xFF8888FF},
+    {Pic::fuelBar, "fuel bar", PictureSource::bar, nullptr, 0xFFFF0000, false},
+    {Pic::missileBar, "missile bar", PictureSource::bar, nullptr, 0xFFFFFFFF, false},
+    {Pic::healthBar, "health bar", PictureSource::bar, nullptr, 0xFF88FF88, false},
+    {Pic::gemBar, "gem bar", PictureSource::bar, nullptr, 0xFF8888FF, false},
     {Pic::portal, "portal", PictureSource::file, "data/gfx/misc/portal.bmp"},
 };
 

@@ -1,0 +1,210 @@
+// Replays of the player's level attempts.
+#include "replays.h"
+
+#include "frame.h"
+#include "level/level_lines.h"
+#include "level/loader.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/screenshot.h"
+#include "world/numbers.h"
+#include "world/world.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace Replays {
+
+namespace {
+
+constexpr double frameSeconds = 0.025;
+constexpr int fastFrames = 4;
+constexpr int endHoldMs = 1500;
+
+std::string levelName(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d", level);
+    return name;
+}
+
+std::string levelText(int level) {
+    std::string text;
+    readFile(levelFileName(level), text);
+    return text;
+}
+
+bool makeFolder(const char* path) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    return !error;
+}
+
+void complain(const std::string& what) {
+    std::fprintf(stderr, "zyndrax: %s\n", what.c_str());
+}
+
+// A completed attempt replaces the best one kept for its level when it is better,
+// or when the kept one is not a replay this game can play.
+void keepIfBest(const Replay::Record& record, const std::string& bytes) {
+    if (record.outcome != Replay::Outcome::complete) return;
+    Replay::Record best;
+    std::string error, file = bestFile(record.start.level);
+    bool playable = load(file, best, error) &&
+                    Replay::difference(best.start, record.start).empty();
+    if (playable && !Replay::better(record, best)) return;
+    if (!makeFolder(bestFolder) || !replaceFile(file, bytes))
+        complain("could not save the best replay as " + file + ": " + std::strerror(errno));
+}
+
+// The ordinary replays, newest first.
+std::vector<fs::path> replaysByAge() {
+    struct Entry {
+        fs::file_time_type time;
+        fs::path path;
+    };
+    std::vector<Entry> entries;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, error)) {
+        if (!e.is_regular_file(error) || e.path().extension() != Replay::extension) continue;
+        entries.push_back({e.last_write_time(error), e.path()});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.time != b.time ? a.time > b.time : a.path > b.path;
+    });
+    std::vector<fs::path> paths;
+    for (const Entry& e : entries) paths.push_back(e.path);
+    return paths;
+}
+
+void pruneOldReplays() {
+    std::vector<fs::path> paths = replaysByAge();
+    std::error_code error;
+    for (size_t i = kept; i < paths.size(); i++) fs::remove(paths[i], error);
+}
+
+// Over the frame at the bottom of the screen, white on black.
+void drawCaption(const Replay::Record& record, int frame, bool paused, bool fast) {
+    std::string text = "Replay: level " + decimal(record.start.level) + ", frame " +
+                       decimal(frame) + " of " + decimal(record.frames);
+    text += paused ? " (paused)" : fast ? " (x4)" : "    ";
+    Image& screen = Platform::screen();
+    float half = 4.0f * static_cast<float>(text.size());
+    fillBox(screen, 396 - half, 467, 404 + half, 479, opaqueBlack);
+    drawText(screen, 400 - half, 469, text, opaqueWhite);
+}
+
+void show(const Replay::Record& record, int frame, bool paused, bool fast) {
+    Platform::lockScreen();
+    drawCaption(record, frame, paused, fast);
+    Platform::unlockScreen();
+}
+
+void sleepOutFrame(double start) {
+    double ms = (start - Platform::clockSeconds()) * 1000 + frameSeconds * 1000;
+    if (ms > 0) Platform::sleepMs(nearest(ms));
+}
+
+// Plays the record's frames, checking the world against its checksums; false
+// (after saying where) when this game plays them otherwise.
+bool play(const Replay::Record& record, const std::string& path) {
+    Replay::Playback playback{record};
+    bool paused = false;
+    int frame = 0;
+    while (!playback.done()) {
+        double start = Platform::clockSeconds();
+        KeyText key = Platform::nextKey();
+        if (key.is(KeyCode::escape) || Platform::closeRequested()) return true;
+        if (key.is(' ')) paused = !paused;
+        bool fast = Platform::keyHeld(Scan::right);
+        for (int i = 0; i < (paused ? 0 : fast ? fastFrames : 1) && !playback.done(); i++) {
+            runFrame(playback.next());
+            frame++;
+            if (!playback.matches(frame)) {
+                complain(path + ": replay differs from this game at frame " + decimal(frame));
+                return false;
+            }
+            drawWorld();
+        }
+        show(record, frame, paused, fast);
+        sleepOutFrame(start);
+    }
+    Platform::sleepMs(endHoldMs);
+    return true;
+}
+
+} // namespace
+
+void beginRecording() {
+    Replay::Recorder::begin(Replay::startOfLevel(progress.currentLevel, progress.totalScore,
+                                                 levelText(progress.currentLevel)));
+}
+
+std::string bestFile(int level) {
+    return std::string(bestFolder) + "/" + levelName(level) + Replay::extension;
+}
+
+std::string save(const Replay::Record& record) {
+    if (!makeFolder(folder)) return {};
+    std::string stem = std::string(folder) + "/" + levelName(record.start.level) + "-" +
+                       Replay::outcomeName(record.outcome) + "-" + timeStamp(localTimeNow());
+    return createNumberedFile(stem, Replay::extension, Replay::encode(record));
+}
+
+void saveRecording() {
+    Replay::Record record;
+    if (!Replay::Recorder::take(record)) {
+        complain("this attempt was too long to keep as a replay");
+        return;
+    }
+    if (save(record).empty())
+        complain(std::string("could not save the replay in ") + folder + "/: " +
+                 std::strerror(errno));
+    keepIfBest(record, Replay::encode(record));
+    pruneOldReplays();
+}
+
+bool load(const std::string& path, Replay::Record& record, std::string& error) {
+    std::error_code failure;
+    if (!fs::is_regular_file(path, failure)) return error = "there is no such file", false;
+    if (fs::file_size(path, failure) > Replay::maxFileSize)
+        return error = "it is too large for a replay", false;
+    std::string bytes;
+    if (!readFile(path, bytes)) return error = "it cannot be read", false;
+    return Replay::decode(bytes, record, error);
+}
+
+Replay::Start startHere(const Replay::Start& recorded) {
+    return Replay::startOfLevel(recorded.level, recorded.totalScore, levelText(recorded.level));
+}
+
+void loadStart(const Replay::Start& start) {
+    progress.currentLevel = start.level;
+    progress.totalScore = start.totalScore;
+    world.graceFrames = start.graceFrames;
+    world.random.state = start.randomState;
+    LevelLoader::load();
+}
+
+int watch(const std::string& path) {
+    Replay::Record record;
+    std::string error;
+    if (!load(path, record, error)) {
+        complain("cannot play " + path + ": " + error);
+        return 2;
+    }
+    std::string differs = Replay::difference(record.start, startHere(record.start));
+    if (!differs.empty()) {
+        complain("cannot play " + path + " back exactly: " + differs);
+        return 3;
+    }
+    loadStart(record.start);
+    return play(record, path) ? 0 : 3;
+}
+
+} // namespace Replays

@@ -1,0 +1,42 @@
+// Replays of the player's level attempts: recorded during level play, kept in
+// replays/ under the working directory, and watched in the window.
+#pragma once
+
+#include "level/replay.h"
+
+#include <string>
+
+namespace Replays {
+
+constexpr const char* folder = "replays";
+constexpr const char* bestFolder = "replays/best";
+// Older ordinary replays than the newest so many are deleted.
+constexpr int kept = 50;
+
+// Starts recording the attempt at the level level play has just loaded.
+void beginRecording();
+// Writes the attempt just ended as replays/levelNN-OUTCOME-TIME.zyr, and as
+// replays/best/levelNN.zyr when it completed the level better than the best
+// kept; deletes the oldest ordinary replays beyond the newest 50. A failure
+// says so in one line on stderr and play goes on.
+void saveRecording();
+
+// The file of the best replay of a level.
+std::string bestFile(int level);
+// Writes a record to its place; the path written, or empty on failure.
+std::string save(const Replay::Record& record);
+
+// Reads a replay file; false with the reason (missing, not a replay, damaged...).
+bool load(const std::string& path, Replay::Record& record, std::string& error);
+// The start this game would give the recorded level now.
+Replay::Start startHere(const Replay::Start& recorded);
+// Makes the world the recorded attempt's at its load.
+void loadStart(const Replay::Start& start);
+
+// Plays a replay in the window at the game's speed, with its sound: Right held
+// plays four times faster, Space pauses and resumes, Escape ends it. Gives the
+// exit status: 0 when it played to its end, 2 when the file cannot be read,
+// 3 when it cannot play back exactly in this game.
+int watch(const std::string& path);
+
+} // namespace Replays
