@@ -4,6 +4,7 @@
 // the summary give their medians.
 #include "audio/sound.h"
 #include "common/headless_game.h"
+#include "common/key_script.h"
 #include "common/stress_scene.h"
 #include "flow/frame.h"
 #include "flow/level_outcome.h"
@@ -239,6 +240,36 @@ void startup(benchmark::State& state) {
     if (loaded) unload();
 }
 
+// The keys of every frame of a 100000-frame run, from a script of one line
+// per frame against one of a single line: the runner's cost per frame must not
+// grow with the script.
+KeyScript scriptOf(int lines) {
+    std::string text;
+    for (int frame = 1; frame <= lines; frame++)
+        text += std::to_string(frame) + (lines == 1 ? "-100000" : "") +
+                (frame % 2 ? " up\n" : " right\n");
+    KeyScript script;
+    std::string error;
+    parseKeyScript(text, script, error);
+    return script;
+}
+
+void keysOfARun(benchmark::State& state, const char* name, int lines) {
+    const KeyScript script = scriptOf(lines);
+    timed(state, name, [&] {
+        unsigned all = 0;
+        for (int frame = 1; frame <= 100000; frame++) all |= keysAt(script, frame);
+        benchmark::DoNotOptimize(all);
+    });
+}
+
+void keysManyLines(benchmark::State& state) {
+    keysOfARun(state, "keys, 100000 lines", 100000);
+}
+void keysOneLine(benchmark::State& state) {
+    keysOfARun(state, "keys, 1 line", 1);
+}
+
 BENCHMARK(ourBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ourBlendBaseline)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sdlBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -249,6 +280,8 @@ BENCHMARK(stressFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(levelFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(greyFade)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(keysManyLines)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(keysOneLine)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 double ratio(const char* ours, const char* theirs) {
     double a = median(ours), b = median(theirs);
@@ -275,6 +308,8 @@ void printSideBySide() {
     row("shipped level frame", "level frame", nullptr, 25, "<= 0.5 ms");
     row("grey copy and fade, no sleeps", "grey fade", nullptr, 100, "< 100 ms");
     row("start-up to the first menu pass", "startup", nullptr, 100, "< 100 ms");
+    row("keys of 100000 frames, script lines", "keys, 100000 lines", "keys, 1 line", 0,
+        "ratio <= 20 (log)");
 }
 
 void printSummary() {
@@ -289,6 +324,7 @@ void printSummary() {
     line("level_frame_ms", median("level frame"));
     line("grey_fade_ms", median("grey fade"));
     line("startup_ms", median("startup"));
+    line("keys_100000_lines_vs_1", ratio("keys, 100000 lines", "keys, 1 line"));
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "world/world.h"
 
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Keys;
 using HighScores::highScores;
@@ -288,23 +290,73 @@ TEST_F(GameFlowTest, ClosingTheWindowOnEveryScreen) {
     }
 }
 
-// The old files stay, a line on stderr says which could not be saved, and the
-// program still ends normally.
+// The old files stay, a line on stderr says which could not be saved and why,
+// and the program still ends normally.
 TEST_F(GameFlowTest, FilesThatCannotBeWritten) {
     writeTextFile("data/progress.dat", " 3\r\n 9\r\n");
     writeTextFile("data/highscores.dat", "old\r\n 1\r\n");
-    std::filesystem::create_directory("data/progress.dat.tmp");
-    std::filesystem::create_directory("data/highscores.dat.tmp");
     writePortalLevel(3);
     KeyTimeline().key(enter()).wait(levelAndFade).quitFromMainMenu();
-    testing::internal::CaptureStderr();
-    int status = runGame();
-    std::string errors = testing::internal::GetCapturedStderr();
+    StderrPipe captured;
+    int status;
+    {
+        FullDisk full;
+        status = runGame();
+    }
+    std::string errors = captured.text();
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(errors, "zyndrax: could not save the high scores to data/highscores.dat\n"
-                      "zyndrax: could not save the progress to data/progress.dat\n");
+    EXPECT_EQ(errors,
+              "zyndrax: could not save the replay in replays/: File too large\n"
+              "zyndrax: could not save the best replay as replays/best/level03.zyr: File too "
+              "large\n"
+              "zyndrax: could not save the high scores to data/highscores.dat: File too large\n"
+              "zyndrax: could not save the progress to data/progress.dat: File too large\n");
     EXPECT_EQ(progressFile(), " 3\r\n 9\r\n");
     EXPECT_EQ(scoreFile(), "old\r\n 1\r\n");
+}
+
+TEST_F(GameFlowTest, AFolderInTheWayIsNamedInTheLine) {
+    writePortalLevel(1);
+    std::filesystem::create_directories("data/progress.dat");
+    KeyTimeline().quitFromMainMenu();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runGame(), 0);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "zyndrax: could not save the progress to data/progress.dat: it is a "
+                      "folder, not a regular file\n");
+    EXPECT_TRUE(std::filesystem::is_directory("data/progress.dat"));
+}
+
+// A run killed while saving leaves its temporary files; the next start removes
+// them, but not those of a copy of the game that is still running.
+TEST_F(GameFlowTest, StartUpRemovesTheTemporaryFilesOfKilledRuns) {
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    std::string dead = std::to_string(gone), alive = std::to_string(getppid());
+    std::vector<std::string> stale = {".progress.dat." + dead + ".0.tmp",
+                                      ".highscores.dat." + dead + ".7.tmp"};
+    std::vector<std::string> kept = {".progress.dat." + alive + ".0.tmp", ".progress.dat.notes",
+                                     "progress.dat.tmp"};
+    for (const std::string& name : stale) writeTextFile("data/" + name, "half");
+    for (const std::string& name : kept) writeTextFile("data/" + name, "half");
+    runGameWith(KeyTimeline().quitFromMainMenu());
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists("data/" + name));
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists("data/" + name));
+}
+
+// Started where there is no content, the game says once what it could not
+// find and goes on, as it does without any one file.
+TEST_F(GameFlowTest, WithoutItsContentOneLineSaysWhatIsMissing) {
+    ScratchDir empty;
+    std::filesystem::create_directories("data/levels");
+    KeyTimeline().quitFromMainMenu();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runGame(), 0);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "zyndrax: data/gfx, data/sound not found in " +
+                          std::filesystem::current_path().string() +
+                          ": the game goes on without them\n");
 }
 
 } // namespace

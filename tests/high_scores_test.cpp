@@ -82,11 +82,12 @@ TEST_F(HighScoreTest, SavesSixteenLinesWithCrLf) {
     highScores[0] = {"ACE", 120};
     highScores[1] = {"neg", -5};
     highScores[2] = {"a b", 0};
-    ASSERT_TRUE(HighScores::save());
+    std::string why;
+    ASSERT_TRUE(HighScores::save(why)) << why;
     std::string expected = "ACE\r\n 120\r\nneg\r\n-5\r\na b\r\n 0\r\n";
     for (int k = 4; k <= 8; k++) expected += "\r\n 0\r\n";
     EXPECT_EQ(readTextFile("data/highscores.dat"), expected);
-    EXPECT_FALSE(std::filesystem::exists("data/highscores.dat.tmp"));
+    EXPECT_EQ(filesIn("data"), std::vector<std::string>{"highscores.dat"});
     // And back.
     HighScores::clear();
     HighScores::load();
@@ -95,13 +96,52 @@ TEST_F(HighScoreTest, SavesSixteenLinesWithCrLf) {
     EXPECT_EQ(highScores[2].name, "a b");
 }
 
-TEST_F(HighScoreTest, AFailedSaveLeavesTheOldFile) {
+TEST_F(HighScoreTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     ScratchDir dir;
     writeTextFile("data/highscores.dat", "old\r\n 1\r\n");
-    std::filesystem::create_directory("data/highscores.dat.tmp"); // cannot be written
     highScores[0] = {"new", 2};
-    EXPECT_FALSE(HighScores::save());
+    std::string why;
+    {
+        FullDisk full;
+        EXPECT_FALSE(HighScores::save(why));
+    }
+    EXPECT_EQ(why, "File too large");
     EXPECT_EQ(readTextFile("data/highscores.dat"), "old\r\n 1\r\n");
+}
+
+// A name from the file is what typing could have made: 16 characters at most,
+// none of them a control character, whatever the file holds.
+TEST_F(HighScoreTest, NamesFromTheFileAreCutAndCleanedAsTypedOnes) {
+    struct Case {
+        std::string line, name;
+    } cases[] = {
+        {"Sixteen chars ok", "Sixteen chars ok"},
+        {"Seventeen chars!!", "Seventeen chars!"},
+        {std::string(1 << 20, 'x'), std::string(16, 'x')},
+        {"t\tab\x01\x1b[2Jbell\x07\x7f!", "tab[2Jbell!"},
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"}, // bytes above 127 are kept, as typed
+    };
+    for (const Case& c : cases) {
+        HighScores::readTable(c.line + "\r\n 5\r\n");
+        EXPECT_EQ(highScores[0].name, c.name) << c.line.substr(0, 40);
+        EXPECT_EQ(highScores[0].score, 5);
+    }
+}
+
+// The file is read only up to the size a high-score file may have: one larger is
+// treated as missing, before anything is read into memory.
+TEST_F(HighScoreTest, AnOversizedFileIsTreatedAsMissing) {
+    ScratchDir dir;
+    setScores({5, 4, 3, 2, 1, 0, 0, 0});
+    writeTextFile("data/highscores.dat", "big\r\n 99\r\n" + std::string(64 * 1024, ' '));
+    testing::internal::CaptureStderr();
+    HighScores::load();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(scores(), (std::vector<int>{5, 4, 3, 2, 1, 0, 0, 0}));
+    EXPECT_NE(said.find("data/highscores.dat"), std::string::npos) << said;
+    writeTextFile("data/highscores.dat", "fits\r\n 99\r\n");
+    HighScores::load();
+    EXPECT_EQ(highScores[0].name, "fits");
 }
 
 TEST_F(HighScoreTest, Qualification) {

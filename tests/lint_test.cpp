@@ -7,6 +7,7 @@
 #include "world/world.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 
 namespace {
@@ -124,6 +125,13 @@ TEST_F(LintTest, TheLevelIsLoadedAsTheGameLoadsIt) {
 TEST_F(LintTest, AMissingFileCannotBeLinted) {
     std::vector<LintFinding> findings;
     EXPECT_FALSE(lintLevelFile("data/levels/99.dat", findings));
+}
+
+TEST_F(LintTest, NoLevelFileAtAllIsAFinding) {
+    std::filesystem::create_directories("data/levels");
+    ToolRun r = runTool("zyndrax-lint", "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "zyndrax-lint: no level files (data/levels/*.dat) to lint\n");
 }
 
 // The command line: every data/levels/*.dat in play order, FILE:LINE: lines, the exit status.

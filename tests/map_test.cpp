@@ -7,6 +7,8 @@
 #include "support/fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,6 +97,39 @@ TEST_F(MapTest, AnEntityLeftOfTheStartWidensTheMap) {
 
 TEST_F(MapTest, ALevelTooLongForOnePictureGivesNone) {
     EXPECT_TRUE(mapOf("SPACE: 500000\nALIEN: 50\n").picture.empty());
+}
+
+// The map goes only where a regular file is, or nothing yet: never over a
+// device, a FIFO or a folder. A link to a file is written through.
+TEST_F(MapTest, TheToolRefusesAnOutputThatIsNotARegularFile) {
+    writeTextFile("data/levels/3.dat", "SPACE: 900\nALIEN: 50\n");
+    mkfifo("fifo", 0644);
+    std::filesystem::create_directory("folder");
+    std::filesystem::create_symlink("fifo", "to-fifo");
+    struct Case {
+        const char* out;
+        const char* line;
+    } cases[] = {
+        {"fifo", "zyndrax-map: cannot write fifo: it is a FIFO, not a regular file\n"},
+        {"folder", "zyndrax-map: cannot write folder: it is a folder, not a regular file\n"},
+        {"to-fifo", "zyndrax-map: cannot write to-fifo: it is a FIFO, not a regular file\n"},
+        {"device", "zyndrax-map: cannot write device: it is a device, not a regular file\n"},
+    };
+    bool device = makeScratchDevice("device");
+    for (const Case& c : cases) {
+        if (!device && std::string(c.out) == "device") continue;
+        ToolRun r = runTool("zyndrax-map", std::string("3 ") + c.out);
+        EXPECT_EQ(r.status, 2) << c.out;
+        EXPECT_EQ(r.out, c.line);
+    }
+    EXPECT_EQ(std::filesystem::status("fifo").type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_directory("folder"));
+    EXPECT_TRUE(!device || std::filesystem::is_character_file("device"));
+    writeTextFile("real.png", "");
+    std::filesystem::create_symlink("real.png", "to-file.png");
+    EXPECT_EQ(runTool("zyndrax-map", "3 to-file.png").status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("to-file.png"));
+    EXPECT_EQ(readTextFile("real.png").substr(1, 3), "PNG");
 }
 
 TEST_F(MapTest, TheToolWritesAPng) {

@@ -48,21 +48,29 @@ TEST(ProgressFile, AMissingFileOrLevelZeroStartsAtLevelOne) {
 TEST(ProgressFile, WritingReplacesTheFileWhole) {
     ScratchDir dir;
     writeTextFile("data/progress.dat", "old contents that are longer\r\n");
-    ASSERT_TRUE(writeProgress({4, 37}));
+    std::string why;
+    ASSERT_TRUE(writeProgress({4, 37}, why)) << why;
     EXPECT_EQ(readTextFile("data/progress.dat"), " 4\r\n 37\r\n");
-    EXPECT_EQ(readTextFile("data/progress.dat.tmp"), "");
+    EXPECT_EQ(filesIn("data"), std::vector<std::string>{"progress.dat"}); // no temporary file left
 }
 
-TEST(ProgressFile, AFailedWriteLeavesTheOldFile) {
+// The old file stays, and why says what went wrong, even for root.
+TEST(ProgressFile, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     ScratchDir dir;
     writeTextFile("data/progress.dat", " 9\r\n 9\r\n");
-    // A folder where the temporary file should go makes the write fail, even for root.
-    mkdir("data/progress.dat.tmp", 0755);
-    EXPECT_FALSE(writeProgress({1, 1}));
+    std::string why;
+    {
+        FullDisk full;
+        EXPECT_FALSE(writeProgress({1, 1}, why));
+    }
+    EXPECT_EQ(why, "File too large");
     EXPECT_EQ(readTextFile("data/progress.dat"), " 9\r\n 9\r\n");
+    EXPECT_EQ(filesIn("data"), std::vector<std::string>{"progress.dat"});
 }
 
 TEST(ProgressFile, AWriteWithNoFolderFails) {
     ScratchDir dir;
-    EXPECT_FALSE(writeProgress({1, 1}));
+    std::string why;
+    EXPECT_FALSE(writeProgress({1, 1}, why));
+    EXPECT_EQ(why, "No such file or directory");
 }

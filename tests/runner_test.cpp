@@ -3,27 +3,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
+using Result = ToolRun;
 
 Result run(const std::string& arguments) {
-    std::string command = std::string(ZYNDRAX_BINARY_DIR) + "/zyndrax-run " + arguments + " 2>&1";
-    Result r{-1, ""};
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return runTool("zyndrax-run", arguments);
 }
 
 bool has(const std::string& text, const std::string& part) {
@@ -74,14 +64,41 @@ TEST_F(RunnerTest, GraceAndSnapshots) {
 TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
     writeTextFile("bad.txt", "1-x up\n");
     writeTextFile("unknown.txt", "1 jump\n");
+    mkfifo("fifo", 0644);
+    std::filesystem::create_symlink("fifo", "to-fifo");
+    std::filesystem::create_directory("folder");
     for (const char* arguments :
          {"", "--level", "--level x", "--level 1 --frames -3", "--level 1 --keys missing.txt",
           "--level 1 --keys bad.txt", "--level 1 --keys unknown.txt", "--level 1 --snapshot 5",
-          "--level 1 --wobble 2"}) {
+          "--level 1 --wobble 2", "--level 1 --level 2", "--level 1 --grace -1",
+          "--level 1 --frames 5 --frames 6", "--level 1 --snapshot 0:zero.png",
+          "--level 1 --snapshot 3:fifo", "--level 1 --snapshot 3:folder",
+          "--level 1 --snapshot 3:to-fifo"}) {
         Result r = run(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_TRUE(has(r.out, "zyndrax-run: ")) << arguments;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+}
+
+// What it was asked for and could not do makes the run fail, each with a line:
+// a snapshot that cannot be written, one of a frame the run never reached.
+TEST_F(RunnerTest, ASnapshotNotTakenFailsTheRun) {
+    writeTextFile("data/levels/1.dat", "SPACE: 5000\nPORTAL: 0\n");
+    struct Case {
+        const char* arguments;
+        const char* line;
+    } cases[] = {
+        {"--frames 5 --snapshot 3:nowhere/shot.png",
+         "zyndrax-run: cannot write nowhere/shot.png: No such file or directory\n"},
+        {"--frames 5 --snapshot 3:shot.png --snapshot 9:late.png",
+         "zyndrax-run: the run ended after frame 5: no snapshot of frame 9 in late.png\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(std::string("--level 1 ") + c.arguments);
+        EXPECT_EQ(r.status, 1) << c.arguments;
+        EXPECT_TRUE(has(r.out, c.line)) << r.out;
+        EXPECT_TRUE(has(r.out, "\"frames\":5,")) << r.out; // the world is printed all the same
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "progress.h"
 #include "scores/high_scores.h"
+#include "start_checks.h"
 #include "world/numbers.h"
 #include "world/pictures.h"
 #include "world/world.h"
@@ -22,9 +23,10 @@ void loadModules() {
 namespace {
 
 void saveHighScores() {
-    if (!HighScores::save())
-        std::fprintf(stderr, "zyndrax: could not save the high scores to %s\n",
-                     HighScores::fileName);
+    std::string why;
+    if (!HighScores::save(why))
+        std::fprintf(stderr, "zyndrax: could not save the high scores to %s: %s\n",
+                     HighScores::fileName, why.c_str());
 }
 
 } // namespace
@@ -48,6 +50,8 @@ bool startUp() {
         Platform::closeWindow();
         return false;
     }
+    reportMissingContent();
+    removeStaleSaves();
     progress = readProgress();
     return true;
 }
@@ -56,8 +60,10 @@ void shutDown() {
     freeSprite(MenuScreen::screenCopy);
     freeModules(true);
     Sound::stop();
-    if (!writeProgress(progress))
-        std::fprintf(stderr, "zyndrax: could not save the progress to %s\n", progressFile);
+    std::string why;
+    if (!writeProgress(progress, why))
+        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n", progressFile,
+                     why.c_str());
     Platform::closeWindow();
 }
 

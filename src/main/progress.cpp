@@ -41,6 +41,6 @@ Progress readProgress() {
     return p;
 }
 
-bool writeProgress(const Progress& p) {
-    return replaceFile(progressFile, progressText(p));
+bool writeProgress(const Progress& p, std::string& why) {
+    return replaceFile(progressFile, progressText(p), why);
 }

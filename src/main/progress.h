@@ -16,5 +16,5 @@ std::string progressText(const Progress& p);
 
 // A missing file gives level 1 and score 0; level 0 becomes level 1.
 Progress readProgress();
-// False when the file could not be written; the old file is then left as it was.
-bool writeProgress(const Progress& p);
+// False with why when the file could not be written; the old file is then left as it was.
+bool writeProgress(const Progress& p, std::string& why);

@@ -1,15 +1,73 @@
-// Whole files in and out.
+// Whole files in and out. Every file that comes from outside is read through
+// one check: only a regular file (or a link to one) within its kind's size is
+// read; anything else is treated as missing.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
+
+// What a file read from outside is: its size bound and its name in messages.
+enum class FileKind {
+    level,
+    list,
+    picture,
+    sound,
+    song,
+    progress,
+    highScores,
+    settings,
+    replay,
+    keyScript
+};
+
+// The most bytes a file of this kind may hold.
+size_t fileSizeLimit(FileKind kind);
+
+// Opens a file for reading only when it is a regular file within its kind's
+// size; never blocks (a FIFO or a device is not even opened). Gives the open
+// descriptor, or -1 with why saying what is wrong ("" when there is no such file).
+int openForReading(const std::string& path, FileKind kind, std::string& why);
 
 // Reads the whole file; false (and an empty text) if it cannot be opened.
 bool readFile(const std::string& path, std::string& text);
+// Reads the whole file through openForReading; false (and an empty text) if it
+// cannot be read, with why saying what is wrong.
+bool readFile(const std::string& path, std::string& text, FileKind kind, std::string& why);
+// The same for the game's own readers: a file that is there but cannot be read
+// is treated as missing, and one line on stderr names it and says why; a file
+// that is not there is missing without a word.
+bool readFile(const std::string& path, std::string& text, FileKind kind);
+// The same check for readers that hand the file to a library: the open stream,
+// or null after the same line on stderr.
+std::FILE* openFile(const std::string& path, FileKind kind);
+// Whether the file would be read, with the same line on stderr when it would not.
+bool fileReadable(const std::string& path, FileKind kind);
 
-// Replaces the file with text: writes a temporary file beside it, then renames it
-// over the old one, so a failed write never leaves a half-written file behind.
-// False if anything failed; the old file is then untouched.
+// The file that a name of a list (the obstacle pictures', the playlist's) names in
+// its folder: folder + "/" + name + extension. A name may not leave the folder:
+// an absolute path, a ".." or a link leading out gives false with why.
+bool listedNameInFolder(const std::string& folder, std::string_view name,
+                        const std::string& extension, std::string& why);
+// The listed file's path, or "" (a name that loads nothing) after one line on
+// stderr when the name leaves its folder.
+std::string listedFile(const std::string& folder, std::string_view name,
+                       const std::string& extension);
+
+// Replaces the file with text: writes a new temporary file of a name of its own
+// beside it, then renames it over the old one, so a failed write never leaves a
+// half-written file behind, and two programs writing at once leave one whole
+// file. A link is written through: the file it leads to is replaced. False if
+// anything failed, with why (errno's text, or what stands in the way); the old
+// file is then untouched.
+bool replaceFile(const std::string& path, const std::string& text, std::string& why);
 bool replaceFile(const std::string& path, const std::string& text);
+// Whether replaceFile may write there: nothing is there yet, or a regular file
+// (or a link to one). False with why for a folder, a device, a FIFO ...
+bool canReplaceFile(const std::string& path, std::string& why);
+// Removes the temporary files that replaceFile left for this file when the
+// program writing them was killed; those of a program still running stay.
+void removeStaleTemporaries(const std::string& path);
 
 // Writes a new file, never one that exists already: false if the name is
 // taken or the write failed (a half-written new file is removed again).

@@ -107,6 +107,6 @@ std::string encodePngKeyed(const Image& image) {
     return encode(image, true);
 }
 
-bool writePng(const std::string& path, const Image& image) {
-    return replaceFile(path, encodePng(image));
+bool writePng(const std::string& path, const Image& image, std::string& why) {
+    return replaceFile(path, encodePng(image), why);
 }

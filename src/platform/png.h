@@ -10,5 +10,5 @@
 std::string encodePng(const Image& image);
 // The same with an alpha channel: pixels of the colour key see-through, all others opaque.
 std::string encodePngKeyed(const Image& image);
-// False when the file could not be written.
-bool writePng(const std::string& path, const Image& image);
+// Replaces the file with the picture; false with why when it could not be written.
+bool writePng(const std::string& path, const Image& image, std::string& why);

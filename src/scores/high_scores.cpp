@@ -56,6 +56,22 @@ std::string_view trimLeadingSpaces(std::string_view s) {
     return s;
 }
 
+// Control characters never enter a name: a line feed would split the name's
+// line in the file and shift every entry after it.
+bool nameCharacter(unsigned char c) {
+    return c >= 32 && c != 127;
+}
+
+// A name from the file as typing could have made it.
+std::string typedForm(std::string_view line) {
+    std::string name;
+    for (char c : line) {
+        if (name.size() == nameCapacity) break;
+        if (nameCharacter(static_cast<unsigned char>(c))) name += c;
+    }
+    return name;
+}
+
 } // namespace
 
 void clear() {
@@ -66,7 +82,7 @@ void readTable(const std::string& text) {
     std::vector<std::string_view> lines;
     forEachLine(text, [&](std::string_view line) { lines.push_back(line); });
     for (size_t k = 0; k < entryCount && 2 * k < lines.size(); k++) {
-        highScores[k].name = std::string(lines[2 * k]);
+        highScores[k].name = typedForm(lines[2 * k]);
         highScores[k].score =
             2 * k + 1 < lines.size() ? numberValue(trimLeadingSpaces(lines[2 * k + 1])) : 0;
     }
@@ -74,7 +90,7 @@ void readTable(const std::string& text) {
 
 void load() {
     std::string text;
-    if (readFile(fileName, text)) readTable(text);
+    if (readFile(fileName, text, FileKind::highScores)) readTable(text);
 }
 
 std::string tableText() {
@@ -84,8 +100,8 @@ std::string tableText() {
     return text;
 }
 
-bool save() {
-    return replaceFile(fileName, tableText());
+bool save(std::string& why) {
+    return replaceFile(fileName, tableText(), why);
 }
 
 // A score equal to the lowest entry does not enter.
@@ -101,8 +117,6 @@ void insert(std::string_view name, int score) {
     highScores[p] = {std::string(name), score};
 }
 
-// Control characters never enter a name: a line feed would split the name's
-// line in the file and shift every entry after it.
 void typeKey(std::string& name, const KeyText& key) {
     if (key.is(KeyCode::backspace)) {
         if (!name.empty()) name.pop_back();
@@ -110,7 +124,7 @@ void typeKey(std::string& name, const KeyText& key) {
     }
     if (key.length != 1 || name.size() >= nameCapacity) return;
     unsigned char c = key.bytes[0];
-    if (c >= 32 && c != 127) name += static_cast<char>(c);
+    if (nameCharacter(c)) name += static_cast<char>(c);
 }
 
 void enter(int score) {

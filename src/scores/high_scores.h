@@ -27,9 +27,9 @@ void clear();
 
 // Reads the file into the table; a missing file leaves the table as it is.
 void load();
-// Replaces the file with the table. False when it could not be written; the
-// old file is then left as it was.
-bool save();
+// Replaces the file with the table. False with why when it could not be
+// written; the old file is then left as it was.
+bool save(std::string& why);
 
 // A score that beats the lowest entry asks for a name and takes its place in
 // the table; every score ends on the table screen.
@@ -39,7 +39,9 @@ void show();
 
 // The file's text: per entry the name and the score, each line ended by CR LF.
 std::string tableText();
-// Fills the table from a file's text: at most eight pairs of lines, in order.
+// Fills the table from a file's text: at most eight pairs of lines, in order;
+// a name keeps what typing could have made of it, its first 16 characters
+// that are not control characters.
 void readTable(const std::string& text);
 // Whether a score would enter the table.
 bool qualifies(int score);

@@ -1,5 +1,6 @@
 // Level play allocates nothing: the real frame loop runs 2000 frames of a busy
-// level after its first, and every heap allocation of the process is counted.
+// level after its first, recording them, and every heap allocation of the
+// process is counted.
 #include "alloc/count_allocations.h"
 #include "flow/level_play.h"
 #include "main/program.h"
@@ -60,8 +61,10 @@ void quitAfter(int frame) {
     Headless::pushKeyAt(t + 1.0, KeyText::character('2'));
 }
 
-bool afterTheFirstFrame() {
-    return world.game.frameCount >= 2;
+// From the second frame until "Quit" is chosen: the replay of the attempt is
+// written after that, at the level's outcome.
+bool inPlayAfterTheFirstFrame() {
+    return world.game.frameCount >= 2 && !world.game.quitRequested;
 }
 
 } // namespace
@@ -81,7 +84,7 @@ TEST(LevelPlay, AllocatesNothingAfterItsFirstFrame) {
     pilot(frames);
     quitAfter(frames);
 
-    Allocations::countWhile(afterTheFirstFrame);
+    Allocations::countWhile(inPlayAfterTheFirstFrame);
     playLevel();
     Allocations::stopCounting();
 

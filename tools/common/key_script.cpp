@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -52,6 +53,37 @@ bool parseLine(std::string_view line, KeyScript& script, std::string& problem) {
     return true;
 }
 
+// Every span starts holding its keys at its first frame and stops after its
+// last; walking those edges in frame order, with a count of the spans holding
+// each key, gives the frames where the keys held change.
+std::vector<KeyChange> changesOf(const std::vector<KeySpan>& spans) {
+    struct Edge {
+        long long frame;
+        unsigned keys;
+        int step;
+    };
+    std::vector<Edge> edges;
+    for (const KeySpan& s : spans) {
+        edges.push_back({s.from, s.keys, 1});
+        edges.push_back({s.to + 1LL, s.keys, -1});
+    }
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& a, const Edge& b) { return a.frame < b.frame; });
+    int holding[keyKinds] = {};
+    std::vector<KeyChange> changes;
+    for (size_t i = 0; i < edges.size();) {
+        long long frame = edges[i].frame;
+        for (; i < edges.size() && edges[i].frame == frame; i++)
+            for (int k = 0; k < keyKinds; k++)
+                if (edges[i].keys & (1u << k)) holding[k] += edges[i].step;
+        unsigned keys = 0;
+        for (int k = 0; k < keyKinds; k++)
+            if (holding[k] > 0) keys |= 1u << k;
+        if (changes.empty() || changes.back().keys != keys) changes.push_back({frame, keys});
+    }
+    return changes;
+}
+
 } // namespace
 
 bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
@@ -66,14 +98,15 @@ bool parseKeyScript(const std::string& text, KeyScript& script, std::string& err
             ok = false;
         }
     });
+    script.changes = ok ? changesOf(script.spans) : std::vector<KeyChange>{};
     return ok;
 }
 
 unsigned keysAt(const KeyScript& script, int frame) {
-    unsigned keys = 0;
-    for (const KeySpan& s : script.spans)
-        if (s.from <= frame && frame <= s.to) keys |= s.keys;
-    return keys;
+    const std::vector<KeyChange>& c = script.changes;
+    auto after = std::upper_bound(c.begin(), c.end(), frame,
+                                  [](long long f, const KeyChange& k) { return f < k.frame; });
+    return after == c.begin() ? 0 : (after - 1)->keys;
 }
 
 std::string keyScriptText(const std::vector<unsigned>& keysPerFrame) {

@@ -15,8 +15,15 @@ struct KeySpan {
     unsigned keys; // a bit per key of keyNames
 };
 
+// From frame on, until the next change, exactly these keys are held.
+struct KeyChange {
+    long long frame;
+    unsigned keys;
+};
+
 struct KeyScript {
-    std::vector<KeySpan> spans;
+    std::vector<KeySpan> spans;     // as the lines give them
+    std::vector<KeyChange> changes; // worked out from the spans, by frame
 };
 
 // The keys a script can hold: key k of the list is bit k of a frame's keys, so
@@ -29,7 +36,7 @@ static_assert(upBit == 1u << 0 && rightBit == 1u << 3 && spaceBit == 1u << 4 &&
 
 // False with a message naming the line when the text is not a key script.
 bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error);
-// The keys held in a frame.
+// The keys held in a frame; the cost grows with the logarithm of the spans only.
 unsigned keysAt(const KeyScript& script, int frame);
 // The script as text, one line per run of frames with the same keys.
 std::string keyScriptText(const std::vector<unsigned>& keysPerFrame);

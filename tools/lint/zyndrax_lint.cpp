@@ -1,7 +1,7 @@
 // zyndrax-lint: reports what the game would skip, drop or misread in level files.
 //   zyndrax-lint [FILE...]     (default: every data/levels/*.dat)
 // One line per finding, FILE:LINE: message. Exit status 1 when there is a
-// finding, 2 when a file cannot be read, else 0.
+// finding or no level file at all, 2 when a file cannot be read, else 0.
 #include "common/headless_game.h"
 #include "lint/level_lint.h"
 
@@ -30,6 +30,10 @@ std::vector<std::string> shippedLevels() {
 int main(int argc, char** argv) {
     std::vector<std::string> files(argv + 1, argv + argc);
     if (files.empty()) files = shippedLevels();
+    if (files.empty()) {
+        std::fprintf(stderr, "zyndrax-lint: no level files (data/levels/*.dat) to lint\n");
+        return 1;
+    }
     startHeadlessGame();
     int status = 0;
     for (const std::string& file : files) {

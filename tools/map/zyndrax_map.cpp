@@ -32,15 +32,17 @@ std::string levelFile(const std::string& level) {
 
 int main(int argc, char** argv) {
     if (argc != 3) return fail("usage: zyndrax-map LEVEL OUT.png");
-    std::string file = levelFile(argv[1]), text;
+    std::string file = levelFile(argv[1]), out = argv[2], text, why;
+    // Only a regular file is replaced: never a device, a FIFO or a folder.
+    if (!canReplaceFile(out, why)) return fail("cannot write " + out + ": " + why);
     if (!readFile(file, text)) return fail("cannot read " + file);
     startHeadlessGame();
     LevelLoader::loadFile(file);
     LevelMap map = drawLevelMap();
     stopHeadlessGame();
     if (map.picture.empty()) return fail(file + " is too long to draw as one picture");
-    if (!writePng(argv[2], map.picture)) return fail(std::string("cannot write ") + argv[2]);
-    std::printf("%s: %d x %d pixels, world x %d to %d\n", argv[2], map.picture.width,
+    if (!writePng(out, map.picture, why)) return fail("cannot write " + out + ": " + why);
+    std::printf("%s: %d x %d pixels, world x %d to %d\n", out.c_str(), map.picture.width,
                 map.picture.height, map.left, map.left + map.picture.width);
     return 0;
 }

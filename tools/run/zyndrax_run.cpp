@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@ struct Snapshot {
 
 struct Options {
     int level = 0;
-    bool levelGiven = false;
     int frames = 100000;
     int grace = 0;
     int randomSkip = 0;
@@ -47,10 +47,29 @@ bool parseSnapshot(const std::string& text, Snapshot& s) {
     size_t colon = text.find(':');
     if (colon == std::string::npos || colon + 1 == text.size()) return false;
     s.path = text.substr(colon + 1);
-    return parseInt(text.substr(0, colon), s.frame);
+    return parseInt(text.substr(0, colon), s.frame) && s.frame >= 1;
+}
+
+// A snapshot may only go where a regular file is, or nothing yet.
+bool checkSnapshot(const Snapshot& s, std::string& error) {
+    std::string why;
+    if (canReplaceFile(s.path, why)) return true;
+    error = "cannot write " + s.path + ": " + why;
+    return false;
+}
+
+bool parseOption(const std::string& name, const std::string& value, Options& o) {
+    if (name == "--level") return parseInt(value, o.level);
+    if (name == "--frames") return parseInt(value, o.frames) && o.frames >= 0;
+    if (name == "--grace") return parseInt(value, o.grace) && o.grace >= 0;
+    if (name == "--rng-skip") return parseInt(value, o.randomSkip) && o.randomSkip >= 0;
+    if (name == "--keys") return o.keysFile = value, true;
+    if (name == "--snapshot") return parseSnapshot(value, o.snapshots.emplace_back());
+    return false;
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    std::set<std::string> given;
     for (int i = 1; i < argc; i++) {
         std::string name = argv[i];
         if (i + 1 >= argc) {
@@ -58,28 +77,19 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         std::string value = argv[++i];
-        bool ok = true;
-        if (name == "--level")
-            ok = parseInt(value, o.level), o.levelGiven = true;
-        else if (name == "--frames")
-            ok = parseInt(value, o.frames) && o.frames >= 0;
-        else if (name == "--grace")
-            ok = parseInt(value, o.grace);
-        else if (name == "--rng-skip")
-            ok = parseInt(value, o.randomSkip) && o.randomSkip >= 0;
-        else if (name == "--keys")
-            o.keysFile = value;
-        else if (name == "--snapshot")
-            ok = parseSnapshot(value, o.snapshots.emplace_back());
-        else
-            ok = false;
-        if (!ok) {
+        // Every option but --snapshot is given once: a second one would silently win.
+        if (name != "--snapshot" && !given.insert(name).second) {
+            error = name + " is given twice";
+            return false;
+        }
+        if (!parseOption(name, value, o)) {
             error = "bad argument: " + name + " " + value;
             return false;
         }
+        if (name == "--snapshot" && !checkSnapshot(o.snapshots.back(), error)) return false;
     }
-    if (!o.levelGiven) error = "--level N is required";
-    return o.levelGiven;
+    if (!given.count("--level")) error = "--level N is required";
+    return given.count("--level") > 0;
 }
 
 bool loadScript(const std::string& file, KeyScript& script, std::string& error) {
@@ -94,10 +104,29 @@ bool loadScript(const std::string& file, KeyScript& script, std::string& error) 
     return false;
 }
 
-void takeSnapshots(const Options& o, int frame) {
-    for (const Snapshot& s : o.snapshots)
-        if (s.frame == frame && !writePng(s.path, Platform::screen()))
-            std::fprintf(stderr, "zyndrax-run: cannot write %s\n", s.path.c_str());
+// False when a snapshot of this frame could not be written.
+bool takeSnapshots(const Options& o, int frame) {
+    bool ok = true;
+    for (const Snapshot& s : o.snapshots) {
+        std::string why;
+        if (s.frame != frame || writePng(s.path, Platform::screen(), why)) continue;
+        std::fprintf(stderr, "zyndrax-run: cannot write %s: %s\n", s.path.c_str(), why.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+// False, with a line each, when the run ended before a snapshot's frame.
+bool allSnapshotsReached(const Options& o) {
+    bool ok = true;
+    for (const Snapshot& s : o.snapshots) {
+        if (s.frame <= world.game.frameCount) continue;
+        std::fprintf(stderr,
+                     "zyndrax-run: the run ended after frame %d: no snapshot of frame %d in %s\n",
+                     world.game.frameCount, s.frame, s.path.c_str());
+        ok = false;
+    }
+    return ok;
 }
 
 } // namespace
@@ -110,12 +139,14 @@ int main(int argc, char** argv) {
     if (!loadScript(options.keysFile, script, error)) return fail(error);
     startHeadlessGame();
     loadHeadlessLevel(options.level, options.grace, options.randomSkip);
+    bool written = true;
     while (world.game.frameCount < options.frames && !headlessLevelOver()) {
         runHeadlessFrame(keysAt(script, world.game.frameCount + 1));
-        takeSnapshots(options, world.game.frameCount);
+        written = takeSnapshots(options, world.game.frameCount) && written;
     }
+    written = allSnapshotsReached(options) && written;
     std::string json = worldJson();
     std::fwrite(json.data(), 1, json.size(), stdout);
     stopHeadlessGame();
-    return 0;
+    return written ? 0 : 1;
 }

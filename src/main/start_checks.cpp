@@ -1,0 +1,41 @@
+// What start-up checks in the working directory.
+#include "start_checks.h"
+
+#include "platform/files.h"
+#include "progress.h"
+#include "scores/high_scores.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* contentFolders[] = {"data/gfx", "data/sound", "data/levels"};
+
+bool isFolder(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string workingDirectory() {
+    char path[4096];
+    return getcwd(path, sizeof path) ? path : ".";
+}
+
+} // namespace
+
+void reportMissingContent() {
+    std::string missing;
+    for (const char* folder : contentFolders)
+        if (!isFolder(folder)) missing += (missing.empty() ? "" : ", ") + std::string(folder);
+    if (missing.empty()) return;
+    std::fprintf(stderr, "zyndrax: %s not found in %s: the game goes on without them\n",
+                 missing.c_str(), workingDirectory().c_str());
+}
+
+void removeStaleSaves() {
+    removeStaleTemporaries(progressFile);
+    removeStaleTemporaries(HighScores::fileName);
+}
