@@ -170,13 +170,10 @@ void saveRecording() {
 }
 
 bool load(const std::string& path, Replay::Record& record, std::string& error) {
-    std::error_code failure;
-    if (!fs::is_regular_file(path, failure)) return error = "there is no such file", false;
-    if (fs::file_size(path, failure) > Replay::maxFileSize)
-        return error = "it is too large for a replay", false;
     std::string bytes;
-    if (!readFile(path, bytes)) return error = "it cannot be read", false;
-    return Replay::decode(bytes, record, error);
+    if (readFile(path, bytes, FileKind::replay, error)) return Replay::decode(bytes, record, error);
+    if (error.empty()) error = "there is no such file";
+    return false;
 }
 
 Replay::Start startHere(const Replay::Start& recorded) {

@@ -92,6 +92,7 @@ void writeStart(Writer& w, const Start& s) {
 }
 
 bool readStart(Reader& r, Start& s, std::string& error) {
+    r.u16(); // the format, read before
     s.gameVersion = r.text();
     s.level = r.i32(), s.totalScore = r.i32(), s.graceFrames = r.i32();
     s.randomState = r.u64(), s.levelHash = r.u64();
@@ -180,21 +181,11 @@ std::string encode(const Record& record) {
     return w.bytes;
 }
 
-bool decode(std::string_view bytes, Record& record, std::string& error) {
-    record = Record{};
-    if (bytes.size() < sizeof magic || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
-        return error = "it is not a replay", false;
-    if (bytes.size() > maxFileSize) return error = "it is too large for a replay", false;
-    if (bytes.size() < sizeof magic + 2 + 8) return error = "it is truncated", false;
-    Reader r{bytes.substr(0, bytes.size() - 8), sizeof magic};
-    unsigned format = r.u16();
-    if (format != formatVersion)
-        return error = "it is of replay format " + std::to_string(format) +
-                       ", this game reads format " + std::to_string(formatVersion),
-               false;
-    Reader tail{bytes.substr(bytes.size() - 8)};
-    if (tail.u64() != checksumOf(bytes.substr(0, bytes.size() - 8)))
-        return error = "it is damaged (its checksum does not match)", false;
+namespace {
+
+// The fields, without the hash that ends the file.
+bool decodeFields(std::string_view bytes, Record& record, std::string& error) {
+    Reader r{bytes, sizeof magic};
     if (!readStart(r, record.start, error)) return false;
     unsigned outcome = r.u8();
     record.outcome = static_cast<Outcome>(outcome);
@@ -204,6 +195,27 @@ bool decode(std::string_view bytes, Record& record, std::string& error) {
     if (!readRuns(r, record, error) || !readChecksums(r, record, error)) return false;
     if (!r.ok || r.left() != 0) return error = "it is truncated or corrupt", false;
     return true;
+}
+
+} // namespace
+
+bool decode(std::string_view bytes, Record& record, std::string& error) {
+    record = Record{};
+    if (bytes.size() < sizeof magic || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
+        return error = "it is not a replay", false;
+    if (bytes.size() > maxFileSize) return error = "it is too large for a replay", false;
+    if (bytes.size() < sizeof magic + 2 + 8) return error = "it is truncated", false;
+    unsigned format = Reader{bytes, sizeof magic}.u16();
+    if (format != formatVersion)
+        return error = "it is of replay format " + std::to_string(format) +
+                       ", this game reads format " + std::to_string(formatVersion),
+               false;
+    std::string_view body = bytes.substr(0, bytes.size() - 8);
+    bool parsed = decodeFields(body, record, error);
+    if (Reader{bytes.substr(body.size())}.u64() == checksumOf(body)) return parsed;
+    error = parsed ? "it is damaged (its checksum does not match)" : "it is truncated or damaged";
+    record = Record{};
+    return false;
 }
 
 Start startOfLevel(int level, int totalScore, const std::string& levelText) {

@@ -1,15 +1,20 @@
-// zyndrax-run: plays one level headless with a key script and prints the world
-// at the end as one JSON object.
+// zyndrax-run: plays one level headless with a key script, or a replay, and
+// prints the world at the end as one JSON object.
 //   zyndrax-run --level N [--keys FILE] [--frames N] [--grace N] [--rng-skip K]
-//               [--snapshot F:PATH]...
+//               [--record FILE] [--snapshot F:PATH]... [--draw]
+//   zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]
 #include "common/headless_game.h"
 #include "common/key_script.h"
 #include "common/world_json.h"
+#include "flow/frame.h"
+#include "flow/replays.h"
+#include "level/replay.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/png.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -28,13 +33,17 @@ struct Options {
     int frames = 100000;
     int grace = 0;
     int randomSkip = 0;
-    std::string keysFile;
+    std::string keysFile, replayFile, recordFile;
     std::vector<Snapshot> snapshots;
+    bool drawEveryFrame = false;
 };
 
-int fail(const std::string& message) {
+// A replay that cannot be played back exactly in this game.
+constexpr int differs = 3;
+
+int fail(const std::string& message, int status = 2) {
     std::fprintf(stderr, "zyndrax-run: %s\n", message.c_str());
-    return 2;
+    return status;
 }
 
 bool parseInt(const std::string& text, int& value) {
@@ -64,14 +73,35 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     if (name == "--grace") return parseInt(value, o.grace) && o.grace >= 0;
     if (name == "--rng-skip") return parseInt(value, o.randomSkip) && o.randomSkip >= 0;
     if (name == "--keys") return o.keysFile = value, true;
+    if (name == "--replay") return o.replayFile = value, true;
+    if (name == "--record") return o.recordFile = value, true;
     if (name == "--snapshot") return parseSnapshot(value, o.snapshots.emplace_back());
     return false;
+}
+
+// A replay says where it starts and what is held; a run without one needs its level.
+bool checkCombination(const std::set<std::string>& given, const Options& o, std::string& error) {
+    if (o.replayFile.empty()) {
+        if (!given.count("--level")) error = "--level N is required";
+        return given.count("--level") > 0;
+    }
+    for (const char* name : {"--level", "--keys", "--frames", "--grace", "--rng-skip", "--record"})
+        if (given.count(name)) error = std::string(name) + " does not go with --replay";
+    if (!error.empty()) return false;
+    std::string why;
+    if (!o.recordFile.empty() && !canReplaceFile(o.recordFile, why))
+        error = "cannot write " + o.recordFile + ": " + why;
+    return error.empty();
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::set<std::string> given;
     for (int i = 1; i < argc; i++) {
         std::string name = argv[i];
+        if (name == "--draw") {
+            o.drawEveryFrame = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = "missing value after " + name;
             return false;
@@ -88,8 +118,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         }
         if (name == "--snapshot" && !checkSnapshot(o.snapshots.back(), error)) return false;
     }
-    if (!given.count("--level")) error = "--level N is required";
-    return given.count("--level") > 0;
+    return checkCombination(given, o, error);
 }
 
 bool loadScript(const std::string& file, KeyScript& script, std::string& error) {
@@ -129,6 +158,78 @@ bool allSnapshotsReached(const Options& o) {
     return ok;
 }
 
+// Drawing is most of a frame's time and changes nothing in the world, so the
+// runner draws only the frames up to the last snapshot: a snapshot shows the
+// screen as every frame before it left it, as in the game.
+struct Drawing {
+    const Options& options;
+    int lastFrame = 0;
+    bool ok = true;
+
+    explicit Drawing(const Options& o) : options(o) {
+        for (const Snapshot& s : o.snapshots) lastFrame = std::max(lastFrame, s.frame);
+    }
+    void frame(int n) {
+        if (!options.drawEveryFrame && n > lastFrame) return;
+        drawAll();
+        ok = takeSnapshots(options, n) && ok;
+    }
+};
+
+int printWorld(bool ok) {
+    std::string json = worldJson();
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    stopHeadlessGame();
+    return ok ? 0 : 1;
+}
+
+bool writeRecord(const std::string& path) {
+    Replay::Record record;
+    std::string why;
+    if (!Replay::Recorder::take(record)) why = "the run is too long for a replay";
+    if (why.empty() && replaceFile(path, Replay::encode(record), why)) return true;
+    std::fprintf(stderr, "zyndrax-run: cannot write %s: %s\n", path.c_str(), why.c_str());
+    return false;
+}
+
+int run(const Options& options, const KeyScript& script) {
+    loadHeadlessLevel(options.level, options.grace, options.randomSkip);
+    Replays::beginRecording();
+    Drawing drawing(options);
+    while (world.game.frameCount < options.frames && !headlessLevelOver()) {
+        FrameInput input{keysAt(script, world.game.frameCount + 1), {}, false};
+        Replay::Recorder::input(input);
+        runFrame(input);
+        Replay::Recorder::afterUpdates();
+        drawing.frame(world.game.frameCount);
+    }
+    bool ok = allSnapshotsReached(options) && drawing.ok;
+    if (!options.recordFile.empty()) ok = writeRecord(options.recordFile) && ok;
+    return printWorld(ok);
+}
+
+// Every frame's world is checked against the replay's checksums as it is played.
+int replay(const Options& options) {
+    Replay::Record record;
+    std::string error;
+    const std::string& file = options.replayFile;
+    if (!Replays::load(file, record, error)) return fail(file + ": " + error);
+    std::string difference = Replay::difference(record.start, Replays::startHere(record.start));
+    if (!difference.empty()) return fail(file + ": " + difference, differs);
+    Replays::loadStart(record.start);
+    Replay::Playback playback{record};
+    Drawing drawing(options);
+    for (int frame = 1; !playback.done(); frame++) {
+        runFrame(playback.next());
+        drawing.frame(frame);
+        bool last = playback.done();
+        if (!playback.matches(frame) || (last && Replay::outcomeNow() != record.outcome))
+            return fail("replay differs from this game at frame " + std::to_string(frame),
+                        differs);
+    }
+    return printWorld(allSnapshotsReached(options) && drawing.ok);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,15 +239,5 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options, error)) return fail(error);
     if (!loadScript(options.keysFile, script, error)) return fail(error);
     startHeadlessGame();
-    loadHeadlessLevel(options.level, options.grace, options.randomSkip);
-    bool written = true;
-    while (world.game.frameCount < options.frames && !headlessLevelOver()) {
-        runHeadlessFrame(keysAt(script, world.game.frameCount + 1));
-        written = takeSnapshots(options, world.game.frameCount) && written;
-    }
-    written = allSnapshotsReached(options) && written;
-    std::string json = worldJson();
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    stopHeadlessGame();
-    return written ? 0 : 1;
+    return options.replayFile.empty() ? run(options, script) : replay(options);
 }
