@@ -8,10 +8,6 @@ set -euo pipefail
 source_dir=$1
 build=$2
 source "$(dirname "$0")/x_display.sh"
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
 need_tools desktop-file-validate appstreamcli man
 
 id=org.zyndrax.Zyndrax

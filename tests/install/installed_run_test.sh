@@ -14,19 +14,7 @@ source "$here/x_display.sh"
 scratch=$(mktemp -d)
 xvfb=""
 game=""
-cleanup() {
-    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if [ -s "$scratch/game.log" ]; then sed 's/^/game: /' "$scratch/game.log"; fi
-    exit 1
-}
+trap 'stop_game_and_display; rm -rf "$scratch"' EXIT
 
 # Every file, its size and its time: the install must look the same after play.
 listing() {

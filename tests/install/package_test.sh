@@ -19,21 +19,12 @@ installed=""
 user=""
 sudo=""
 cleanup() {
-    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    game="" xvfb=""
+    stop_game_and_display
     if [ -n "$installed" ]; then $sudo dpkg --purge zyndrax >/dev/null || true; fi
     if [ -n "$user" ]; then $sudo userdel --remove "$user" 2>/dev/null || true; fi
     installed="" user=""
 }
 trap 'cleanup; rm -rf "$scratch"' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if [ -s "$scratch/game.log" ]; then sed 's/^/game: /' "$scratch/game.log"; fi
-    exit 1
-}
 
 echo "lintian $(basename "$deb"):"
 status=0

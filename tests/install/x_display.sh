@@ -1,6 +1,22 @@
 # The installed game in a window of its own: a display under Xvfb, the game's
 # window on it and keys pressed as a player presses them. Sourced by the tests
-# of the installed game, which give $scratch (a scratch folder) and fail().
+# of the installed game, which keep their files in $scratch, the game's output
+# in $scratch/game.log, and the pids of the game and of Xvfb in $game and $xvfb.
+
+# Says what failed, shows what the game printed, and ends the test.
+fail() {
+    echo "FAIL: $*"
+    if [ -s "${scratch:-}/game.log" ]; then sed 's/^/game: /' "$scratch/game.log"; fi
+    exit 1
+}
+
+# Ends the game and the display when they are still running.
+stop_game_and_display() {
+    if [ -n "${game:-}" ]; then kill "$game" 2>/dev/null || true; fi
+    if [ -n "${xvfb:-}" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    game="" xvfb=""
+}
 
 # Exits 77 (skipped) unless every tool named is installed.
 need_tools() {
