@@ -7,6 +7,7 @@
 set -euo pipefail
 source_dir=$1
 build=$2
+# shellcheck source=tests/install/x_display.sh
 source "$(dirname "$0")/x_display.sh"
 need_tools desktop-file-validate appstreamcli man
 

@@ -9,6 +9,7 @@ set -euo pipefail
 build=$1
 version=$2
 here=$(dirname "$0")
+# shellcheck source=tests/install/x_display.sh
 source "$here/x_display.sh"
 
 scratch=$(mktemp -d)

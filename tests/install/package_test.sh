@@ -10,6 +10,7 @@
 set -euo pipefail
 deb=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/install/x_display.sh
 source "$here/x_display.sh"
 
 scratch=$(mktemp -d)

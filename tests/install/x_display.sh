@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The installed game in a window of its own: a display under Xvfb, the game's
 # window on it and keys pressed as a player presses them. Sourced by the tests
 # of the installed game, which keep their files in $scratch, the game's output
@@ -38,7 +39,8 @@ start_display() {
         sleep 0.1
     done
     [ -s "$scratch/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$scratch/display")"
+    DISPLAY=":$(cat "$scratch/display")"
+    export DISPLAY
 }
 
 # Waits for the game's window and gives it the keyboard.
