@@ -1,35 +1,21 @@
 #!/usr/bin/env bash
-# The installed game: installs the build into a scratch prefix, starts the
-# launcher under Xvfb as a player who has never played, takes a screenshot with
-# F12, quits from the main menu with 4 4, and checks what was written where.
-#   installed_run_test.sh BUILD_DIR
+# The installed game: installs the build into a scratch prefix, checks what is
+# where and what the command line answers, starts the launcher under Xvfb as a
+# player who has never played, takes a screenshot with F12, quits from the main
+# menu with 4 4, and checks what was written where.
+#   installed_run_test.sh BUILD_DIR VERSION
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 build=$1
-
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
+version=$2
+here=$(dirname "$0")
+# shellcheck source=tests/install/x_display.sh
+source "$here/x_display.sh"
 
 scratch=$(mktemp -d)
 xvfb=""
 game=""
-cleanup() {
-    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if [ -s "$scratch/game.log" ]; then sed 's/^/game: /' "$scratch/game.log"; fi
-    exit 1
-}
+trap 'stop_game_and_display; rm -rf "$scratch"' EXIT
 
 # Every file, its size and its time: the install must look the same after play.
 listing() {
@@ -39,31 +25,52 @@ listing() {
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/zyndrax libexec/zyndrax/zyndrax share/zyndrax/data/levels/1.dat \
+id=org.zyndrax.Zyndrax
+for f in bin/zyndrax bin/zyndrax-run bin/zyndrax-lint bin/zyndrax-map bin/zyndrax-autopilot \
+    libexec/zyndrax/zyndrax share/zyndrax/data/levels/1.dat \
     share/zyndrax/data/gfx/misc/player.bmp share/zyndrax/data/sound/music/list.dat \
-    share/applications/zyndrax.desktop share/icons/hicolor/64x64/apps/zyndrax.png; do
+    share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/zyndrax.6 \
+    share/man/man6/zyndrax-autopilot.6; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
-[ -x "$prefix/bin/zyndrax" ] || fail "the launcher cannot be run"
-grep -qx 'Exec=zyndrax' "$prefix/share/applications/zyndrax.desktop" || fail "the menu entry"
-# A PNG signature and a 64 x 64 header.
-icon_head=$(od -An -tx1 -N24 "$prefix/share/icons/hicolor/64x64/apps/zyndrax.png" | tr -d ' \n')
-[ "$icon_head" = "89504e470d0a1a0a0000000d4948445200000040""00000040" ] ||
-    fail "the icon is not a 64 x 64 PNG: $icon_head"
+for f in bin/zyndrax bin/zyndrax-run; do
+    [ -x "$prefix/$f" ] || fail "$f cannot be run"
+done
+grep -qx 'Exec=zyndrax' "$prefix/share/applications/$id.desktop" || fail "the menu entry"
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
+    fail "the metadata's release is not $version"
+# A PNG signature and a header of the folder's size.
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
+    [ -f "$icon" ] || fail "no $size x $size icon"
+    side=$(printf '%08x' "$size")
+    head=$(od -An -tx1 -N24 "$icon" | tr -d ' \n')
+    [ "$head" = "89504e470d0a1a0a0000000d49484452$side$side" ] ||
+        fail "the $size x $size icon is not a PNG of that size: $head"
+done
 if find "$prefix" -name progress.dat -o -name highscores.dat | grep -q .; then
     fail "the install holds a player's files"
 fi
-listing "$prefix" >"$scratch/before"
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
+# The command line through the launcher: the status and the first lines of
+# standard output and standard error.
+answers() {
+    local status=0
+    HOME=$scratch/home-cli "$prefix/bin/zyndrax" "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
+    echo "$status;$(head -1 "$scratch/out");$(head -1 "$scratch/err")"
+}
+usage="usage: zyndrax [--help | --version]"
+for row in "--version;0;zyndrax $version;" "--help;0;$usage;" "--level;2;;$usage" \
+    "--version x;2;;$usage"; do
+    args=${row%%;*}
+    # shellcheck disable=SC2086 # the arguments split at blanks on purpose
+    got=$(answers $args)
+    [ "$got" = "${row#*;}" ] || fail "zyndrax $args gave '$got', not '${row#*;}'"
 done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
+
+need_tools Xvfb xdotool
+listing "$prefix" >"$scratch/before"
+start_display
 
 home=$scratch/home
 data_home=$scratch/xdg
@@ -71,24 +78,12 @@ mkdir -p "$home"
 HOME=$home XDG_DATA_HOME=$data_home SDL_AUDIODRIVER=dummy "$prefix/bin/zyndrax" \
     >"$scratch/game.log" 2>&1 &
 game=$!
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zyndrax$' | head -1) ||
-    fail "no window"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 1
+find_window
 xdotool key F12
 sleep 0.5
-xdotool key 4
-sleep 0.3
-xdotool key 4
-for _ in $(seq 100); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
-status=0
-wait "$game" || status=$?
+press 4 4
+expect_exit_0 "$game"
 game=""
-[ "$status" -eq 0 ] || fail "the game exited with status $status"
 
 folder=$data_home/zyndrax
 [ "$(cat "$folder/data/progress.dat")" = "$(printf ' 1\r\n 0\r')" ] ||

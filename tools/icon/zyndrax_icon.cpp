@@ -1,25 +1,40 @@
 // zyndrax-icon: the game's icon as a PNG for the desktop, made from its BMP at
 // build time; the colour key becomes see-through.
-//   zyndrax-icon IN.bmp OUT.png
+//   zyndrax-icon IN.bmp OUT.png [SIZE]
+// SIZE (the picture's own by default) is the side of the square icon: smaller
+// than the picture, or a whole multiple of it.
+#include "icon/icon_scale.h"
 #include "platform/bmp.h"
 #include "platform/files.h"
 #include "platform/png.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+int fail(const char* message, const char* what = "") {
+    std::fprintf(stderr, "zyndrax-icon: %s%s\n", message, what);
+    return 2;
+}
+
+bool parseSize(const char* text, int& size) {
+    const char* end = text + std::strlen(text);
+    auto r = std::from_chars(text, end, size);
+    return r.ec == std::errc{} && r.ptr == end && end != text;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zyndrax-icon IN.bmp OUT.png\n");
-        return 2;
-    }
+    if (argc != 3 && argc != 4) return fail("usage: zyndrax-icon IN.bmp OUT.png [SIZE]");
     Image icon = loadBmp(argv[1]);
-    if (icon.empty()) {
-        std::fprintf(stderr, "zyndrax-icon: cannot read %s\n", argv[1]);
-        return 2;
-    }
-    if (!replaceFile(argv[2], encodePngKeyed(icon))) {
-        std::fprintf(stderr, "zyndrax-icon: cannot write %s\n", argv[2]);
-        return 2;
-    }
+    if (icon.empty()) return fail("cannot read ", argv[1]);
+    int size = icon.width;
+    if (argc == 4 && !parseSize(argv[3], size)) return fail("bad size ", argv[3]);
+    if (size != icon.width) icon = IconScale::scaled(icon, size, size);
+    if (icon.empty()) return fail("cannot make the icon at that size");
+    if (!replaceFile(argv[2], encodePngKeyed(icon))) return fail("cannot write ", argv[2]);
     return 0;
 }
