@@ -107,3 +107,42 @@ TEST_F(RunnerTest, DoublesReadBackExactly) {
     Result r = run("--level 1 --frames 1");
     EXPECT_TRUE(has(r.out, "\"x\":0.59999999999999998")) << r.out;
 }
+
+// A run recorded as a replay plays back to the same world; a replay that no
+// longer plays back exactly is refused with status 3 and what differs.
+TEST_F(RunnerTest, ARecordedRunPlaysBackOrSaysWhatDiffers) {
+    const std::string level = "SPACE: 600\nALIEN: 100\nSPACE: 400\nPORTAL: 0\n";
+    writeTextFile("data/levels/1.dat", level);
+    writeTextFile("keys.txt", "1-60 up\n61-200 right space\n");
+    Result recorded = run("--level 1 --keys keys.txt --record one.zyr");
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    ASSERT_TRUE(has(recorded.out, "\"levelComplete\":true")) << recorded.out;
+    Result replayed = run("--replay one.zyr");
+    EXPECT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_EQ(replayed.out, recorded.out);
+
+    struct Case {
+        const char* what;
+        void (*change)();
+        const char* arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"another level file", [] { writeTextFile("data/levels/1.dat", "PORTAL: 0\n"); },
+         "--replay one.zyr", 3, "zyndrax-run: one.zyr: the level file of level 1 differs\n"},
+        {"another ship", [] { writeBmpFile("data/gfx/misc/player.bmp", solid(40, 24)); },
+         "--replay one.zyr", 3, "zyndrax-run: one.zyr: the picture 'ship' differs\n"},
+        {"a level given too", [] {}, "--replay one.zyr --level 1", 2,
+         "zyndrax-run: --level does not go with --replay\n"},
+        {"a key script", [] {}, "--replay keys.txt", 2,
+         "zyndrax-run: keys.txt: it is not a replay\n"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Result r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.out, c.says) << c.what;
+        writeTextFile("data/levels/1.dat", level);
+        writeBmpFile("data/gfx/misc/player.bmp", solid(48, 24));
+    }
+}

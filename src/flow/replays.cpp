@@ -49,19 +49,6 @@ void complain(const std::string& what) {
     std::fprintf(stderr, "zyndrax: %s\n", what.c_str());
 }
 
-// A completed attempt replaces the best one kept for its level when it is better,
-// or when the kept one is not a replay this game can play.
-void keepIfBest(const Replay::Record& record, const std::string& bytes) {
-    if (record.outcome != Replay::Outcome::complete) return;
-    Replay::Record best;
-    std::string error, file = bestFile(record.start.level);
-    bool playable = load(file, best, error) &&
-                    Replay::difference(best.start, record.start).empty();
-    if (playable && !Replay::better(record, best)) return;
-    if (!makeFolder(bestFolder) || !replaceFile(file, bytes))
-        complain("could not save the best replay as " + file + ": " + std::strerror(errno));
-}
-
 // The ordinary replays, newest first.
 std::vector<fs::path> replaysByAge() {
     struct Entry {
@@ -80,12 +67,6 @@ std::vector<fs::path> replaysByAge() {
     std::vector<fs::path> paths;
     for (const Entry& e : entries) paths.push_back(e.path);
     return paths;
-}
-
-void pruneOldReplays() {
-    std::vector<fs::path> paths = replaysByAge();
-    std::error_code error;
-    for (size_t i = kept; i < paths.size(); i++) fs::remove(paths[i], error);
 }
 
 // Over the frame at the bottom of the screen, white on black.
@@ -156,6 +137,22 @@ std::string save(const Replay::Record& record) {
     return createNumberedFile(stem, Replay::extension, Replay::encode(record));
 }
 
+void keepIfBest(const Replay::Record& record) {
+    if (record.outcome != Replay::Outcome::complete) return;
+    Replay::Record best;
+    std::string error, file = bestFile(record.start.level);
+    bool playable = load(file, best, error) && Replay::difference(best.start, record.start).empty();
+    if (playable && !Replay::better(record, best)) return;
+    if (!makeFolder(bestFolder) || !replaceFile(file, Replay::encode(record)))
+        complain("could not save the best replay as " + file + ": " + std::strerror(errno));
+}
+
+void pruneOldReplays() {
+    std::vector<fs::path> paths = replaysByAge();
+    std::error_code error;
+    for (size_t i = kept; i < paths.size(); i++) fs::remove(paths[i], error);
+}
+
 void saveRecording() {
     Replay::Record record;
     if (!Replay::Recorder::take(record)) {
@@ -163,9 +160,9 @@ void saveRecording() {
         return;
     }
     if (save(record).empty())
-        complain(std::string("could not save the replay in ") + folder + "/: " +
-                 std::strerror(errno));
-    keepIfBest(record, Replay::encode(record));
+        complain(std::string("could not save the replay in ") + folder +
+                 "/: " + std::strerror(errno));
+    keepIfBest(record);
     pruneOldReplays();
 }
 

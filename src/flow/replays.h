@@ -23,6 +23,11 @@ void saveRecording();
 
 // The file of the best replay of a level.
 std::string bestFile(int level);
+// Keeps a record as its level's best replay when it completed the level better
+// than the best kept, or when that one is not a replay this game can play.
+void keepIfBest(const Replay::Record& record);
+// Deletes the oldest ordinary replays beyond the newest 50.
+void pruneOldReplays();
 // Writes a record to its place; the path written, or empty on failure.
 std::string save(const Replay::Record& record);
 

@@ -212,14 +212,17 @@ bool decode(std::string_view bytes, Record& record, std::string& error) {
                false;
     std::string_view body = bytes.substr(0, bytes.size() - 8);
     bool parsed = decodeFields(body, record, error);
-    if (Reader{bytes.substr(body.size())}.u64() == checksumOf(body)) return parsed;
-    error = parsed ? "it is damaged (its checksum does not match)" : "it is truncated or damaged";
+    bool whole = Reader{bytes.substr(body.size())}.u64() == checksumOf(body);
+    if (parsed && whole) return true;
+    if (!whole)
+        error =
+            parsed ? "it is damaged (its checksum does not match)" : "it is truncated or damaged";
     record = Record{};
     return false;
 }
 
 Start startOfLevel(int level, int totalScore, const std::string& levelText) {
-    Start s{gameVersion, level, totalScore, world.graceFrames, world.random.state,
+    Start s{gameVersion,           level, totalScore, world.graceFrames, world.random.state,
             checksumOf(levelText), {}};
     for (const PictureEntry& entry : pictureTable) {
         if (!entry.inPlay) continue;
@@ -243,7 +246,8 @@ std::string difference(const Start& recorded, const Start& here) {
     size_t n = std::min(recorded.pictures.size(), here.pictures.size());
     for (size_t i = 0; i < n; i++) {
         const PictureHash &a = recorded.pictures[i], &b = here.pictures[i];
-        if (a.name != b.name) return "the pictures differ: '" + a.name + "' is now '" + b.name + "'";
+        if (a.name != b.name)
+            return "the pictures differ: '" + a.name + "' is now '" + b.name + "'";
         if (a.hash != b.hash) return "the picture '" + a.name + "' differs";
     }
     if (recorded.pictures.size() != here.pictures.size()) return "the obstacle list differs";

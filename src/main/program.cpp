@@ -4,6 +4,7 @@
 #include "audio/sound.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
+#include "flow/replays.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "scores/high_scores.h"
@@ -56,12 +57,12 @@ bool startUp() {
     return true;
 }
 
-void shutDown() {
+void shutDown(bool save) {
     freeSprite(MenuScreen::screenCopy);
-    freeModules(true);
+    freeModules(save);
     Sound::stop();
     std::string why;
-    if (!writeProgress(progress, why))
+    if (save && !writeProgress(progress, why))
         std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n", progressFile,
                      why.c_str());
     Platform::closeWindow();
@@ -105,4 +106,13 @@ int runGame() {
     mainLoop();
     shutDown();
     return 0;
+}
+
+// Watching changes neither the progress nor the high scores, so nothing is saved.
+int watchReplay(const std::string& file) {
+    if (!startUp()) return 1;
+    Sound::playSong(1);
+    int status = Replays::watch(file);
+    shutDown(false);
+    return status;
 }

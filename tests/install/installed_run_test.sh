@@ -36,7 +36,11 @@ done
 for f in bin/zyndrax bin/zyndrax-run; do
     [ -x "$prefix/$f" ] || fail "$f cannot be run"
 done
-grep -qx 'Exec=zyndrax' "$prefix/share/applications/$id.desktop" || fail "the menu entry"
+grep -qx 'Exec=zyndrax %f' "$prefix/share/applications/$id.desktop" || fail "the menu entry"
+grep -qx 'MimeType=application/x-zyndrax-replay;' "$prefix/share/applications/$id.desktop" ||
+    fail "the menu entry does not open replays"
+grep -q 'type="application/x-zyndrax-replay"' "$prefix/share/mime/packages/$id.xml" ||
+    fail "the replay file type is not installed"
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
     fail "the metadata's release is not $version"
 # A PNG signature and a header of the folder's size.
@@ -59,9 +63,10 @@ answers() {
     HOME=$scratch/home-cli "$prefix/bin/zyndrax" "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
     echo "$status;$(head -1 "$scratch/out");$(head -1 "$scratch/err")"
 }
-usage="usage: zyndrax [--help | --version]"
-for row in "--version;0;zyndrax $version;" "--help;0;$usage;" "--level;2;;$usage" \
-    "--version x;2;;$usage"; do
+usage="usage: zyndrax [--help | --version | [--replay] FILE]"
+for row in "--version;0;zyndrax $version;" "--help;0;$usage;" \
+    "--levels;2;;zyndrax: unknown option --levels" "--version x;2;;zyndrax: --help and --version take nothing else" \
+    "--replay;2;;zyndrax: --replay needs a file"; do
     args=${row%%;*}
     # shellcheck disable=SC2086 # the arguments split at blanks on purpose
     got=$(answers $args)

@@ -1,16 +1,24 @@
 # Replays one shipped level with its key script and fails unless the level is
-# complete without a game over.
-#   cmake -DRUNNER=zyndrax-run -DLEVEL=N -DKEYS=file [-DGRACE=G] -P replay_level.cmake
+# complete without a game over; records the run as a replay file, plays that back
+# (checking the world against it), and once more drawing every frame: the three
+# give the same world.
+#   cmake -DRUNNER=zyndrax-run -DLEVEL=N -DKEYS=file -DRECORD=file.zyr [-DGRACE=G]
+#         -P replay_level.cmake
 # Run from the repository's root, where the runner finds data/.
-set(args --level ${LEVEL} --keys ${KEYS})
+function(run_level name)
+  execute_process(COMMAND ${RUNNER} ${ARGN} OUTPUT_VARIABLE world ERROR_VARIABLE errors
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "level ${LEVEL}: the runner failed (${status}) ${name}: ${errors}")
+  endif()
+  set(${name} "${world}" PARENT_SCOPE)
+endfunction()
+
+set(args --level ${LEVEL} --keys ${KEYS} --record ${RECORD})
 if(DEFINED GRACE)
   list(APPEND args --grace ${GRACE})
 endif()
-execute_process(COMMAND ${RUNNER} ${args} OUTPUT_VARIABLE world ERROR_VARIABLE errors
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "level ${LEVEL}: the runner failed (${status}): ${errors}")
-endif()
+run_level(world ${args})
 string(REGEX MATCH "\"frames\":[0-9]+" frames "${world}")
 string(REGEX MATCH "\"health\":-?[0-9]+" health "${world}")
 string(REGEX MATCH "\"fuel\":-?[0-9]+" fuel "${world}")
@@ -22,3 +30,10 @@ foreach(expected "\"levelComplete\":true" "\"gameOver\":false")
     message(FATAL_ERROR "level ${LEVEL}: expected ${expected}, the replay ended with ${outcome}")
   endif()
 endforeach()
+
+run_level(replayed --replay ${RECORD})
+run_level(drawn --replay ${RECORD} --draw)
+if(NOT replayed STREQUAL world OR NOT drawn STREQUAL world)
+  message(FATAL_ERROR "level ${LEVEL}: the recorded replay ends in another world:\n"
+    "${world}\nreplayed:\n${replayed}\ndrawing every frame:\n${drawn}")
+endif()

@@ -1,0 +1,276 @@
+// Replays: what level play records, how it plays back, which files are kept,
+// and what damaged or foreign files get.
+#include "common/world_json.h"
+#include "flow/frame.h"
+#include "flow/level_play.h"
+#include "flow/menu_screen.h"
+#include "flow/replays.h"
+#include "level/replay.h"
+#include "platform/files.h"
+#include "support/fixture.h"
+#include "support/screens.h"
+#include "world/checksum.h"
+#include "world/world.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace Keys;
+
+namespace {
+
+// Gunners, a bubble vent (random numbers) and the way out after 1500 pixels.
+const char* const busyLevel = "SPACE: 500\nALIEN: 100\nBMAKER: 300\nSPACE: 300\nALIEN: 200\n"
+                              "SPACE: 700\nPORTAL: 0\n";
+
+class ReplayTest : public ScreenTest {
+  protected:
+    ScratchDir dir;
+
+    void SetUp() override {
+        writeEffectFiles();
+        ScreenTest::SetUp();
+        Pictures::sprites[Pic::player] = solid(48, 24);
+        Pictures::sprites[Pic::alien] = solid(32, 32);
+        Pictures::sprites[Pic::bubble] = solid(24, 24);
+        Pictures::sprites[Pic::bubbleMaker] = solid(40, 40);
+        Pictures::sprites[Pic::gem] = solid(16, 16);
+        Pictures::sprites[Pic::portal] = solid(16, 480);
+        MenuScreen::initMenus();
+        MenuScreen::screenCopy = makeImage(800, 480);
+        writeTextFile("data/levels/1.dat", busyLevel);
+        progress = {1, 7};
+    }
+    void TearDown() override {
+        freeSprite(MenuScreen::screenCopy);
+        ScreenTest::TearDown();
+    }
+
+    static std::vector<fs::path> replayFiles(const char* folder = Replays::folder) {
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (const auto& e : fs::directory_iterator(folder, error))
+            if (e.is_regular_file()) files.push_back(e.path());
+        return files;
+    }
+
+    static Replay::Record onlyReplay() {
+        std::vector<fs::path> files = replayFiles();
+        EXPECT_EQ(files.size(), 1u);
+        Replay::Record record;
+        std::string error;
+        if (!files.empty()) {
+            EXPECT_TRUE(Replays::load(files[0], record, error)) << error;
+        }
+        return record;
+    }
+
+    // Plays a record from its start; false at the first frame whose world differs.
+    static bool playsBack(const Replay::Record& record) {
+        Replays::loadStart(record.start);
+        Replay::Playback playback{record};
+        for (int frame = 1; !playback.done(); frame++) {
+            runFrame(playback.next());
+            if (!playback.matches(frame)) return false;
+        }
+        return Replay::outcomeNow() == record.outcome;
+    }
+};
+
+// Right and Space held for the level's first second and after the pause.
+void flyAndPause(double pauseAt, KeyText choice) {
+    Headless::holdKeyBetween(0, pauseAt - 0.1, Scan::right);
+    Headless::holdKeyBetween(0.3, pauseAt - 0.1, Scan::space);
+    Headless::pushKeyAt(pauseAt, escape());
+    Headless::pushKeyAt(pauseAt + 1, choice);
+    Headless::holdKeyBetween(pauseAt + 1.5, 60, Scan::right);
+    Headless::holdKeyBetween(pauseAt + 1.5, 60, Scan::up);
+}
+
+} // namespace
+
+TEST_F(ReplayTest, APlayedLevelWithAPauseRecordsAReplayThatEndsInTheSameWorld) {
+    flyAndPause(1.0, enter()); // "Continue Game"
+    playLevel();
+    ASSERT_NE(world.game.levelComplete, 0);
+    const World end = world;
+    std::string endJson = worldJson();
+    Replay::Record record = onlyReplay();
+    EXPECT_EQ(record.outcome, Replay::Outcome::complete);
+    EXPECT_EQ(record.frames, end.game.frameCount);
+    EXPECT_EQ(record.start.totalScore, 7);
+    EXPECT_GT(record.runs.size(), 3u);
+    EXPECT_EQ(record.checksums.size(), static_cast<size_t>(record.frames / 40));
+
+    world = World{};
+    EXPECT_TRUE(playsBack(record));
+    EXPECT_EQ(worldChecksum(world), worldChecksum(end));
+    EXPECT_EQ(worldJson(), endJson);
+}
+
+TEST_F(ReplayTest, QuittingFromThePauseMenuIsRecordedAsItsOutcome) {
+    flyAndPause(1.0, ch('2'));
+    Headless::pushKeyAt(2.2, ch('2'));
+    playLevel();
+    Replay::Record record = onlyReplay();
+    EXPECT_EQ(record.outcome, Replay::Outcome::quit);
+    EXPECT_EQ(record.runs.back().input.quit, true);
+    EXPECT_TRUE(playsBack(record));
+    EXPECT_NE(world.game.quitRequested, 0);
+}
+
+TEST_F(ReplayTest, AChangedFrameIsFoundAtTheNextChecksum) {
+    flyAndPause(1.0, enter());
+    playLevel();
+    Replay::Record record = onlyReplay();
+    ASSERT_GT(record.frames, 100);
+    // Frame 50 climbs where the player did not.
+    Replay::Record changed = record;
+    changed.runs.clear();
+    int frame = 0;
+    for (const Replay::Run& run : record.runs) {
+        for (int i = 0; i < run.frames; i++) {
+            FrameInput input = run.input;
+            if (++frame == 50) input.held ^= HeldKey::up;
+            changed.runs.push_back({1, input});
+        }
+    }
+    Replays::loadStart(changed.start);
+    Replay::Playback playback{changed};
+    int differsAt = 0;
+    for (int f = 1; !playback.done() && differsAt == 0; f++) {
+        runFrame(playback.next());
+        if (!playback.matches(f)) differsAt = f;
+    }
+    EXPECT_EQ(differsAt, 80);
+}
+
+TEST_F(ReplayTest, AChangedLevelFileOrPictureIsNamed) {
+    flyAndPause(1.0, enter());
+    playLevel();
+    Replay::Start recorded = onlyReplay().start;
+    EXPECT_EQ(Replay::difference(recorded, Replays::startHere(recorded)), "");
+    writeTextFile("data/levels/1.dat", std::string(busyLevel) + "ALIEN: 50\n");
+    EXPECT_EQ(Replay::difference(recorded, Replays::startHere(recorded)),
+              "the level file of level 1 differs");
+    writeTextFile("data/levels/1.dat", busyLevel);
+    Pictures::sprites[Pic::alien].row(3)[3] = colorKey;
+    EXPECT_EQ(Replay::difference(recorded, Replays::startHere(recorded)),
+              "the picture 'alien' differs");
+    Replay::Start older = recorded;
+    older.gameVersion = "0.9.0";
+    EXPECT_EQ(Replay::difference(older, recorded).rfind("it was made by Zyndrax 0.9.0", 0), 0u);
+}
+
+// Only the best completed run of a level is kept as its best: more gems and
+// health first, then fewer frames.
+TEST_F(ReplayTest, TheBestCompletedRunIsKeptPerLevel) {
+    Replay::Record a;
+    a.start = Replays::startHere({"", 1, 0, 0, 0, 0, {}});
+    struct Case {
+        int gems, health, frames;
+        Replay::Outcome outcome;
+        int bestFramesAfter;
+    } cases[] = {
+        {3, 5, 100, Replay::Outcome::complete, 100}, // the first
+        {3, 5, 120, Replay::Outcome::complete, 100}, // as good, slower
+        {3, 5, 90, Replay::Outcome::complete, 90},   // as good, faster
+        {2, 5, 10, Replay::Outcome::complete, 90},   // fewer gems
+        {9, 9, 10, Replay::Outcome::destroyed, 90},  // not completed
+        {4, 5, 500, Replay::Outcome::complete, 500}, // more gems
+    };
+    for (const Case& c : cases) {
+        Replay::Record r = a;
+        r.gems = c.gems, r.health = c.health, r.frames = c.frames, r.outcome = c.outcome;
+        r.runs = {{c.frames, {}}};
+        r.checksums.assign(c.frames / 40, 0);
+        Replays::keepIfBest(r);
+        Replay::Record best;
+        std::string error;
+        ASSERT_TRUE(Replays::load(Replays::bestFile(1), best, error)) << error;
+        EXPECT_EQ(best.frames, c.bestFramesAfter) << c.gems << " " << c.frames;
+    }
+}
+
+TEST_F(ReplayTest, OnlyTheFiftyNewestOrdinaryReplaysAreKept) {
+    fs::create_directories(Replays::bestFolder);
+    writeTextFile(Replays::bestFile(3), "kept");
+    writeTextFile("replays/notes.txt", "kept");
+    auto now = fs::file_time_type::clock::now();
+    for (int i = 0; i < 55; i++) {
+        std::string name = "replays/old" + std::to_string(i) + ".zyr";
+        writeTextFile(name, "x");
+        fs::last_write_time(name, now - std::chrono::hours(100 - i));
+    }
+    Replays::pruneOldReplays();
+    std::vector<fs::path> left = replayFiles();
+    EXPECT_EQ(left.size(), 51u); // 50 replays and the notes
+    for (int i = 0; i < 5; i++)
+        EXPECT_FALSE(fs::exists("replays/old" + std::to_string(i) + ".zyr"));
+    EXPECT_TRUE(fs::exists("replays/old5.zyr"));
+    EXPECT_TRUE(fs::exists(Replays::bestFile(3)));
+}
+
+// Every kind of damage gets a reason, and nothing is made for what a file only
+// claims to hold.
+TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
+    Replay::Record good;
+    good.start = {"1.0.0", 4, 10, 100, 77, 99, {{"alien", 5}, {"obstacle ROCK", 6}}};
+    good.outcome = Replay::Outcome::destroyed;
+    good.frames = 85, good.gems = 2, good.health = 0;
+    good.runs = {{40, {HeldKey::right, {}, false}},
+                 {1, {0, KeyText::character(27), false}},
+                 {44, {HeldKey::up | HeldKey::space, KeyText::extended(72), false}}};
+    good.checksums = {11, 22};
+    good.finalChecksum = 33;
+    std::string bytes = Replay::encode(good);
+
+    Replay::Record back;
+    std::string error;
+    ASSERT_TRUE(Replay::decode(bytes, back, error)) << error;
+    EXPECT_EQ(Replay::encode(back), bytes);
+
+    // Rewrites a field and the hash at the end, as a forger would.
+    auto forged = [&](size_t at, std::string field) {
+        std::string f = bytes;
+        f.replace(at, field.size(), field);
+        f.resize(f.size() - 8);
+        Checksum c;
+        c.text(f);
+        for (int i = 0; i < 8; i++) f += static_cast<char>(c.value >> (8 * i));
+        return f;
+    };
+    size_t runCountAt = bytes.size() - 8 - 8 - 8 * 2 - 4 - 3 * 6 - 4;
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "it is not a replay"},
+        {"a key script", "1-200 right\n", "it is not a replay"},
+        {"the magic alone", bytes.substr(0, 8), "it is truncated"},
+        {"cut in its runs", bytes.substr(0, bytes.size() - 30), "it is truncated or damaged"},
+        {"cut by a byte", bytes.substr(0, bytes.size() - 1), "it is truncated or damaged"},
+        {"a flipped byte",
+         [&] {
+             std::string f = bytes;
+             f[40] ^= 4;
+             return f;
+         }(),
+         "it is damaged (its checksum does not match)"},
+        {"a newer format", forged(8, std::string("\x02\x00", 2)),
+         "it is of replay format 2, this game reads format 1"},
+        {"four billion runs", forged(runCountAt, std::string("\xff\xff\xff\xff", 4)),
+         "it is truncated or corrupt"},
+        {"frames that do not add up", forged(runCountAt + 4, std::string("\x05", 1)),
+         "its frames do not add up"},
+        {"a byte more", bytes + "x", "it is truncated or damaged"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(Replay::decode(c.file, back, error)) << c.what;
+        EXPECT_EQ(error, c.says) << c.what;
+        EXPECT_TRUE(back.runs.empty()) << c.what;
+    }
+}
