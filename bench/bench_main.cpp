@@ -7,6 +7,8 @@
 #include "common/key_script.h"
 #include "common/stress_scene.h"
 #include "flow/frame.h"
+#include "flow/replays.h"
+#include "level/replay.h"
 #include "flow/level_outcome.h"
 #include "flow/menu_screen.h"
 #include "main/program.h"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -176,19 +179,40 @@ std::vector<int> shippedLevels() {
     return levels;
 }
 
-// Frames of every shipped level in turn, up to 1000 frames of each.
+double secondsOf(const std::function<void()>& work) {
+    auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Frames of every shipped level in turn, up to 1000 frames of each. Every frame
+// is also played from the same world as level play plays it, recording it for
+// its replay, so that the two are timed side by side.
 void levelFrame(benchmark::State& state) {
     startHeadlessGame();
     std::vector<int> levels = shippedLevels();
     size_t next = 0;
-    auto nextLevel = [&] { loadHeadlessLevel(levels[next++ % levels.size()], 100, 0); };
+    auto nextLevel = [&] {
+        loadHeadlessLevel(levels[next++ % levels.size()], 100, 0);
+        Replays::beginRecording();
+    };
     nextLevel();
-    timed(
-        state, "level frame",
-        [&] {
-            if (world.game.frameCount >= 1000 || headlessLevelOver()) nextLevel();
-        },
-        [] { runHeadlessFrame(pilotKeys()); });
+    for (auto _ : state) {
+        if (world.game.frameCount >= 1000 || headlessLevelOver()) nextLevel();
+        const World before = world;
+        FrameInput input{pilotKeys(), {}, false};
+        double plain = secondsOf([&] { runHeadlessFrame(input.held); });
+        world = before;
+        double recorded = secondsOf([&] {
+            Replay::Recorder::input(input);
+            runFrame(input);
+            Replay::Recorder::afterUpdates();
+            drawAll();
+        });
+        state.SetIterationTime(plain);
+        samples["level frame"].push_back(plain * 1000);
+        samples["level frame, recorded"].push_back(recorded * 1000);
+    }
     stopHeadlessGame();
 }
 
@@ -306,6 +330,8 @@ void printSideBySide() {
     row("colour key 320 x 320", "keyed", "sdl keyed", 0, "ratio <= 1");
     row("stress frame (update + draw)", "stress frame", nullptr, 25, "<= 2.5 ms");
     row("shipped level frame", "level frame", nullptr, 25, "<= 0.5 ms");
+    row("  the same, recorded for its replay", "level frame, recorded", "level frame", 0,
+        "ratio <= 1.02");
     row("grey copy and fade, no sleeps", "grey fade", nullptr, 100, "< 100 ms");
     row("start-up to the first menu pass", "startup", nullptr, 100, "< 100 ms");
     row("keys of 100000 frames, script lines", "keys, 100000 lines", "keys, 1 line", 0,
@@ -322,6 +348,7 @@ void printSummary() {
     line("colorkey_vs_sdl", ratio("keyed", "sdl keyed"));
     line("stress_frame_ms", median("stress frame"));
     line("level_frame_ms", median("level frame"));
+    line("level_recorded_vs_plain", ratio("level frame, recorded", "level frame"));
     line("grey_fade_ms", median("grey fade"));
     line("startup_ms", median("startup"));
     line("keys_100000_lines_vs_1", ratio("keys, 100000 lines", "keys, 1 line"));

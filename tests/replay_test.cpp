@@ -7,7 +7,7 @@
 #include "flow/replays.h"
 #include "level/replay.h"
 #include "platform/files.h"
-#include "support/fixture.h"
+#include "support/scene.h"
 #include "support/screens.h"
 #include "world/checksum.h"
 #include "world/world.h"
@@ -24,18 +24,10 @@ namespace {
 const char* const busyLevel = "SPACE: 500\nALIEN: 100\nBMAKER: 300\nSPACE: 300\nALIEN: 200\n"
                               "SPACE: 700\nPORTAL: 0\n";
 
-class ReplayTest : public ScreenTest {
+class ReplayTest : public SceneTest {
   protected:
-    ScratchDir dir;
-
     void SetUp() override {
-        writeEffectFiles();
-        ScreenTest::SetUp();
-        Pictures::sprites[Pic::player] = solid(48, 24);
-        Pictures::sprites[Pic::alien] = solid(32, 32);
-        Pictures::sprites[Pic::bubble] = solid(24, 24);
-        Pictures::sprites[Pic::bubbleMaker] = solid(40, 40);
-        Pictures::sprites[Pic::gem] = solid(16, 16);
+        SceneTest::SetUp();
         Pictures::sprites[Pic::portal] = solid(16, 480);
         MenuScreen::initMenus();
         MenuScreen::screenCopy = makeImage(800, 480);
@@ -43,8 +35,9 @@ class ReplayTest : public ScreenTest {
         progress = {1, 7};
     }
     void TearDown() override {
+        EXPECT_LT(Headless::now(), 3600.0) << "a screen waited for a key that never came";
         freeSprite(MenuScreen::screenCopy);
-        ScreenTest::TearDown();
+        SceneTest::TearDown();
     }
 
     static std::vector<fs::path> replayFiles(const char* folder = Replays::folder) {
