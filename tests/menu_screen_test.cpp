@@ -2,7 +2,7 @@
 // before it opened.
 #include "entities/background.h"
 #include "flow/menu_screen.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/screens.h"

@@ -2,7 +2,7 @@
 // dead zone, the pad beside the keyboard, and the whole game played with it.
 #include "flow/level_play.h"
 #include "main/program.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/screens.h"

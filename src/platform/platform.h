@@ -1,7 +1,8 @@
-// The platform: window and screen, keyboard and game pad, clock. Two backends implement it:
-// the real one over SDL (sdl_platform.cpp) and a headless one for tests and tools
-// (headless_platform.cpp). The game cannot tell which one it runs on. The SDL
-// window's own keys (fullscreen, the F12 screenshot) never reach the game.
+// The platform: window and screen, keyboard and game pad, clock. Each backend
+// implements it in a folder of its own: the real one over SDL (sdl/) and a
+// headless one for tests and tools (headless/). The game cannot tell which one
+// it runs on. The SDL window's own keys (fullscreen, the F12 screenshot) never
+// reach the game.
 #pragma once
 
 #include "image.h"

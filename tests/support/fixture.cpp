@@ -3,8 +3,8 @@
 
 #include "audio/sound.h"
 #include "main/program.h"
-#include "platform/headless.h"
-#include "platform/silent.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/silent.h"
 #include "scores/high_scores.h"
 #include "world/world.h"
 

@@ -1,7 +1,7 @@
 // The SDL backend's game pads.
 #include "sdl_pads.h"
 
-#include "pad_keys.h"
+#include "platform/pad_keys.h"
 
 namespace SdlPads {
 

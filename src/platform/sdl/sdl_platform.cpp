@@ -1,9 +1,9 @@
 // The real backend: an SDL window showing the framebuffer scaled to fit, the
 // keyboard and game pads from SDL's events, and SDL's clock.
-#include "bmp.h"
-#include "key_queue.h"
-#include "platform.h"
-#include "screenshot.h"
+#include "platform/bmp.h"
+#include "platform/key_queue.h"
+#include "platform/platform.h"
+#include "platform/screenshot.h"
 #include "sdl_pads.h"
 
 #include <SDL2/SDL.h>
