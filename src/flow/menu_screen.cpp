@@ -2,8 +2,8 @@
 #include "menu_screen.h"
 
 #include "entities/background.h"
+#include "platform/key_release.h"
 #include "platform/platform.h"
-#include "world/key_release.h"
 #include "world/numbers.h"
 #include "world/sprite.h"
 

@@ -3,8 +3,8 @@
 
 #include "entities/background.h"
 #include "platform/files.h"
+#include "platform/key_release.h"
 #include "platform/platform.h"
-#include "world/key_release.h"
 #include "world/numbers.h"
 
 #include <vector>
