@@ -29,108 +29,56 @@ struct State {
 
 State s;
 
-// SDL's scan codes as PC set-1 scan codes (0 for keys the game never sees).
-int pcScanCode(SDL_Scancode code) {
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return 2 + (code - SDL_SCANCODE_1);
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) return 59 + (code - SDL_SCANCODE_F1);
-    static const char letters[] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                   49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return letters[code - SDL_SCANCODE_A];
-    switch (code) {
-    case SDL_SCANCODE_ESCAPE:
-        return 1;
-    case SDL_SCANCODE_0:
-        return 11;
-    case SDL_SCANCODE_MINUS:
-        return 12;
-    case SDL_SCANCODE_EQUALS:
-        return 13;
-    case SDL_SCANCODE_BACKSPACE:
-        return 14;
-    case SDL_SCANCODE_TAB:
-        return 15;
-    case SDL_SCANCODE_LEFTBRACKET:
-        return 26;
-    case SDL_SCANCODE_RIGHTBRACKET:
-        return 27;
-    case SDL_SCANCODE_RETURN:
-        return 28;
-    case SDL_SCANCODE_KP_ENTER:
-        return 28;
-    case SDL_SCANCODE_LCTRL:
-        return 29;
-    case SDL_SCANCODE_RCTRL:
-        return 29;
-    case SDL_SCANCODE_SEMICOLON:
-        return 39;
-    case SDL_SCANCODE_APOSTROPHE:
-        return 40;
-    case SDL_SCANCODE_GRAVE:
-        return 41;
-    case SDL_SCANCODE_LSHIFT:
-        return 42;
-    case SDL_SCANCODE_BACKSLASH:
-        return 43;
-    case SDL_SCANCODE_COMMA:
-        return 51;
-    case SDL_SCANCODE_PERIOD:
-        return 52;
-    case SDL_SCANCODE_SLASH:
-        return 53;
-    case SDL_SCANCODE_RSHIFT:
-        return 54;
-    case SDL_SCANCODE_LALT:
-        return 56;
-    case SDL_SCANCODE_RALT:
-        return 56;
-    case SDL_SCANCODE_SPACE:
-        return 57;
-    case SDL_SCANCODE_HOME:
-        return 71;
-    case SDL_SCANCODE_UP:
-        return 72;
-    case SDL_SCANCODE_PAGEUP:
-        return 73;
-    case SDL_SCANCODE_LEFT:
-        return 75;
-    case SDL_SCANCODE_RIGHT:
-        return 77;
-    case SDL_SCANCODE_END:
-        return 79;
-    case SDL_SCANCODE_DOWN:
-        return 80;
-    case SDL_SCANCODE_PAGEDOWN:
-        return 81;
-    case SDL_SCANCODE_INSERT:
-        return 82;
-    case SDL_SCANCODE_DELETE:
-        return 83;
-    case SDL_SCANCODE_F11:
-        return 87;
-    case SDL_SCANCODE_F12:
-        return 88;
-    default:
-        return 0;
-    }
-}
+// What a key press puts into the key buffer: nothing (printable characters come
+// from the text events), one character, or an extended key, 255 and its scan code.
+constexpr unsigned char untyped = 0;
+constexpr unsigned char extended = 255;
 
-// Keys that reach the buffer as two characters, 255 and the scan code.
-bool isExtendedKey(SDL_Scancode code) {
-    switch (code) {
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_HOME:
-    case SDL_SCANCODE_END:
-    case SDL_SCANCODE_PAGEUP:
-    case SDL_SCANCODE_PAGEDOWN:
-    case SDL_SCANCODE_INSERT:
-    case SDL_SCANCODE_DELETE:
-        return true;
-    default:
-        return code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10;
-    }
+struct KeyMapping {
+    SDL_Scancode sdl;
+    unsigned char pc; // its PC set-1 scan code
+    unsigned char typed = untyped;
+};
+
+// The keys the game knows; every other key is scan code 0, which the game never sees.
+// clang-format off
+constexpr KeyMapping keyMap[] = {
+    {SDL_SCANCODE_ESCAPE, 1, KeyCode::escape},
+    {SDL_SCANCODE_1, 2}, {SDL_SCANCODE_2, 3}, {SDL_SCANCODE_3, 4}, {SDL_SCANCODE_4, 5},
+    {SDL_SCANCODE_5, 6}, {SDL_SCANCODE_6, 7}, {SDL_SCANCODE_7, 8}, {SDL_SCANCODE_8, 9},
+    {SDL_SCANCODE_9, 10}, {SDL_SCANCODE_0, 11}, {SDL_SCANCODE_MINUS, 12}, {SDL_SCANCODE_EQUALS, 13},
+    {SDL_SCANCODE_BACKSPACE, 14, KeyCode::backspace}, {SDL_SCANCODE_TAB, 15},
+    {SDL_SCANCODE_Q, 16}, {SDL_SCANCODE_W, 17}, {SDL_SCANCODE_E, 18}, {SDL_SCANCODE_R, 19},
+    {SDL_SCANCODE_T, 20}, {SDL_SCANCODE_Y, 21}, {SDL_SCANCODE_U, 22}, {SDL_SCANCODE_I, 23},
+    {SDL_SCANCODE_O, 24}, {SDL_SCANCODE_P, 25}, {SDL_SCANCODE_LEFTBRACKET, 26},
+    {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_RETURN, 28, KeyCode::enter},
+    {SDL_SCANCODE_KP_ENTER, 28, KeyCode::enter}, {SDL_SCANCODE_LCTRL, 29}, {SDL_SCANCODE_RCTRL, 29},
+    {SDL_SCANCODE_A, 30}, {SDL_SCANCODE_S, 31}, {SDL_SCANCODE_D, 32}, {SDL_SCANCODE_F, 33},
+    {SDL_SCANCODE_G, 34}, {SDL_SCANCODE_H, 35}, {SDL_SCANCODE_J, 36}, {SDL_SCANCODE_K, 37},
+    {SDL_SCANCODE_L, 38}, {SDL_SCANCODE_SEMICOLON, 39}, {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41}, {SDL_SCANCODE_LSHIFT, 42}, {SDL_SCANCODE_BACKSLASH, 43},
+    {SDL_SCANCODE_Z, 44}, {SDL_SCANCODE_X, 45}, {SDL_SCANCODE_C, 46}, {SDL_SCANCODE_V, 47},
+    {SDL_SCANCODE_B, 48}, {SDL_SCANCODE_N, 49}, {SDL_SCANCODE_M, 50}, {SDL_SCANCODE_COMMA, 51},
+    {SDL_SCANCODE_PERIOD, 52}, {SDL_SCANCODE_SLASH, 53}, {SDL_SCANCODE_RSHIFT, 54},
+    {SDL_SCANCODE_LALT, 56}, {SDL_SCANCODE_RALT, 56}, {SDL_SCANCODE_SPACE, 57},
+    {SDL_SCANCODE_F1, 59, extended}, {SDL_SCANCODE_F2, 60, extended},
+    {SDL_SCANCODE_F3, 61, extended}, {SDL_SCANCODE_F4, 62, extended},
+    {SDL_SCANCODE_F5, 63, extended}, {SDL_SCANCODE_F6, 64, extended},
+    {SDL_SCANCODE_F7, 65, extended}, {SDL_SCANCODE_F8, 66, extended},
+    {SDL_SCANCODE_F9, 67, extended}, {SDL_SCANCODE_F10, 68, extended},
+    {SDL_SCANCODE_HOME, 71, extended}, {SDL_SCANCODE_UP, 72, extended},
+    {SDL_SCANCODE_PAGEUP, 73, extended}, {SDL_SCANCODE_LEFT, 75, extended},
+    {SDL_SCANCODE_RIGHT, 77, extended}, {SDL_SCANCODE_END, 79, extended},
+    {SDL_SCANCODE_DOWN, 80, extended}, {SDL_SCANCODE_PAGEDOWN, 81, extended},
+    {SDL_SCANCODE_INSERT, 82, extended}, {SDL_SCANCODE_DELETE, 83, extended},
+    {SDL_SCANCODE_F11, 87}, {SDL_SCANCODE_F12, 88},
+};
+// clang-format on
+
+KeyMapping mappingOf(SDL_Scancode code) {
+    for (const KeyMapping& k : keyMap)
+        if (k.sdl == code) return k;
+    return {code, 0};
 }
 
 void toggleFullscreen() {
@@ -152,26 +100,15 @@ bool windowKey(const SDL_KeyboardEvent& key) {
 
 void keyDown(const SDL_KeyboardEvent& key) {
     if (windowKey(key)) return;
-    int pc = pcScanCode(key.keysym.scancode);
-    if (pc > 0) {
-        s.down[pc] = true;
-        s.pressedSinceAsked[pc] = true;
+    KeyMapping k = mappingOf(key.keysym.scancode);
+    if (k.pc > 0) {
+        s.down[k.pc] = true;
+        s.pressedSinceAsked[k.pc] = true;
     }
-    // Printable characters come from the text events.
-    switch (key.keysym.scancode) {
-    case SDL_SCANCODE_BACKSPACE:
-        s.buffer.push(KeyText::character(KeyCode::backspace));
-        break;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-        s.buffer.push(KeyText::character(KeyCode::enter));
-        break;
-    case SDL_SCANCODE_ESCAPE:
-        s.buffer.push(KeyText::character(KeyCode::escape));
-        break;
-    default:
-        if (isExtendedKey(key.keysym.scancode)) s.buffer.push(KeyText::extended(pc));
-    }
+    if (k.typed == extended)
+        s.buffer.push(KeyText::extended(k.pc));
+    else if (k.typed != untyped)
+        s.buffer.push(KeyText::character(k.typed));
 }
 
 void textInput(const char* text) {
@@ -200,11 +137,9 @@ void pumpEvents() {
         case SDL_KEYDOWN:
             keyDown(e.key);
             break;
-        case SDL_KEYUP: {
-            int pc = pcScanCode(e.key.keysym.scancode);
-            if (pc > 0) s.down[pc] = false;
+        case SDL_KEYUP:
+            s.down[mappingOf(e.key.keysym.scancode).pc] = false;
             break;
-        }
         case SDL_TEXTINPUT:
             textInput(e.text.text);
             break;
