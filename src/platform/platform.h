@@ -25,7 +25,8 @@ void lockScreen();
 void unlockScreen();
 
 // Whether the key with this PC scan code is down, or was pressed since the last ask.
-// A game pad holds keys too (pad_keys.h); a key held on either counts.
+// A game pad holds keys too (pad_keys.h); a key held on either counts. Scan code 0
+// (the keys the game does not know) and codes out of range are never held.
 bool keyHeld(int scanCode);
 // Takes the next key from the key buffer; empty when none waits.
 KeyText nextKey();

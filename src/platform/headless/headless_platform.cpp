@@ -112,7 +112,7 @@ void unlockScreen() {
 }
 
 bool keyHeld(int scanCode) {
-    if (scanCode < 0 || scanCode >= Scan::count) return false;
+    if (scanCode <= 0 || scanCode >= Scan::count) return false;
     deliver();
     bool pad = PadKeys::held(state().pad, scanCode);
     return state().held[scanCode] || scriptedHold(scanCode) || pad;
