@@ -9,6 +9,8 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -152,10 +154,35 @@ void pumpEvents() {
     }
 }
 
+constexpr const char* iconPath = "data/gfx/icon.bmp";
+// X refuses a much larger window icon with an error that ends the game.
+constexpr int largestIcon = 256;
+
+// At most largestIcon on either side, the shape kept; each pixel is the nearest
+// one of the picture, so the colour key stays exact.
+Image shrunk(const Image& icon) {
+    int longest = std::max(icon.width, icon.height);
+    int width = std::max(1, icon.width * largestIcon / longest);
+    int height = std::max(1, icon.height * largestIcon / longest);
+    Image out = makeImage(width, height);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            out.row(y)[x] = icon.row(y * icon.height / height)[x * icon.width / width];
+    return out;
+}
+
 // The window's icon, from the game's own picture; magenta stays see-through.
 void setIcon() {
-    Image icon = loadBmp("data/gfx/icon.bmp");
+    Image icon = loadBmp(iconPath);
     if (icon.empty()) return;
+    if (icon.width > largestIcon || icon.height > largestIcon) {
+        Image small = shrunk(icon);
+        std::fprintf(
+            stderr,
+            "zyndrax: %s is %d x %d pixels, too large for a window icon: shown at %d x %d\n",
+            iconPath, icon.width, icon.height, small.width, small.height);
+        icon = std::move(small);
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         icon.pixels.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return;
@@ -164,13 +191,41 @@ void setIcon() {
     SDL_FreeSurface(surface);
 }
 
+// The video drivers that show a window, in SDL's own order, each tried only
+// where its display is named. Left to itself SDL falls back to an off-screen
+// driver, and the game would run where nobody can see or play it.
+struct WindowDriver {
+    const char* name;
+    const char* display;
+};
+constexpr WindowDriver windowDrivers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// SDL's video on a driver that shows a window, or on the one SDL_VIDEODRIVER names.
+bool startVideo() {
+    if (isSet("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    bool started = false;
+    for (const WindowDriver& d : windowDrivers) {
+        if (started || !isSet(d.display)) continue;
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, d.name, SDL_HINT_OVERRIDE);
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return started;
+}
+
 } // namespace
 
 namespace Platform {
 
 bool openWindow() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "zyndrax: cannot open a window: %s\n", SDL_GetError());
+    if (!startVideo()) {
+        std::fprintf(stderr, "zyndrax: no display could be opened: %s\n", SDL_GetError());
         return false;
     }
     s.window = SDL_CreateWindow("Zyndrax", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
