@@ -12,9 +12,9 @@
 #include "flow/level_outcome.h"
 #include "flow/menu_screen.h"
 #include "main/program.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/silent.h"
 #include "platform/platform.h"
-#include "platform/silent.h"
 #include "world/pictures.h"
 #include "world/world.h"
 

@@ -1,7 +1,7 @@
 // The music playlist on any text, then songs chosen from it and played.
 #include "audio/sound.h"
 #include "fuzz_support.h"
-#include "platform/silent.h"
+#include "platform/headless/silent.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 #include "common/headless_game.h"
 #include "common/stress_scene.h"
 #include "common/world_json.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "world/world.h"
 

@@ -3,7 +3,7 @@
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "main/program.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/screens.h"

@@ -1,7 +1,7 @@
 // The high-score table: its file, the insertion rule, the name screen and the
 // table screen.
 #include "entities/background.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "scores/high_scores.h"
 #include "support/fixture.h"

@@ -1,8 +1,10 @@
 // The drawing rules every picture on the screen depends on.
 #include "platform/image.h"
 
+#include <cfenv>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -157,6 +159,22 @@ TEST(DrawPosition, HalvesRoundAwayFromZero) {
     Image target = makeImage(4, 1, opaqueBlack);
     drawKeyed(target, makeImage(1, 1, opaqueWhite), 1.5f, 0);
     EXPECT_EQ(target.pixels[2], opaqueWhite);
+}
+
+// Plainly 0, by no library rounding, which leaves a NaN's result unspecified and
+// flags the operation as invalid.
+TEST(DrawPosition, ANaNPositionIsDrawnAtZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float v : {nan, -nan}) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_EQ(pixelPosition(v), 0);
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID));
+    }
+    Image target = makeImage(3, 3, opaqueBlack);
+    drawKeyed(target, makeImage(1, 1, opaqueWhite), nan, nan);
+    drawKeyed(target, makeImage(1, 1, 0xFF0000FF), 2, -nan);
+    EXPECT_EQ(target.row(0)[0], opaqueWhite);
+    EXPECT_EQ(target.row(0)[2], 0xFF0000FFu);
 }
 
 TEST(DrawPosition, PicturesClipAtEveryEdge) {

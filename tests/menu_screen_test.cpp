@@ -2,11 +2,10 @@
 // before it opened.
 #include "entities/background.h"
 #include "flow/menu_screen.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/screens.h"
-#include "world/key_release.h"
 #include "world/sprite.h"
 
 #include <vector>
@@ -112,45 +111,6 @@ TEST_F(MenuTest, OpensOnlyOnceHeldKeysAreReleased) {
     EXPECT_LT(Headless::now(), 2.3);
     // The first pass came after the wait: every pass read one key 20 ms apart.
     EXPECT_LE(Headless::presentCount(), 12);
-}
-
-TEST_F(MenuTest, KeyReleaseReturnsAtOnceWhenNothingWaits) {
-    Headless::setHeld(Scan::down, true); // the Down arrow is not watched
-    Headless::pushKeyAt(0.01, enter());
-    waitForKeyRelease();
-    EXPECT_EQ(Headless::now(), 0);
-    Headless::advance(0.01);
-    EXPECT_TRUE(Platform::nextKey().is(KeyCode::enter));
-}
-
-TEST_F(MenuTest, KeyReleaseWaitsForEveryWatchedKey) {
-    for (int code : {Scan::up, Scan::right, Scan::left, Scan::space}) {
-        Headless::reset();
-        Headless::holdKeyBetween(0, 1.0, code);
-        Headless::pushKeyAt(0.5, ch('x'));
-        waitForKeyRelease();
-        EXPECT_GE(Headless::now(), 1.5) << code;
-        EXPECT_LT(Headless::now(), 1.6) << code;
-        EXPECT_TRUE(Platform::nextKey().empty()) << code;
-    }
-}
-
-// A key arriving during the half second starts the wait over.
-TEST_F(MenuTest, KeyReleaseDrainsKeysThatKeepComing) {
-    Headless::pushKey(ch('a'));
-    Headless::pushKeyAt(0.3, ch('b'));
-    Headless::pushKeyAt(0.7, ch('c'));
-    waitForKeyRelease();
-    EXPECT_DOUBLE_EQ(Headless::now(), 1.5);
-    EXPECT_TRUE(Platform::nextKey().empty());
-}
-
-TEST_F(MenuTest, KeyReleaseEndsOnACloseRequest) {
-    Headless::holdKeyBetween(0, 1000, Scan::up);
-    Headless::requestCloseAt(2.0);
-    waitForKeyRelease();
-    EXPECT_GE(Headless::now(), 2.0);
-    EXPECT_LT(Headless::now(), 2.1);
 }
 
 TEST_F(MenuTest, CloseRequestLeavesTheMenu) {

@@ -1,7 +1,7 @@
 // Missiles: flight, every target under the point, leaving the screen.
 #include "audio/sound.h"
 #include "entities/missiles.h"
-#include "platform/silent.h"
+#include "platform/headless/silent.h"
 #include "support/scene.h"
 #include "world/world.h"
 

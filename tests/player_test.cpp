@@ -8,9 +8,9 @@
 #include "entities/portals.h"
 #include "flow/frame.h"
 #include "level/loader.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/silent.h"
 #include "platform/platform.h"
-#include "platform/silent.h"
 #include "support/fixture.h"
 #include "world/world.h"
 

@@ -2,9 +2,9 @@
 #include "audio/sound.h"
 #include "main/program.h"
 #include "platform/font.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/silent.h"
 #include "platform/platform.h"
-#include "platform/silent.h"
 #include "support/scene.h"
 #include "world/world.h"
 

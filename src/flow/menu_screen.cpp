@@ -1,8 +1,8 @@
 // The menu screen.
 #include "menu_screen.h"
 
+#include "platform/key_release.h"
 #include "platform/platform.h"
-#include "world/key_release.h"
 #include "world/numbers.h"
 #include "world/pictures.h"
 #include "world/screen_frame.h"

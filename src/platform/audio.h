@@ -1,6 +1,6 @@
 // The sound device: effects and songs by handle, 0 being the empty handle, which
-// every call accepts and ignores. Two backends: SDL2_mixer (sdl_audio.cpp) and a
-// silent one that records the calls (silent_audio.cpp).
+// every call accepts and ignores. Two backends: SDL2_mixer (sdl/sdl_audio.cpp) and
+// a silent one that records the calls (headless/silent_audio.cpp).
 #pragma once
 
 #include <string>

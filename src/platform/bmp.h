@@ -4,10 +4,17 @@
 #include "image.h"
 
 #include <string>
-
-// Loads a BMP file as opaque 32-bit colours. The size comes from the file's
-// header; a missing, truncated or corrupt file, or a size below 1 or beyond
-// maxPictureSide on a side, gives an empty picture. Never writes a file.
-Image loadBmp(const std::string& path);
+#include <string_view>
 
 constexpr int maxPictureSide = 16384;
+
+// Loads a BMP file as opaque 32-bit colours. It reads uncompressed 8-bit
+// (palette), 24-bit and 32-bit pictures (for 32 bits also with byte-sized
+// colour masks), stored bottom-up or top-down, with the 12, 40, 108 or 124 byte
+// header. Anything else, a missing, truncated or corrupt file, or a size below
+// 1 or beyond maxPictureSide on a side, gives an empty picture; nothing is
+// allocated for a picture before the file is known to hold all of it.
+Image loadBmp(const std::string& path);
+
+// The same from the bytes of a file.
+Image decodeBmp(std::string_view file);

@@ -18,7 +18,7 @@ Image makeImage(int width, int height, uint32_t fill) {
 }
 
 int pixelPosition(float v) {
-    if (v != v) return static_cast<int>(std::lround(v)); // NaN, as the library has it
+    if (v != v) return 0; // NaN
     // Far-off positions only need to stay far off; clamping keeps the conversion defined.
     double d = std::clamp(v, -1.0e9f, 1.0e9f);
     // A float plus a half is exact in a double, so truncating it rounds as lround

@@ -1,7 +1,7 @@
 // Pictures and the screen: 32-bit 0xAARRGGBB pixels in our own memory, and the
 // routines that draw into them. Every position handed in is a float that is
-// rounded to the nearest pixel, halves away from zero; everything clips at the
-// edges of the target.
+// rounded to the nearest pixel, halves away from zero (a NaN position is drawn
+// at 0); everything clips at the edges of the target.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,7 @@ struct Image {
 // A new picture filled with one colour; without a colour it is wholly transparent.
 Image makeImage(int width, int height, uint32_t fill = colorKey);
 
-// The pixel grid position that a float position stands for.
+// The pixel grid position that a float position stands for; 0 for a NaN.
 int pixelPosition(float v);
 
 void drawKeyed(Image& target, const Image& picture, float x, float y);

@@ -1,7 +1,8 @@
-// The platform: window and screen, keyboard and game pad, clock. Two backends implement it:
-// the real one over SDL (sdl_platform.cpp) and a headless one for tests and tools
-// (headless_platform.cpp). The game cannot tell which one it runs on. The SDL
-// window's own keys (fullscreen, the F12 screenshot) never reach the game.
+// The platform: window and screen, keyboard and game pad, clock. Each backend
+// implements it in a folder of its own: the real one over SDL (sdl/) and a
+// headless one for tests and tools (headless/). The game cannot tell which one
+// it runs on. The SDL window's own keys (fullscreen, the F12 screenshot) never
+// reach the game.
 #pragma once
 
 #include "image.h"
@@ -24,7 +25,8 @@ void lockScreen();
 void unlockScreen();
 
 // Whether the key with this PC scan code is down, or was pressed since the last ask.
-// A game pad holds keys too (pad_keys.h); a key held on either counts.
+// A game pad holds keys too (pad_keys.h); a key held on either counts. Scan code 0
+// (the keys the game does not know) and codes out of range are never held.
 bool keyHeld(int scanCode);
 // Takes the next key from the key buffer; empty when none waits.
 KeyText nextKey();

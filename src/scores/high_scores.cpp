@@ -2,8 +2,8 @@
 #include "high_scores.h"
 
 #include "platform/files.h"
+#include "platform/key_release.h"
 #include "platform/platform.h"
-#include "world/key_release.h"
 #include "world/numbers.h"
 #include "world/pictures.h"
 #include "world/screen_frame.h"

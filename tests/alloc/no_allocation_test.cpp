@@ -4,9 +4,9 @@
 #include "alloc/count_allocations.h"
 #include "flow/level_play.h"
 #include "main/program.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/silent.h"
 #include "platform/keys.h"
-#include "platform/silent.h"
 #include "support/scratch_dir.h"
 #include "world/world.h"
 

@@ -1,6 +1,8 @@
-// The SDL backend's window events on SDL's dummy video driver: a focus loss
-// brings an Escape only while the game asks for it, and F12 writes the next
-// frame shown as a screenshot without reaching the game.
+// The SDL backend's window events on SDL's dummy video driver: SDL's keys as the
+// PC scan codes the game holds them by and what each press puts into the key
+// buffer, a focus loss that brings an Escape only while the game asks for it,
+// and F12, which writes the next frame shown as a screenshot without reaching
+// the game.
 #include "platform/platform.h"
 #include "platform/png.h"
 #include "support/scratch_dir.h"
@@ -47,6 +49,67 @@ std::vector<std::filesystem::path> screenshots() {
         for (const auto& f : std::filesystem::directory_iterator("screenshots"))
             files.push_back(f.path());
     return files;
+}
+
+void key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+}
+
+// Every scan code the game could ask about that is held now.
+std::vector<int> heldCodes() {
+    std::vector<int> held;
+    for (int code = -1; code <= Scan::count; code++)
+        if (Platform::keyHeld(code)) held.push_back(code);
+    return held;
+}
+
+struct KeyCase {
+    SDL_Scancode sdl;
+    std::vector<int> held;
+    KeyText typed;
+};
+
+bool sameKey(KeyText a, KeyText b) {
+    return a.length == b.length && a.bytes[0] == b.bytes[0] && a.bytes[1] == b.bytes[1];
+}
+
+TEST_F(SdlWindowTest, KeysAsScanCodesAndBufferedKeys) {
+    const KeyCase cases[] = {
+        {SDL_SCANCODE_A, {30}, {}},
+        {SDL_SCANCODE_M, {50}, {}},
+        {SDL_SCANCODE_Z, {44}, {}},
+        {SDL_SCANCODE_1, {Scan::digit1}, {}},
+        {SDL_SCANCODE_9, {10}, {}},
+        {SDL_SCANCODE_0, {Scan::digit0}, {}},
+        {SDL_SCANCODE_SPACE, {Scan::space}, {}}, // its character comes as text
+        {SDL_SCANCODE_RETURN, {Scan::enter}, KeyText::character(KeyCode::enter)},
+        {SDL_SCANCODE_KP_ENTER, {Scan::enter}, KeyText::character(KeyCode::enter)},
+        {SDL_SCANCODE_ESCAPE, {Scan::escape}, KeyText::character(KeyCode::escape)},
+        {SDL_SCANCODE_BACKSPACE, {Scan::backspace}, KeyText::character(KeyCode::backspace)},
+        {SDL_SCANCODE_RCTRL, {29}, {}},
+        {SDL_SCANCODE_UP, {Scan::up}, KeyText::extended(Scan::up)},
+        {SDL_SCANCODE_DOWN, {Scan::down}, KeyText::extended(Scan::down)},
+        {SDL_SCANCODE_LEFT, {Scan::left}, KeyText::extended(Scan::left)},
+        {SDL_SCANCODE_RIGHT, {Scan::right}, KeyText::extended(Scan::right)},
+        {SDL_SCANCODE_HOME, {71}, KeyText::extended(71)},
+        {SDL_SCANCODE_DELETE, {83}, KeyText::extended(83)},
+        {SDL_SCANCODE_F1, {59}, KeyText::extended(59)},
+        {SDL_SCANCODE_F10, {68}, KeyText::extended(68)},
+        {SDL_SCANCODE_CAPSLOCK, {}, {}}, // keys the game does not know: scan code 0
+        {SDL_SCANCODE_KP_5, {}, {}},
+    };
+    for (const KeyCase& c : cases) {
+        key(c.sdl, true);
+        EXPECT_TRUE(sameKey(Platform::nextKey(), c.typed)) << SDL_GetScancodeName(c.sdl);
+        EXPECT_TRUE(Platform::nextKey().empty()) << SDL_GetScancodeName(c.sdl);
+        EXPECT_EQ(heldCodes(), c.held) << SDL_GetScancodeName(c.sdl);
+        key(c.sdl, false);
+        EXPECT_TRUE(heldCodes().empty()) << SDL_GetScancodeName(c.sdl);
+    }
 }
 
 TEST_F(SdlWindowTest, AFocusLossBringsEscapeOnlyWhileAsked) {

@@ -21,9 +21,9 @@
 #include "entities/obstacles.h"
 #include "entities/player.h"
 #include "entities/portals.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/silent.h"
 #include "platform/platform.h"
-#include "platform/silent.h"
 #include "support/fixture.h"
 #include "world/world.h"
 

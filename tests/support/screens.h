@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fixture.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/keys.h"
 
 #include <string>

@@ -6,8 +6,8 @@
 #include "key_script.h"
 #include "level/loader.h"
 #include "main/program.h"
-#include "platform/headless.h"
-#include "platform/silent.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/silent.h"
 #include "world/world.h"
 
 void startHeadlessGame() {

@@ -1,9 +1,9 @@
 // The headless backend: the same framebuffer without a window, keys and a
 // game pad from a script, and a virtual clock that sleeps advance at once.
 #include "headless.h"
-#include "key_queue.h"
-#include "pad_keys.h"
-#include "platform.h"
+#include "platform/key_queue.h"
+#include "platform/pad_keys.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,7 +112,7 @@ void unlockScreen() {
 }
 
 bool keyHeld(int scanCode) {
-    if (scanCode < 0 || scanCode >= Scan::count) return false;
+    if (scanCode <= 0 || scanCode >= Scan::count) return false;
     deliver();
     bool pad = PadKeys::held(state().pad, scanCode);
     return state().held[scanCode] || scriptedHold(scanCode) || pad;

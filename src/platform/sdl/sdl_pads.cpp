@@ -1,7 +1,7 @@
 // The SDL backend's game pads.
 #include "sdl_pads.h"
 
-#include "pad_keys.h"
+#include "platform/pad_keys.h"
 
 namespace SdlPads {
 
@@ -41,33 +41,27 @@ void unplug(OpenPad& p) {
     p = OpenPad{};
 }
 
-bool buttonOf(Uint8 sdlButton, PadKeys::Button& button) {
-    using PadKeys::Button;
-    switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return button = Button::up, true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return button = Button::down, true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return button = Button::left, true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return button = Button::right, true;
-    case SDL_CONTROLLER_BUTTON_A:
-        return button = Button::south, true;
-    case SDL_CONTROLLER_BUTTON_B:
-        return button = Button::east, true;
-    case SDL_CONTROLLER_BUTTON_START:
-        return button = Button::start, true;
-    default:
-        return false;
-    }
-}
+struct ButtonMapping {
+    SDL_GameControllerButton sdl;
+    PadKeys::Button button;
+};
+
+// The buttons the game listens to; it ignores every other.
+constexpr ButtonMapping buttonMap[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadKeys::Button::up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadKeys::Button::down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadKeys::Button::left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadKeys::Button::right},
+    {SDL_CONTROLLER_BUTTON_A, PadKeys::Button::south},
+    {SDL_CONTROLLER_BUTTON_B, PadKeys::Button::east},
+    {SDL_CONTROLLER_BUTTON_START, PadKeys::Button::start},
+};
 
 void buttonEvent(const SDL_ControllerButtonEvent& e, KeyQueue& buffer) {
     OpenPad* p = find(e.which);
-    PadKeys::Button button;
-    if (p && buttonOf(e.button, button))
-        PadKeys::button(p->pad, button, e.state == SDL_PRESSED, buffer);
+    for (const ButtonMapping& m : buttonMap)
+        if (p && m.sdl == e.button)
+            PadKeys::button(p->pad, m.button, e.state == SDL_PRESSED, buffer);
 }
 
 void axisEvent(const SDL_ControllerAxisEvent& e, KeyQueue& buffer) {

@@ -3,8 +3,8 @@
 // frames shown.
 #pragma once
 
-#include "keys.h"
-#include "pad_keys.h"
+#include "platform/keys.h"
+#include "platform/pad_keys.h"
 
 namespace Headless {
 

@@ -2,7 +2,7 @@
 // later, read through the pad's key mapping.
 #pragma once
 
-#include "key_queue.h"
+#include "platform/key_queue.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,7 +1,7 @@
 // Waiting out keys from before a screen opened.
 #include "key_release.h"
 
-#include "platform/platform.h"
+#include "platform.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The silent sound device: plays nothing and records every call.
-#include "audio.h"
+#include "platform/audio.h"
 #include "silent.h"
 
 #include <filesystem>
