@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "support/scratch_dir.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -199,3 +200,41 @@ TEST(ReplaceFile, StaleTemporariesAreLookedForBesideALinksTarget) {
 }
 
 } // namespace
+
+// A new file is there whole or not at all, and never replaces one that is there.
+TEST(CreateFile, ANewFileAppearsWholeOrNotAtAll) {
+    ScratchDir dir;
+    EXPECT_TRUE(createFile("one.txt", "first"));
+    EXPECT_FALSE(createFile("one.txt", "second"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(readTextFile("one.txt"), "first");
+    {
+        FullDisk full;
+        EXPECT_FALSE(createFile("big.txt", std::string(100000, 'x')));
+    }
+    EXPECT_FALSE(fs::exists("big.txt"));
+    Names left;
+    for (const auto& e : fs::directory_iterator(".")) left.push_back(e.path().filename());
+    EXPECT_EQ(left, Names{"one.txt"}) << "no temporary file stays behind";
+    EXPECT_EQ(createNumberedFile("one", ".txt", "again"), "one-2.txt");
+}
+
+// Killed while it writes, a writer leaves no part of the file under its name.
+TEST(CreateFile, AWriterKilledMidWayLeavesNoPartOfTheFile) {
+    ScratchDir dir;
+    const size_t size = 64u << 20;
+    for (int delayMs : {5, 20, 60}) {
+        fs::remove("big.bin");
+        pid_t writer = fork();
+        if (writer == 0) {
+            createFile("big.bin", std::string(size, 'x'));
+            _exit(0);
+        }
+        usleep(delayMs * 1000);
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        std::error_code error;
+        size_t written = fs::exists("big.bin") ? fs::file_size("big.bin", error) : size;
+        EXPECT_EQ(written, size) << "killed after " << delayMs << " ms";
+    }
+}

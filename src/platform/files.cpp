@@ -402,12 +402,18 @@ void removeStaleTemporaries(const std::string& path) {
     closedir(dir);
 }
 
+// The text goes to a temporary file of its own first, which is then linked
+// under the name: a link never replaces a file that is there, and a crash
+// leaves no part of a file under the name.
 bool createFile(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wbx");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::remove(path.c_str());
+    std::string temporary;
+    int fd = createTemporary(path, temporary);
+    if (fd < 0) return false;
+    bool ok = writeTemporary(fd, text) && link(temporary.c_str(), path.c_str()) == 0;
+    int error = errno;
+    unlink(temporary.c_str());
+    if (ok) syncFolder(folderOf(path));
+    errno = error;
     return ok;
 }
 

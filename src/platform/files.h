@@ -69,8 +69,8 @@ bool canReplaceFile(const std::string& path, std::string& why);
 // program writing them was killed; those of a program still running stay.
 void removeStaleTemporaries(const std::string& path);
 
-// Writes a new file, never one that exists already: false if the name is
-// taken or the write failed (a half-written new file is removed again).
+// Writes a new file, never one that exists already, whole or not at all: false
+// (errno EEXIST) if the name is taken, or if the write failed.
 bool createFile(const std::string& path, const std::string& text);
 
 // Writes a new file named stem + extension, or, when that is taken, stem-2,
