@@ -41,6 +41,9 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo -n"
 fi
 need_tools Xvfb xdotool
+# Two checks on one machine take turns: one package of the game at a time.
+exec 9>"${TMPDIR:-/tmp}/zyndrax-package-test.lock"
+flock 9
 if dpkg-query -W zyndrax >/dev/null 2>&1; then
     fail "dpkg knows a zyndrax package on this machine already: the test leaves it alone"
 fi
