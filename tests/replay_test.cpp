@@ -12,6 +12,7 @@
 #include "world/checksum.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -137,6 +138,23 @@ TEST_F(ReplayTest, AChangedFrameIsFoundAtTheNextChecksum) {
         if (!playback.matches(f)) differsAt = f;
     }
     EXPECT_EQ(differsAt, 80);
+}
+
+// An obstacle list's line can be longer than a replay keeps a name: the
+// replay still plays back in the game that made it.
+TEST_F(ReplayTest, AnObstacleOfAVeryLongNamePlaysBack) {
+    std::string name(300, 'R');
+    setObstaclePicture(3, name, solid(20, 20));
+    writeTextFile("data/levels/1.dat", "SPACE: 400\nOBSTACLE: 300: " + name + "\nPORTAL: 0\n");
+    flyAndPause(1.0, enter());
+    playLevel();
+    Replay::Record record = onlyReplay();
+    size_t longest = 0;
+    for (const Replay::PictureHash& p : record.start.pictures)
+        longest = std::max(longest, p.name.size());
+    EXPECT_EQ(longest, 255u);
+    EXPECT_EQ(Replay::difference(record.start, Replays::startHere(record.start)), "");
+    EXPECT_TRUE(playsBack(record));
 }
 
 TEST_F(ReplayTest, AChangedLevelFileOrPictureIsNamed) {

@@ -33,9 +33,11 @@ struct Writer {
         for (; v >= 0x80; v >>= 7) u8((v & 0x7F) | 0x80);
         u8(v);
     }
+    // A text of up to 255 bytes; a longer one is cut.
     void text(std::string_view s) {
+        s = s.substr(0, 255);
         u8(static_cast<unsigned>(s.size()));
-        bytes.append(s.substr(0, 255));
+        bytes.append(s);
     }
 };
 
@@ -51,7 +53,10 @@ struct Reader {
         return ok;
     }
     unsigned u8() { return has(1) ? static_cast<unsigned char>(bytes[at++]) : 0; }
-    unsigned u16() { return u8() | u8() << 8; }
+    unsigned u16() {
+        unsigned low = u8();
+        return low | u8() << 8;
+    }
     uint32_t u32() {
         uint32_t v = 0;
         for (int i = 0; i < 4; i++) v |= static_cast<uint32_t>(u8()) << (8 * i);
@@ -230,9 +235,11 @@ Start startOfLevel(int level, int totalScore, const std::string& levelText) {
             s.pictures.push_back({entry.name, pictureChecksum(picture(entry.id))});
             continue;
         }
+        // A name as long as a file keeps it: an obstacle list's line may be longer.
         for (int k = 1; k <= Pictures::obstacleCount; k++)
-            s.pictures.push_back({std::string(entry.name) + " " + Pictures::obstacleNames[k],
-                                  pictureChecksum(obstaclePicture(k))});
+            s.pictures.push_back(
+                {(std::string(entry.name) + " " + Pictures::obstacleNames[k]).substr(0, 255),
+                 pictureChecksum(obstaclePicture(k))});
     }
     return s;
 }
