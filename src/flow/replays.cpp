@@ -33,9 +33,10 @@ std::string levelName(int level) {
     return name;
 }
 
+// As the loader reads it; what is wrong with the file the loader says.
 std::string levelText(int level) {
-    std::string text;
-    readFile(levelFileName(level), text);
+    std::string text, why;
+    readFile(levelFileName(level), text, FileKind::level, why);
     return text;
 }
 
