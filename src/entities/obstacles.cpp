@@ -22,17 +22,17 @@ int findPicture(std::string_view name) {
 
 void loadGraphics() {
     std::string list;
-    if (readFile("data/gfx/obstacles/list.dat", list)) loadPictures(list);
+    if (readFile("data/gfx/obstacles/list.dat", list, FileKind::list)) loadPictures(list);
 }
 
 // Every line of the list is a picture, named as written, nothing trimmed; the
-// table takes the first 32.
+// table takes the first 32. A name that leaves the obstacles' folder loads nothing.
 void loadPictures(const std::string& list) {
     forEachLine(list, [](std::string_view line) {
         if (obstaclePictureCount == pictureCapacity) return;
         ObstaclePicture& entry = obstaclePictures[++obstaclePictureCount];
         entry.name = upperCase(line);
-        loadSprite("data/gfx/obstacles/" + std::string(line) + ".bmp", entry.sprite);
+        loadSprite(listedFile("data/gfx/obstacles", line, ".bmp"), entry.sprite);
     });
 }
 

@@ -1,21 +1,20 @@
-// Pictures from BMP files, read by SDL's loader after our own look at the header.
+// Pictures from BMP files, decoded by SDL's loader after our own look at the header.
 #include "bmp.h"
 
+#include "files.h"
+
 #include <SDL2/SDL.h>
-#include <cstdio>
 
 namespace {
 
-bool readHeaderSize(const std::string& path, int& width, int& height) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char header[26];
-    bool ok = std::fread(header, 1, sizeof header, f) == sizeof header;
-    std::fclose(f);
-    if (!ok) return false;
+bool readHeaderSize(const std::string& bytes, int& width, int& height) {
+    if (bytes.size() < 26) return false;
     auto le32 = [&](int at) {
-        return static_cast<int32_t>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 |
-                                    static_cast<uint32_t>(header[at + 3]) << 24);
+        auto byte = [&](int i) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i]));
+        };
+        return static_cast<int32_t>(byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 |
+                                    byte(at + 3) << 24);
     };
     width = le32(18);
     height = le32(22);
@@ -24,12 +23,17 @@ bool readHeaderSize(const std::string& path, int& width, int& height) {
 
 } // namespace
 
+// The file is read once, through the checks every file from outside takes, and
+// SDL decodes it from memory.
 Image loadBmp(const std::string& path) {
+    std::string bytes;
     int width = 0, height = 0;
-    if (!readHeaderSize(path, width, height)) return {};
+    if (!readFile(path, bytes, FileKind::picture) || !readHeaderSize(bytes, width, height))
+        return {};
     // SDL would allocate whatever a header claims, so absurd sizes stop here.
     if (width < 1 || height < 1 || width > maxPictureSide || height > maxPictureSide) return {};
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    SDL_Surface* loaded =
+        SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!loaded) return {};
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
