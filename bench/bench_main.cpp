@@ -1,7 +1,8 @@
 // Benchmarks: our picture draws against SDL's and memcpy, whole frames of the
-// game against the 25 ms frame, the level end's grey fade and start-up. Every
-// case keeps the time of each of its iterations; the table after the run and
-// the summary give their medians.
+// game against the 25 ms frame, the level end's grey fade and start-up, and
+// costs that must grow only with their input (level loading and linting, key
+// scripts). Every case keeps the time of each of its iterations; the table
+// after the run and the summary give their medians.
 #include "audio/sound.h"
 #include "common/headless_game.h"
 #include "common/key_script.h"
@@ -11,7 +12,10 @@
 #include "level/replay.h"
 #include "flow/level_outcome.h"
 #include "flow/menu_screen.h"
+#include "level/loader.h"
+#include "lint/level_lint.h"
 #include "main/program.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
 #include "platform/platform.h"
@@ -294,6 +298,45 @@ void keysOneLine(benchmark::State& state) {
     keysOfARun(state, "keys, 1 line", 1);
 }
 
+// A level of 1 MB whose first line's long third field (256 KB) every later
+// line carries, against 1 MB of shipped level lines: loading and linting must
+// cost the same per byte, whatever the lines carry.
+std::string carriedFieldLevel() {
+    std::string text = "BONUS: 1: " + std::string(256 << 10, 'g') + "\n";
+    while (text.size() < (1u << 20)) text += "BONUS: 1\n";
+    return text;
+}
+
+std::string shippedLines() {
+    std::string level, text;
+    readFile("data/levels/17.dat", level, FileKind::level);
+    while (!level.empty() && text.size() < (1u << 20)) text += level;
+    return text;
+}
+
+template <class Work>
+void onLevelText(benchmark::State& state, const char* name, std::string (*make)(), Work work) {
+    startHeadlessGame();
+    const std::string text = make();
+    timed(state, name, [&] { work(text); });
+    stopHeadlessGame();
+}
+
+void loadCarried(benchmark::State& state) {
+    onLevelText(state, "load, carried field", carriedFieldLevel, LevelLoader::loadText);
+}
+void loadShipped(benchmark::State& state) {
+    onLevelText(state, "load, shipped lines", shippedLines, LevelLoader::loadText);
+}
+void lintCarried(benchmark::State& state) {
+    onLevelText(state, "lint, carried field", carriedFieldLevel,
+                [](const std::string& text) { benchmark::DoNotOptimize(lintLevelText(text)); });
+}
+void lintShipped(benchmark::State& state) {
+    onLevelText(state, "lint, shipped lines", shippedLines,
+                [](const std::string& text) { benchmark::DoNotOptimize(lintLevelText(text)); });
+}
+
 BENCHMARK(ourBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ourBlendBaseline)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sdlBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -304,6 +347,10 @@ BENCHMARK(stressFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(levelFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(greyFade)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(loadCarried)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(loadShipped)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(lintCarried)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(lintShipped)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(keysManyLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(keysOneLine)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -334,6 +381,10 @@ void printSideBySide() {
         "ratio <= 1.02");
     row("grey copy and fade, no sleeps", "grey fade", nullptr, 100, "< 100 ms");
     row("start-up to the first menu pass", "startup", nullptr, 100, "< 100 ms");
+    row("load 1 MB, a 256 KB field carried", "load, carried field", "load, shipped lines", 0,
+        "ratio <= 2");
+    row("lint 1 MB, a 256 KB field carried", "lint, carried field", "lint, shipped lines", 0,
+        "ratio <= 4 (a finding a line)");
     row("keys of 100000 frames, script lines", "keys, 100000 lines", "keys, 1 line", 0,
         "ratio <= 20 (log)");
 }
@@ -351,6 +402,8 @@ void printSummary() {
     line("level_recorded_vs_plain", ratio("level frame, recorded", "level frame"));
     line("grey_fade_ms", median("grey fade"));
     line("startup_ms", median("startup"));
+    line("load_carried_vs_shipped", ratio("load, carried field", "load, shipped lines"));
+    line("lint_carried_vs_shipped", ratio("lint, carried field", "lint, shipped lines"));
     line("keys_100000_lines_vs_1", ratio("keys, 100000 lines", "keys, 1 line"));
 }
 

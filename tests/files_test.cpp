@@ -238,3 +238,181 @@ TEST(CreateFile, AWriterKilledMidWayLeavesNoPartOfTheFile) {
         EXPECT_EQ(written, size) << "killed after " << delayMs << " ms";
     }
 }
+
+namespace {
+
+// A regression here would block or read for ever: the alarm ends the test instead.
+class ReadFileTest : public ::testing::Test {
+  protected:
+    ScratchDir dir;
+    void SetUp() override { alarm(20); }
+    void TearDown() override { alarm(0); }
+};
+
+void makeSparse(const std::string& path, off_t size) {
+    writeTextFile(path, "");
+    ASSERT_EQ(truncate(path.c_str(), size), 0);
+}
+
+// Only a regular file (or a link to one) is read; anything else is treated as
+// missing, and the line says what it is. No FIFO or device is even opened.
+TEST_F(ReadFileTest, OnlyRegularFilesAreRead) {
+    struct Case {
+        const char* name;
+        void (*make)();
+        std::string why;
+    } cases[] = {
+        {"FIFO", [] { mkfifo("f", 0644); }, "it is a FIFO, not a regular file"},
+        {"link to a FIFO",
+         [] {
+             mkfifo("fifo", 0644);
+             fs::create_symlink("fifo", "f");
+         },
+         "it is a FIFO, not a regular file"},
+        {"folder", [] { fs::create_directory("f"); }, "it is a folder, not a regular file"},
+        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "f"); },
+         "it is a device, not a regular file"},
+        {"link loop", [] { fs::create_symlink("f", "f"); }, "Too many levels of symbolic links"},
+        {"huge sparse file", [] { makeSparse("f", off_t{1} << 40); },
+         "it holds 1099511627776 bytes, more than the 16 MB a level may"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir caseDir;
+        c.make();
+        std::string text = "old", why;
+        EXPECT_FALSE(readFile("f", text, FileKind::level, why)) << c.name;
+        EXPECT_EQ(text, "") << c.name;
+        EXPECT_EQ(why, c.why) << c.name;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(readFile("f", text, FileKind::level));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string(program_invocation_short_name) +
+                      ": level f is treated as missing: " + c.why + "\n")
+            << c.name;
+    }
+}
+
+TEST_F(ReadFileTest, AFileThatIsNotThereIsMissingWithoutAWord) {
+    std::string text = "old", why = "old";
+    EXPECT_FALSE(readFile("nothing", text, FileKind::level, why));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(why, "");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(readFile("nothing", text, FileKind::level));
+    EXPECT_FALSE(fileReadable("nothing", FileKind::sound));
+    EXPECT_EQ(openFile("nothing", FileKind::song), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Every kind has its bound: a file of exactly that size is read, one byte more is not.
+TEST_F(ReadFileTest, EveryKindHasItsSizeBound) {
+    struct Case {
+        FileKind kind;
+        size_t limit;
+        const char* name;
+    } cases[] = {
+        {FileKind::level, 16u << 20, "16 MB a level"},
+        {FileKind::list, 16u << 20, "16 MB a list"},
+        {FileKind::picture, 64u << 20, "64 MB a picture"},
+        {FileKind::sound, 32u << 20, "32 MB a sound"},
+        {FileKind::song, 32u << 20, "32 MB a song"},
+        {FileKind::progress, 64u << 10, "64 KB a progress file"},
+        {FileKind::highScores, 64u << 10, "64 KB a high-score file"},
+        {FileKind::settings, 1u << 20, "1 MB a settings file"},
+        {FileKind::replay, 64u << 20, "64 MB a replay"},
+        {FileKind::keyScript, 16u << 20, "16 MB a key script"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileSizeLimit(c.kind), c.limit) << c.name;
+        makeSparse("f", static_cast<off_t>(c.limit));
+        std::string text, why;
+        EXPECT_TRUE(readFile("f", text, c.kind, why)) << c.name << ": " << why;
+        EXPECT_EQ(text.size(), c.limit) << c.name;
+        EXPECT_TRUE(fileReadable("f", c.kind)) << c.name;
+        makeSparse("f", static_cast<off_t>(c.limit + 1));
+        EXPECT_FALSE(readFile("f", text, c.kind, why)) << c.name;
+        EXPECT_EQ(why, "it holds " + std::to_string(c.limit + 1) + " bytes, more than the " +
+                           c.name + " may");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(fileReadable("f", c.kind)) << c.name;
+        EXPECT_EQ(openFile("f", c.kind), nullptr) << c.name;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(why), std::string::npos) << c.name;
+    }
+}
+
+// Files of /proc are regular files whose size says 0: they are read whole, and
+// still no further than their bound.
+TEST_F(ReadFileTest, TheReadStopsAtTheBoundWhateverTheSizeSays) {
+    std::string text, why;
+    ASSERT_TRUE(readFile("/proc/self/smaps", text, FileKind::level, why)) << why;
+    if (text.size() <= fileSizeLimit(FileKind::progress)) GTEST_SKIP() << "smaps is too small";
+    EXPECT_FALSE(readFile("/proc/self/smaps", text, FileKind::progress, why));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(why.rfind("it holds ", 0), 0u) << why;
+    EXPECT_NE(why.find("more than the 64 KB a progress file may"), std::string::npos) << why;
+}
+
+TEST_F(ReadFileTest, AStreamIsOpenedOnlyForARegularFile) {
+    writeTextFile("song.xm", "notes");
+    std::FILE* f = openFile("song.xm", FileKind::song);
+    ASSERT_NE(f, nullptr);
+    char bytes[8] = {};
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, f), 5u);
+    std::fclose(f);
+    mkfifo("fifo.xm", 0644);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(openFile("fifo.xm", FileKind::song), nullptr);
+    EXPECT_FALSE(fileReadable("fifo.xm", FileKind::sound));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(": song fifo.xm is treated as missing: it is a FIFO"), std::string::npos);
+    EXPECT_NE(said.find(": sound fifo.xm is treated as missing: it is a FIFO"), std::string::npos);
+}
+
+// The names of a list are names in its folder: whatever leaves it, by the name
+// or through a link, is refused; the folder itself may be a link anywhere.
+TEST_F(ReadFileTest, ListedNamesStayInTheirFolder) {
+    writeTextFile("outside.bmp", "");
+    writeTextFile("install/gfx/rock.bmp", "");
+    writeTextFile("install/gfx/sub/small.bmp", "");
+    fs::create_directories("data");
+    fs::create_directory_symlink("../install/gfx", "data/gfx");
+    fs::create_symlink("../../outside.bmp", "install/gfx/out.bmp");
+    fs::create_symlink("rock.bmp", "install/gfx/in.bmp");
+    fs::create_directory_symlink("../..", "install/gfx/up");
+    struct Case {
+        std::string name;
+        bool accepted;
+        std::string why;
+    } cases[] = {
+        {"rock", true, ""},
+        {"sub/small", true, ""},
+        {"in", true, ""},
+        {"missing", true, ""},
+        {"", true, ""},
+        {"/etc/passwd", false, "'/etc/passwd' is an absolute path, not a name in data/gfx"},
+        {"../misc/player", false,
+         "'../misc/player' is a path through '..', not a name in data/gfx"},
+        {"sub/../../x", false, "'sub/../../x' is a path through '..', not a name in data/gfx"},
+        {"..", false, "'..' is a path through '..', not a name in data/gfx"},
+        {"out", false,
+         "'out' leads out of data/gfx through a link, to " + dir.path() + "/outside.bmp"},
+        {"up/outside", false,
+         "'up/outside' leads out of data/gfx through a link, to " + dir.path() + "/outside.bmp"},
+        {std::string(100, 'a') + "/../x", false,
+         "'" + std::string(60, 'a') + "...' is a path through '..', not a name in data/gfx"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(listedNameInFolder("data/gfx", c.name, ".bmp", why), c.accepted) << c.name;
+        EXPECT_EQ(why, c.why) << c.name;
+        testing::internal::CaptureStderr();
+        std::string path = listedFile("data/gfx", c.name, ".bmp");
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(path, c.accepted ? "data/gfx/" + c.name + ".bmp" : "") << c.name;
+        EXPECT_EQ(said, c.accepted ? ""
+                                   : std::string(program_invocation_short_name) +
+                                         ": data/gfx/list.dat: " + c.why + ": it loads nothing\n");
+    }
+}
+
+} // namespace

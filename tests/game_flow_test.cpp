@@ -322,8 +322,13 @@ TEST_F(GameFlowTest, AFolderInTheWayIsNamedInTheLine) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(runGame(), 0);
     std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "zyndrax: could not save the progress to data/progress.dat: it is a "
-                      "folder, not a regular file\n");
+    // Read as missing at start-up, not replaced at shut-down.
+    EXPECT_EQ(errors,
+              std::string(program_invocation_short_name) +
+                  ": progress file data/progress.dat is treated as missing: it is a folder, "
+                  "not a regular file\n"
+                  "zyndrax: could not save the progress to data/progress.dat: it is a "
+                  "folder, not a regular file\n");
     EXPECT_TRUE(std::filesystem::is_directory("data/progress.dat"));
 }
 

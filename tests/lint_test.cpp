@@ -2,13 +2,16 @@
 // finding on the right line, and a clean file gives none.
 #include "entities/bosses.h"
 #include "lint/level_lint.h"
+#include "lint/list_lint.h"
 #include "main/program.h"
 #include "support/fixture.h"
 #include "world/world.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +128,105 @@ TEST_F(LintTest, TheLevelIsLoadedAsTheGameLoadsIt) {
 TEST_F(LintTest, AMissingFileCannotBeLinted) {
     std::vector<LintFinding> findings;
     EXPECT_FALSE(lintLevelFile("data/levels/99.dat", findings));
+}
+
+// However many findings a file has, the first 1000 are kept and the rest counted.
+TEST_F(LintTest, TheFindingsOfAFileAreCapped) {
+    int unlisted = -1;
+    std::vector<LintFinding> findings = lintLevelText(repeated("no colon\n", 2500), unlisted);
+    ASSERT_EQ(findings.size(), 1000u);
+    EXPECT_EQ(findings.back().line, 1000);
+    EXPECT_EQ(unlisted, 1500);
+    lintLevelText(repeated("no colon\n", 1000), unlisted);
+    EXPECT_EQ(unlisted, 0);
+}
+
+// A long field is quoted cut, so that a finding is one short line even when a
+// carried field of a megabyte is reported on every line after it.
+TEST_F(LintTest, LongFieldsAreQuotedCut) {
+    std::string name(1 << 20, 'Q');
+    std::vector<LintFinding> findings = lintLevelText("OBSTACLE: 10: " + name + "\nOBSTACLE: 20\n");
+    ASSERT_EQ(findings.size(), 3u);
+    std::string shown = "'" + std::string(60, 'Q') + "...'";
+    EXPECT_EQ(findings[0].message, "OBSTACLE name " + shown +
+                                       " matches no picture of data/gfx/obstacles/list.dat: "
+                                       "nothing is placed");
+    EXPECT_EQ(findings[1].message,
+              "OBSTACLE has no third field: it takes " + shown + " from line 1");
+}
+
+TEST_F(LintTest, ListLinesThatLoadNothing) {
+    writeTextFile("outside.bmp", "");
+    std::filesystem::create_symlink("../../../outside.bmp", "data/gfx/obstacles/out.bmp");
+    writeTextFile("data/gfx/obstacles/junk.bmp", "not a picture");
+    std::string list = "rock\n../misc/alien\nout\nmissing\njunk\n";
+    for (int i = 0; i < 30; i++) list += "rock\n";
+    int unlisted = -1;
+    std::vector<LintFinding> findings = lintListText(list, obstacleList, unlisted);
+    std::vector<std::pair<int, std::string>> expected = {
+        {2, "'../misc/alien' is a path through '..', not a name in data/gfx/obstacles: it loads "
+            "nothing"},
+        {3, "'out' leads out of data/gfx/obstacles through a link, to " + scratch.path() +
+                "/outside.bmp: it loads nothing"},
+        {4, "no picture data/gfx/obstacles/missing.bmp (there is no such file): obstacles placed "
+            "with it show nothing and touch nothing"},
+        {5, "no picture data/gfx/obstacles/junk.bmp (it is not a picture the game can read): "
+            "obstacles placed with it show nothing and touch nothing"},
+        {33, "the game reads only the first 32 lines: this one and 2 after it are not read"},
+    };
+    ASSERT_EQ(findings.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++) {
+        EXPECT_EQ(findings[i].line, expected[i].first);
+        EXPECT_EQ(findings[i].message, expected[i].second);
+    }
+    EXPECT_EQ(unlisted, 0);
+    writeTextFile("data/sound/music/a.xm", "");
+    findings = lintListText("a.xm\n\n/dev/zero\n", playlist, unlisted);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].message,
+              "no song data/sound/music/ (it is a folder, not a regular file): "
+              "the playlist skips it");
+    EXPECT_EQ(findings[1].message, "'/dev/zero' is an absolute path, not a name in "
+                                   "data/sound/music: it loads nothing");
+}
+
+TEST_F(LintTest, TheToolLintsTheListsToo) {
+    writeTextFile("data/levels/1.dat", "ALIEN: 100\n");
+    writeTextFile("data/gfx/obstacles/list.dat", "rock\n../misc/alien\n");
+    writeTextFile("data/sound/music/list.dat", "/etc/passwd\n");
+    std::string lists =
+        "data/gfx/obstacles/list.dat:2: '../misc/alien' is a path through '..', not a name in "
+        "data/gfx/obstacles: it loads nothing\n"
+        "data/sound/music/list.dat:1: '/etc/passwd' is an absolute path, not a name in "
+        "data/sound/music: it loads nothing\n";
+    ToolRun all = runTool("zyndrax-lint", "2>/dev/null"),
+            only = runTool("zyndrax-lint", "--lists 2>/dev/null");
+    EXPECT_EQ(all.out, lists);
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(only.out, lists);
+    EXPECT_EQ(only.status, 1);
+    EXPECT_EQ(runTool("zyndrax-lint", "data/levels/1.dat").status, 0);
+}
+
+// The report stops after 1000 findings, with one line counting the rest; a file
+// that is not a regular file is not read at all.
+TEST_F(LintTest, TheToolsReportIsCappedAndReadsOnlyRegularFiles) {
+    alarm(20);
+    writeTextFile("data/levels/1.dat", repeated("x\n", 700));
+    writeTextFile("data/levels/2.dat", repeated("x\n", 700));
+    ToolRun r = runTool("zyndrax-lint", "data/levels/1.dat data/levels/2.dat");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1001);
+    EXPECT_NE(r.out.find("data/levels/2.dat:300: no ':'"), std::string::npos);
+    EXPECT_EQ(r.out.find("data/levels/2.dat:301:"), std::string::npos);
+    std::string last = "\nzyndrax-lint: 400 more findings are not shown\n";
+    EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
+    mkfifo("data/levels/3.dat", 0644);
+    r = runTool("zyndrax-lint", "data/levels/3.dat");
+    alarm(0);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out,
+              "zyndrax-lint: cannot read data/levels/3.dat: it is a FIFO, not a regular file\n");
 }
 
 TEST_F(LintTest, NoLevelFileAtAllIsAFinding) {

@@ -77,9 +77,7 @@ TEST(Screenshot, NamedAfterTheTimeInItsOwnFolder) {
     ScratchDir dir;
     std::string path = saveScreenshot(picture(), noon);
     EXPECT_EQ(path, "screenshots/zyndrax-20240309-120507-042.png");
-    std::string bytes;
-    ASSERT_TRUE(readFile(path, bytes));
-    EXPECT_EQ(bytes, encodePng(picture()));
+    EXPECT_EQ(readTextFile(path), encodePng(picture()));
 }
 
 TEST(Screenshot, NeverOverwritesAFile) {

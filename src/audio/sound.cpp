@@ -27,16 +27,17 @@ int songHandle(int n) {
 
 void loadPlaylist() {
     std::string text;
-    if (readFile("data/sound/music/list.dat", text)) readPlaylist(text);
+    if (readFile("data/sound/music/list.dat", text, FileKind::list)) readPlaylist(text);
 }
 
 } // namespace
 
 void readPlaylist(const std::string& text) {
-    // Every line is a song, an empty or unloadable one too; the table holds eight.
+    // Every line is a song, an empty or unloadable one too, and one whose name
+    // leaves the music folder; the table holds eight.
     forEachLine(text, [](std::string_view line) {
         if (songTotal == songCapacity) return;
-        songs[++songTotal] = Audio::loadSong("data/sound/music/" + std::string(line));
+        songs[++songTotal] = Audio::loadSong(listedFile("data/sound/music", line, ""));
     });
 }
 

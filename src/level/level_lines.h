@@ -9,7 +9,10 @@
 // carries the one of the latest line that had one.
 struct LevelLine {
     bool skipped = false; // no ":" in the line
-    std::string keyword, value, third;
+    std::string keyword, value;
+    // The reader's own copy, good until it reads the next line: carried over
+    // many lines, a long field is not copied into each.
+    std::string_view third;
     bool ownThird = false; // the third field comes from this line itself
 };
 

@@ -65,7 +65,7 @@ void clear() {
 
 void loadFile(const std::string& fileName) {
     std::string text;
-    readFile(fileName, text);
+    readFile(fileName, text, FileKind::level);
     loadText(text);
 }
 

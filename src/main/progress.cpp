@@ -35,7 +35,7 @@ std::string progressText(const Progress& p) {
 
 Progress readProgress() {
     std::string text;
-    readFile(progressFile, text);
+    readFile(progressFile, text, FileKind::progress);
     Progress p = parseProgress(text);
     if (p.currentLevel == 0) p.currentLevel = 1;
     return p;

@@ -145,6 +145,6 @@ Image decodeBmp(std::string_view file) {
 
 Image loadBmp(const std::string& path) {
     std::string file;
-    if (!readFile(path, file)) return {};
+    if (!readFile(path, file, FileKind::picture)) return {};
     return decodeBmp(file);
 }

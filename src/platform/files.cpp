@@ -136,19 +136,6 @@ bool readFile(const std::string& path, std::string& text, FileKind kind, std::st
     return ok;
 }
 
-bool readFile(const std::string& path, std::string& text) {
-    text.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) text.clear();
-    return ok;
-}
-
 bool readFile(const std::string& path, std::string& text, FileKind kind) {
     std::string why;
     bool ok = readFile(path, text, kind, why);
@@ -175,6 +162,12 @@ bool fileReadable(const std::string& path, FileKind kind) {
 }
 
 namespace {
+
+// A name as messages show it: long ones are cut.
+std::string shown(std::string_view name) {
+    constexpr size_t most = 60;
+    return "'" + std::string(name.substr(0, most)) + (name.size() > most ? "...'" : "'");
+}
 
 bool leavesByName(std::string_view name) {
     if (!name.empty() && name.front() == '/') return true;
@@ -203,7 +196,7 @@ bool listedNameInFolder(const std::string& folder, std::string_view name,
     why.clear();
     if (leavesByName(name)) {
         why = name.front() == '/' ? "an absolute path" : "a path through '..'";
-        why = "'" + std::string(name) + "' is " + why + ", not a name in " + folder;
+        why = shown(name) + " is " + why + ", not a name in " + folder;
         return false;
     }
     // A name that leads nowhere loads nothing anyway; one that leads somewhere
@@ -212,13 +205,14 @@ bool listedNameInFolder(const std::string& folder, std::string_view name,
                 target = realPath(folder + "/" + std::string(name) + extension);
     if (inside.empty() || target.empty() || target == inside) return true;
     if (target.compare(0, inside.size() + 1, inside + "/") == 0) return true;
-    why = "'" + std::string(name) + "' leads out of " + folder + " through a link, to " + target;
+    why = shown(name) + " leads out of " + folder + " through a link, to " + target;
     return false;
 }
 
 std::string listedFile(const std::string& folder, std::string_view name,
                        const std::string& extension) {
     std::string why;
+    if (name.empty() && extension.empty()) return ""; // names nothing at all
     if (listedNameInFolder(folder, name, extension, why))
         return folder + "/" + std::string(name) + extension;
     std::fprintf(stderr, "%s: %s/list.dat: %s: it loads nothing\n", programName().c_str(),

@@ -29,8 +29,6 @@ size_t fileSizeLimit(FileKind kind);
 // descriptor, or -1 with why saying what is wrong ("" when there is no such file).
 int openForReading(const std::string& path, FileKind kind, std::string& why);
 
-// Reads the whole file; false (and an empty text) if it cannot be opened.
-bool readFile(const std::string& path, std::string& text);
 // Reads the whole file through openForReading; false (and an empty text) if it
 // cannot be read, with why saying what is wrong.
 bool readFile(const std::string& path, std::string& text, FileKind kind, std::string& why);
@@ -50,7 +48,7 @@ bool fileReadable(const std::string& path, FileKind kind);
 bool listedNameInFolder(const std::string& folder, std::string_view name,
                         const std::string& extension, std::string& why);
 // The listed file's path, or "" (a name that loads nothing) after one line on
-// stderr when the name leaves its folder.
+// stderr when the name leaves its folder; "" quietly for an empty name of no extension.
 std::string listedFile(const std::string& folder, std::string_view name,
                        const std::string& extension);
 

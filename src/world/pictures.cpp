@@ -14,7 +14,7 @@ namespace {
 
 void loadList(const char* path) {
     std::string list;
-    if (readFile(path, list)) loadObstacleList(list);
+    if (readFile(path, list, FileKind::list)) loadObstacleList(list);
 }
 
 void take(const PictureEntry& entry) {
@@ -70,7 +70,7 @@ void loadObstacleList(const std::string& list) {
         if (obstacleCount == obstaclePictureCapacity) return;
         obstacleCount++;
         obstacleNames[obstacleCount] = upperCase(line);
-        loadSprite("data/gfx/obstacles/" + std::string(line) + ".bmp",
+        loadSprite(listedFile("data/gfx/obstacles", line, ".bmp"),
                    sprites[Pic::obstacles + obstacleCount]);
     });
 }

@@ -21,7 +21,8 @@ void loadAll();
 void freeAll();
 
 // The obstacle pictures a list's text names, as loadAll reads the list file: every
-// line is a picture, named as written, nothing trimmed; the first 32 count.
+// line is a picture, named as written, nothing trimmed; the first 32 count. A
+// name that leaves the obstacles' folder loads nothing.
 void loadObstacleList(const std::string& list);
 
 // The pictures the game draws itself: the explosion's disc, and a bar of the

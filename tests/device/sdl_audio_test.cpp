@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,6 +177,27 @@ TEST_F(SdlAudioTest, WhatDidNotLoadDoesNothing) {
     EXPECT_FALSE(Audio::songPlaying(0));
     EXPECT_FALSE(Audio::songFinished(0));
     EXPECT_TRUE(Audio::songPlaying(song)) << "the empty handle leaves the music alone";
+}
+
+// The mixer is handed only what passes the checks of every file from outside:
+// a FIFO would block it, an endless device or a huge file fill the memory.
+TEST_F(SdlAudioTest, WhatIsNotARegularFileOrTooLargeIsNeverHandedToTheMixer) {
+    alarm(20); // a regression blocks on the FIFO: the alarm ends the test
+    mkfifo("fifo.mp3", 0644);
+    std::filesystem::create_symlink("fifo.mp3", "link.xm");
+    writeBinaryFile("huge.wav", toneWav(0.1));
+    ASSERT_EQ(truncate("huge.wav", (32 << 20) + 1), 0);
+    testing::internal::CaptureStderr();
+    for (const char* file : {"fifo.mp3", "link.xm", "huge.wav", "/dev/zero"}) {
+        EXPECT_EQ(Audio::loadEffect(file), 0) << file;
+        EXPECT_EQ(Audio::loadSong(file), 0) << file;
+    }
+    std::string said = testing::internal::GetCapturedStderr();
+    alarm(0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 8) << said;
+    EXPECT_NE(said.find(": song huge.wav is treated as missing: it holds 33554433 bytes"),
+              std::string::npos)
+        << said;
 }
 
 // The whole module on the real device: a playlist with an empty line, and a

@@ -68,7 +68,7 @@ TEST(SdlBmp, EveryShippedPictureReadsAsSdlReadsIt) {
     ASSERT_GE(paths.size(), 20u);
     for (const std::string& path : paths) {
         std::string file;
-        ASSERT_TRUE(readFile(path, file)) << path;
+        ASSERT_TRUE(readFile(path, file, FileKind::picture)) << path;
         expectSamePixels(file, path);
     }
 }

@@ -74,7 +74,8 @@ bool makeScratchDevice(const std::string& path) {
 }
 
 ToolRun runTool(const std::string& tool, const std::string& arguments) {
-    std::string command = std::string(ZYNDRAX_BINARY_DIR) + "/" + tool + " " + arguments + " 2>&1";
+    // Redirections in the arguments come after, and win.
+    std::string command = std::string(ZYNDRAX_BINARY_DIR) + "/" + tool + " 2>&1 " + arguments;
     ToolRun r{-1, ""};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;

@@ -30,7 +30,8 @@ std::vector<std::string> filesIn(const std::string& folder);
 bool makeScratchDevice(const std::string& path);
 
 // A tool of the build run on the command line: its exit status (-1 when it did
-// not exit) and what it wrote to stdout and stderr together.
+// not exit) and what it wrote to stdout and stderr together (a "2>/dev/null" in
+// the arguments keeps stdout only).
 struct ToolRun {
     int status;
     std::string out;

@@ -18,8 +18,10 @@
 
 namespace {
 
-std::string quoted(const std::string& text) {
-    return "'" + text + "'";
+// Long texts are cut, so that a finding stays one short line, whatever the file holds.
+std::string quoted(std::string_view text) {
+    constexpr size_t shown = 60;
+    return "'" + std::string(text.substr(0, shown)) + (text.size() > shown ? "...'" : "'");
 }
 
 struct Linter {
@@ -35,10 +37,17 @@ struct Linter {
     LevelLineReader reader;
     int distance = 0;
 
-    void note(const std::string& message) { findings.push_back({lineNumber, message}); }
+    int unlisted = 0; // findings past the cap, only counted
+
+    void note(const std::string& message) {
+        if (findings.size() < size_t{lintFindingCap})
+            findings.push_back({lineNumber, message});
+        else
+            unlisted++;
+    }
 
     // What the loader's rounding makes of a field that it reads as a number.
-    void checkNumber(const char* what, const std::string& text) {
+    void checkNumber(const char* what, std::string_view text) {
         double v = 0;
         bool isNumber = leadingNumber(text, v);
         std::string readAs = ": it reads as " + decimal(numberValue(text));
@@ -78,7 +87,7 @@ struct Linter {
         }
     }
 
-    void checkHealth(const std::string& third) {
+    void checkHealth(std::string_view third) {
         int health = numberValue(third);
         if (health > 0) return checkNumber("BOSS health", third);
         std::string reading =
@@ -146,20 +155,33 @@ struct Linter {
 
 } // namespace
 
-std::vector<LintFinding> lintLevelText(const std::string& text) {
+std::vector<LintFinding> lintLevelText(const std::string& text, int& unlisted) {
     LevelLoader::clear();
     Linter linter;
     forEachLine(text, [&](std::string_view raw) { linter.read(raw); });
     linter.checkBurstGems();
     std::stable_sort(linter.findings.begin(), linter.findings.end(),
                      [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
+    unlisted = linter.unlisted + capFindings(linter.findings);
     return linter.findings;
+}
+
+std::vector<LintFinding> lintLevelText(const std::string& text) {
+    int unlisted = 0;
+    return lintLevelText(text, unlisted);
 }
 
 bool lintLevelFile(const std::string& path, std::vector<LintFinding>& findings) {
     std::string text;
     findings.clear();
-    if (!readFile(path, text)) return false;
+    if (!readFile(path, text, FileKind::level)) return false;
     findings = lintLevelText(text);
     return true;
+}
+
+int capFindings(std::vector<LintFinding>& findings) {
+    if (findings.size() <= size_t{lintFindingCap}) return 0;
+    int cut = static_cast<int>(findings.size()) - lintFindingCap;
+    findings.resize(lintFindingCap);
+    return cut;
 }

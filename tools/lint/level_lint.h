@@ -11,9 +11,17 @@ struct LintFinding {
     std::string message;
 };
 
-// The findings for the text of one level file, in line order. Needs the modules'
+// A file's first findings are kept, the rest only counted: the report of any
+// file stays short, and its making linear in the file's size.
+constexpr int lintFindingCap = 1000;
+// Cuts findings to the cap; gives how many were cut.
+int capFindings(std::vector<LintFinding>& findings);
+
+// The findings for the text of one level file, in line order, the first
+// lintFindingCap of them; unlisted counts the rest. Needs the modules'
 // pictures loaded (picture sizes and obstacle names are the game's own); leaves
 // the level loaded in the world.
+std::vector<LintFinding> lintLevelText(const std::string& text, int& unlisted);
 std::vector<LintFinding> lintLevelText(const std::string& text);
 
 // The same for a file; false when it cannot be read.

@@ -1,9 +1,14 @@
-// zyndrax-lint: reports what the game would skip, drop or misread in level files.
-//   zyndrax-lint [FILE...]     (default: every data/levels/*.dat)
-// One line per finding, FILE:LINE: message. Exit status 1 when there is a
-// finding or no level file at all, 2 when a file cannot be read, else 0.
+// zyndrax-lint: reports what the game would skip, drop or misread in level files
+// and in the two lists.
+//   zyndrax-lint [FILE...]   (default: every data/levels/*.dat and both lists)
+//   zyndrax-lint --lists     (the obstacle list and the playlist only)
+// One line per finding, FILE:LINE: message, the first 1000 of them, then one
+// line with the count of the rest. Exit status 1 when there is a finding or no
+// level file at all, 2 when a file cannot be read, else 0.
 #include "common/headless_game.h"
 #include "lint/level_lint.h"
+#include "lint/list_lint.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,27 +30,71 @@ std::vector<std::string> shippedLevels() {
     return files;
 }
 
+struct Report {
+    int status = 0;
+    int printed = 0, unlisted = 0;
+
+    void cannotRead(const std::string& file, const std::string& why) {
+        std::fprintf(stderr, "zyndrax-lint: cannot read %s: %s\n", file.c_str(), why.c_str());
+        status = 2;
+    }
+
+    void add(const std::string& file, const std::vector<LintFinding>& findings, int more) {
+        for (const LintFinding& f : findings) {
+            if (printed == lintFindingCap) {
+                unlisted++;
+                continue;
+            }
+            std::printf("%s:%d: %s\n", file.c_str(), f.line, f.message.c_str());
+            printed++;
+        }
+        unlisted += more;
+        if ((!findings.empty() || more > 0) && status == 0) status = 1;
+    }
+
+    int end() {
+        if (unlisted > 0) std::printf("zyndrax-lint: %d more findings are not shown\n", unlisted);
+        return status;
+    }
+};
+
+void lintLevel(const std::string& file, Report& report) {
+    std::string text, why;
+    if (!readFile(file, text, FileKind::level, why))
+        return report.cannotRead(file, why.empty() ? "there is no such file" : why);
+    int more = 0;
+    std::vector<LintFinding> findings = lintLevelText(text, more);
+    report.add(file, findings, more);
+}
+
+// A list that is not there is no list, as for the game: nothing to say.
+void lintList(const ListRules& rules, Report& report) {
+    std::string text, why;
+    if (!readFile(rules.file, text, FileKind::list, why)) {
+        if (!why.empty()) report.cannotRead(rules.file, why);
+        return;
+    }
+    int more = 0;
+    std::vector<LintFinding> findings = lintListText(text, rules, more);
+    report.add(rules.file, findings, more);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> files(argv + 1, argv + argc);
-    if (files.empty()) files = shippedLevels();
-    if (files.empty()) {
+    bool listsOnly = files.size() == 1 && files[0] == "--lists", everything = files.empty();
+    if (listsOnly) files.clear();
+    if (everything) files = shippedLevels();
+    Report report;
+    if (everything && files.empty()) {
         std::fprintf(stderr, "zyndrax-lint: no level files (data/levels/*.dat) to lint\n");
-        return 1;
+        report.status = 1;
     }
     startHeadlessGame();
-    int status = 0;
-    for (const std::string& file : files) {
-        std::vector<LintFinding> findings;
-        if (!lintLevelFile(file, findings)) {
-            std::fprintf(stderr, "zyndrax-lint: cannot read %s\n", file.c_str());
-            status = 2;
-        }
-        for (const LintFinding& f : findings)
-            std::printf("%s:%d: %s\n", file.c_str(), f.line, f.message.c_str());
-        if (!findings.empty() && status == 0) status = 1;
-    }
+    for (const std::string& file : files) lintLevel(file, report);
+    if (everything || listsOnly)
+        for (const ListRules* rules : {&obstacleList, &playlist}) lintList(*rules, report);
     stopHeadlessGame();
-    return status;
+    return report.end();
 }

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     std::string file = levelFile(argv[1]), out = argv[2], text, why;
     // Only a regular file is replaced: never a device, a FIFO or a folder.
     if (!canReplaceFile(out, why)) return fail("cannot write " + out + ": " + why);
-    if (!readFile(file, text)) return fail("cannot read " + file);
+    if (!readFile(file, text, FileKind::level, why))
+        return fail("cannot read " + file + ": " + (why.empty() ? "there is no such file" : why));
     startHeadlessGame();
     LevelLoader::loadFile(file);
     LevelMap map = drawLevelMap();

@@ -123,9 +123,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 
 bool loadScript(const std::string& file, KeyScript& script, std::string& error) {
     if (file.empty()) return true;
-    std::string text;
-    if (!readFile(file, text)) {
-        error = "cannot read the key script " + file;
+    std::string text, why;
+    if (!readFile(file, text, FileKind::keyScript, why)) {
+        error = "cannot read the key script " + file + ": " +
+                (why.empty() ? "there is no such file" : why);
         return false;
     }
     if (parseKeyScript(text, script, error)) return true;

@@ -1,6 +1,7 @@
 // The silent sound device keeps a log of the calls made to it, for tests. It
-// loads every file that exists (the empty handle for one that does not) and
-// plays nothing: a song sounds until finishSong ends it.
+// loads every file that passes the checks of files from outside (files.h), the
+// empty handle for one that does not, and plays nothing: a song sounds until
+// finishSong ends it.
 #pragma once
 
 #include <string>

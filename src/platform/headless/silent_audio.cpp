@@ -1,8 +1,8 @@
 // The silent sound device: plays nothing and records every call.
 #include "platform/audio.h"
+#include "platform/files.h"
 #include "silent.h"
 
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -29,16 +29,16 @@ void record(Silent::Call call, int handle) {
     if (s.logCount < logCapacity) s.log[s.logCount++] = {call, handle};
 }
 
-// Any file that is there loads; what it holds is not looked at.
-bool loadable(const std::string& path) {
-    std::error_code error;
-    return state().opened && std::filesystem::is_regular_file(path, error);
+// Any file that passes the checks of every file from outside loads; what it
+// holds is not looked at.
+bool loadable(const std::string& path, FileKind kind) {
+    return state().opened && fileReadable(path, kind);
 }
 
-int load(Silent::Call call, const std::string& path) {
+int load(Silent::Call call, const std::string& path, FileKind kind) {
     State& s = state();
     int handle = 0;
-    if (loadable(path)) {
+    if (loadable(path, kind)) {
         s.paths.push_back(path);
         handle = static_cast<int>(s.paths.size());
     }
@@ -62,10 +62,10 @@ void close() {
     state().currentSong = 0;
 }
 int loadEffect(const std::string& path) {
-    return load(Silent::Call::loadEffect, path);
+    return load(Silent::Call::loadEffect, path, FileKind::sound);
 }
 int loadSong(const std::string& path) {
-    return load(Silent::Call::loadSong, path);
+    return load(Silent::Call::loadSong, path, FileKind::song);
 }
 void playEffect(int effect) {
     record(Silent::Call::playEffect, effect);

@@ -3,6 +3,7 @@
 // a song we stopped or replaced is neither playing nor finished, and the one in
 // the stream has finished once the mixer stops playing it.
 #include "platform/audio.h"
+#include "platform/files.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -49,6 +50,15 @@ void restoreStderr(int saved) {
     ::close(saved);
 }
 
+// The mixer reads only what our checks let through (a regular file within its
+// kind's size), from the stream they opened, never the path again.
+SDL_RWops* openChecked(const std::string& path, FileKind kind) {
+    std::FILE* f = openFile(path, kind);
+    SDL_RWops* file = f ? SDL_RWFromFP(f, SDL_TRUE) : nullptr;
+    if (f && !file) std::fclose(f);
+    return file;
+}
+
 bool openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MOD);
@@ -89,15 +99,18 @@ void close() {
 // file ourselves: this SDL2_mixer leaks it when the format is not one it knows.
 int loadEffect(const std::string& path) {
     if (!s.opened) return 0;
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* file = openChecked(path, FileKind::sound);
     if (!file) return 0;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
     SDL_RWclose(file);
     return addHandle(s.effects, chunk);
 }
 
+// A song is read as it plays, from the file we checked and opened.
 int loadSong(const std::string& path) {
-    return s.opened ? addHandle(s.songs, Mix_LoadMUS(path.c_str())) : 0;
+    if (!s.opened) return 0;
+    SDL_RWops* file = openChecked(path, FileKind::song);
+    return file ? addHandle(s.songs, Mix_LoadMUS_RW(file, 1)) : 0;
 }
 
 void playEffect(int effect) {
