@@ -19,9 +19,18 @@ game=""
 installed=""
 user=""
 sudo=""
+# dpkg, waiting while another program (apt, say) holds its lock, for up to five minutes.
+dpkg_waiting() {
+    local tries=0
+    while ! $sudo dpkg "$@" >"$scratch/dpkg.log" 2>&1; do
+        grep -q 'lock' "$scratch/dpkg.log" && [ $((tries += 1)) -le 60 ] || return 1
+        sleep 5
+    done
+}
+
 cleanup() {
     stop_game_and_display
-    if [ -n "$installed" ]; then $sudo dpkg --purge zyndrax >/dev/null || true; fi
+    if [ -n "$installed" ]; then dpkg_waiting --purge zyndrax || true; fi
     if [ -n "$user" ]; then $sudo userdel --remove "$user" 2>/dev/null || true; fi
     installed="" user=""
 }
@@ -56,7 +65,7 @@ fi
 $sudo useradd --create-home --shell /bin/sh "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
 installed=yes
-$sudo dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -i"; }
+dpkg_waiting -i "$deb" || { cat "$scratch/dpkg.log"; fail "dpkg -i"; }
 
 # As the user, in a login's plain environment; /usr/games on PATH as on Debian.
 as_user() {
