@@ -16,8 +16,8 @@ struct LevelMap {
 };
 
 // Draws the level loaded in the world as it stands before its first frame: its
-// background (the one its BACKGROUND line names) tiled along it, a ruler every 1000 pixels of distance, every entity
-// at its spawn position in the game's drawing order, the ship at its start and
-// the messages as text. It runs from world x 0 (or the leftmost entity) to the
-// rightmost entity's right edge, and at least one screen wide.
+// background (the one its BACKGROUND line names) tiled along it, a ruler every 1000 pixels of
+// distance, every entity at its spawn position in the game's drawing order, the ship at its start
+// and the messages as text. It runs from world x 0 (or the leftmost entity) to the rightmost
+// entity's right edge, and at least one screen wide.
 LevelMap drawLevelMap();
