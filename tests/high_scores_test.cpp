@@ -311,6 +311,22 @@ Image frameMask() {
     return mask;
 }
 
+// The name screen's own lines around the name and the score, and its cursor
+// after the name typed so far.
+void addNameHelp(Image& mask, int nameLength) {
+    drawText(mask, 158, 84, "Your score made the table of the eight best!", opaqueBlack);
+    drawText(mask, 158 + 8.0f * static_cast<float>(8 + nameLength), 116, "_", opaqueBlack);
+    drawText(mask, 158, 164, "Type your name (up to 16 characters).", opaqueBlack);
+    drawText(mask, 158, 180, "Backspace takes a character back.", opaqueBlack);
+    drawText(mask, 158, 196, "Enter or Escape ends it (B or Start on a pad).", opaqueBlack);
+}
+
+// The table screen's line under the rows: the keys that leave it.
+void addTableHelp(Image& mask) {
+    drawText(mask, 158, 260, "Enter, Space or Escape goes on (A, B or Start on a pad).",
+             opaqueBlack);
+}
+
 class ScoreScreenTest : public HighScoreTest {
   protected:
     ScratchDir dir;
@@ -335,13 +351,15 @@ TEST_F(ScoreScreenTest, TheTableRowsLineUp) {
         drawText(mask, 158, static_cast<float>(100 + 16 * k), rows[k - 1], opaqueBlack);
     drawText(mask, 222, 132, "Bo", opaqueBlack);
     drawText(mask, 222, 148, "Cy", opaqueBlack);
+    addTableHelp(mask);
     const Image& screen = Platform::screen();
     EXPECT_EQ(blackMismatches(screen, mask), 0);
 }
 
 // Closing the window on the name screen enters what was typed; the table screen
 // then shows one pass, blending the name screen once towards the white
-// background: its black text turns 50 of 255 grey.
+// background: its black text turns 50 of 255 grey. The cursor moved on with
+// each character, and where it stood before fades for longer.
 TEST_F(ScoreScreenTest, TheNameScreenAndAClose) {
     KeyTimeline().type("Al");
     Headless::requestCloseAt(0.5);
@@ -351,17 +369,26 @@ TEST_F(ScoreScreenTest, TheNameScreenAndAClose) {
     Image nameMask = frameMask();
     drawText(nameMask, 158, 116, "Player: Al", opaqueBlack);
     drawText(nameMask, 158, 132, "Score: 5", opaqueBlack);
+    addNameHelp(nameMask, 2);
     Image tableMask = frameMask();
     for (int k = 1; k <= 8; k++)
         drawText(tableMask, 158, static_cast<float>(100 + 16 * k),
                  HighScores::rowText(highScores[k - 1]), opaqueBlack);
+    addTableHelp(tableMask);
+    Image oldCursors = makeImage(Platform::screenWidth, Platform::screenHeight, 0);
+    drawText(oldCursors, 222, 116, "__", opaqueBlack);
     const Image& screen = Platform::screen();
     int wrong = 0;
     for (size_t i = 0; i < screen.pixels.size(); i++) {
+        uint32_t p = screen.pixels[i];
+        if (oldCursors.pixels[i] == opaqueBlack) {
+            wrong += !(p > 0xFF323232 && p < opaqueWhite);
+            continue;
+        }
         uint32_t expected = tableMask.pixels[i] == opaqueBlack  ? opaqueBlack
                             : nameMask.pixels[i] == opaqueBlack ? 0xFF323232
                                                                 : opaqueWhite;
-        wrong += screen.pixels[i] != expected;
+        wrong += p != expected;
     }
     EXPECT_EQ(wrong, 0);
 }

@@ -92,29 +92,42 @@ TEST_F(OutcomeTest, SettlesLevelAndScore) {
 }
 
 struct BoxCase {
-    int over, gems, health;
+    int over, level, gems, health;
     const char* text;
     int left, right, textX;
+    const char* next; // the box under it: what follows the fade
 };
 
-// The box and text are drawn on the screen and so are part of the grey copy:
-// the box white, the text black, the red around them grey 85.
+// A box of text as the result's: white, centred on x = 400, 17 pixels high.
+void drawBoxMask(Image& image, const char* text, float top) {
+    float half = 4.0f * static_cast<float>(std::string(text).size());
+    fillBox(image, 392 - half, top, 408 + half, top + 16, opaqueWhite);
+    drawText(image, 400 - half, top + 4, text, opaqueBlack);
+}
+
+// The boxes and texts are drawn on the screen and so are part of the grey
+// copy: the boxes white, the texts black, the red around them grey 85.
 TEST_F(OutcomeTest, TheResultBox) {
     const BoxCase cases[] = {
-        {yes, 3, 0, "Game Over!", 352, 448, 360},
-        {no, 3, 6, "Level Complete! Gems + Health: 9", 264, 536, 272},
+        {yes, 1, 3, 0, "Game Over!", 352, 448, 360,
+         "The high scores follow once the picture is grey"},
+        {no, 1, 3, 6, "Level Complete! Gems + Health: 9", 264, 536, 272,
+         "Enter goes on to level 2 once the picture is grey"},
+        {no, 17, 3, 6, "Level Complete! Gems + Health: 9", 264, 536, 272,
+         "Enter goes on once the picture is grey"},
     };
     for (const BoxCase& c : cases) {
         Headless::reset();
         Platform::screen() = solid(800, 480, 0xFFFF0000);
         world.game.gameOver = c.over;
         world.game.levelComplete = !c.over ? yes : no;
-        KeyTimeline(5.0).key(enter()).key(enter());
-        endLevel(1, 0, c.gems, c.health);
+        KeyTimeline(5.0).key(enter()).wait(1).key(enter()).wait(1).key(enter());
+        endLevel(c.level, 0, c.gems, c.health);
         Image expected = solid(800, 480, 0xFF555555);
         fillBox(expected, static_cast<float>(c.left), 188, static_cast<float>(c.right), 204,
                 opaqueWhite);
         drawText(expected, static_cast<float>(c.textX), 192, c.text, opaqueBlack);
+        drawBoxMask(expected, c.next, 208);
         EXPECT_EQ(c.right - c.left + 1, 8 * static_cast<int>(std::string(c.text).size()) + 17);
         int wrong = 0;
         for (size_t i = 0; i < expected.pixels.size(); i++)

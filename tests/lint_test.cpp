@@ -80,6 +80,11 @@ TEST_F(LintTest, EveryFaultGivesOneFindingOnItsLine) {
          "the bonus pool holds only 256"},
         {"no room for gems", repeated("BONUS: 100: gem\n", 200) + "BOSS: 100: 5\n", 201,
          "the level's bonuses fill 200 of it: this boss's 65 gems do not all fit"},
+        {"unknown background", "ALIEN: 10\nBACKGROUND: jungle\n", 2,
+         "BACKGROUND name 'JUNGLE' matches no background (sky, caves,"},
+        {"background misspelt", "BACKGROUND: cave\n", 1, "'CAVE' matches no background"},
+        {"a second background", "BACKGROUND: sky\nSPACE: 10\nBACKGROUND: night\n", 3,
+         "a second BACKGROUND line: 'NIGHT' replaces 'SKY' from line 1"},
     };
     for (const BadFile& c : cases) {
         std::vector<LintFinding> findings = lintLevelText(c.text);
@@ -92,7 +97,8 @@ TEST_F(LintTest, EveryFaultGivesOneFindingOnItsLine) {
 }
 
 TEST_F(LintTest, ACleanLevelHasNoFindings) {
-    std::string clean = "MESSAGE: 60: Watch out: bombs!\n"
+    std::string clean = "Background: Deep\n"
+                        "MESSAGE: 60: Watch out: bombs!\n"
                         "\n"
                         "space : 400\n"
                         "alien: 0\n"

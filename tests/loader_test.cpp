@@ -1,8 +1,10 @@
 // The level file's line rules and the loader.
+#include "entities/background.h"
 #include "entities/obstacles.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
 #include "support/fixture.h"
+#include "world/checksum.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>
@@ -144,4 +146,39 @@ TEST_F(LoaderTest, AFullPoolDropsTheRestButTheFileGoesOn) {
     load(text + "ALIEN: 3");
     EXPECT_EQ(world.bombs.count, 32);
     EXPECT_EQ(world.aliens.count, 1);
+}
+
+// BACKGROUND names the level's picture and is nothing else to the world: the
+// distance, the carried third field and every record stay as without it.
+TEST_F(LoaderTest, ABackgroundLineOnlyNamesThePicture) {
+    const std::string level =
+        "SPACE: 100\nMESSAGE: 1: Hello\n%BONUS: 200\nALIEN: 5\nBONUS: 3: gem\n";
+    auto with = [&](const std::string& line) {
+        std::string text = level;
+        text.replace(text.find('%'), 1, line);
+        return text;
+    };
+    load(with(""));
+    uint64_t plain = worldChecksum(world);
+    Pictures::sprites[Pic::cavesBackground] = solid(800, 480);
+    struct Case {
+        const char* line;
+        const Sprite* shown;
+    } cases[] = {
+        {"BACKGROUND: caves\n", &picture(Pic::cavesBackground)},
+        {"background :  Caves \n", &picture(Pic::cavesBackground)},
+        {"BACKGROUND: cave\n", &picture(Pic::background)},
+        {"BACKGROUND: night\n", &picture(Pic::background)}, // a theme without its picture
+        {"BACKGROUND: caves\nBACKGROUND: nowhere\n", &picture(Pic::cavesBackground)},
+        {"BACKGROUND: caves\nBACKGROUND: 300\n", &picture(Pic::cavesBackground)},
+    };
+    for (const Case& c : cases) {
+        load(with(c.line));
+        EXPECT_EQ(worldChecksum(world), plain) << c.line;
+        EXPECT_EQ(&Background::levelPicture(), c.shown) << c.line;
+        EXPECT_EQ(world.aliens[0].x, 100) << c.line;
+    }
+    load(with(""));
+    EXPECT_EQ(&Background::levelPicture(), &picture(Pic::background))
+        << "the next level starts plain";
 }

@@ -95,6 +95,18 @@ TEST_F(MapTest, AnEntityLeftOfTheStartWidensTheMap) {
     EXPECT_EQ(getPixel(map.picture, 305, 5), shipColor);
 }
 
+// The map shows the background the level names, tiled like the plain one.
+TEST_F(MapTest, TheLevelsOwnBackgroundIsTiledAlongIt) {
+    constexpr uint32_t nightColor = 0xFF101060;
+    writeBmpFile("data/gfx/backgrounds/night.bmp", solid(100, 480, nightColor));
+    loadModules();
+    LevelMap night = mapOf("BACKGROUND: night\nSPACE: 1000\nALIEN: 100\n");
+    EXPECT_EQ(getPixel(night.picture, 50, 300), nightColor);
+    EXPECT_EQ(getPixel(night.picture, 950, 300), nightColor);
+    LevelMap plain = mapOf("SPACE: 1000\nALIEN: 100\n");
+    EXPECT_EQ(getPixel(plain.picture, 950, 300), backgroundColor);
+}
+
 TEST_F(MapTest, ALevelTooLongForOnePictureGivesNone) {
     EXPECT_TRUE(mapOf("SPACE: 500000\nALIEN: 50\n").picture.empty());
 }

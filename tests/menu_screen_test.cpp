@@ -6,8 +6,10 @@
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/screens.h"
+#include "version.h"
 #include "world/sprite.h"
 
+#include <string>
 #include <vector>
 
 using namespace Keys;
@@ -164,6 +166,32 @@ TEST_F(MenuTest, DrawsTheMenuOverAFadingBackdrop) {
                   blendedPasses(0xFF00FF00, c.backdrop, Headless::presentCount()));
     }
     freeSprite(MenuScreen::screenCopy);
+}
+
+// The main menu alone shows the title picture centred above its frame and the
+// version under it; its items stay where the other menus have theirs.
+TEST_F(MenuTest, TheMainMenuHasTheTitleAndTheVersion) {
+    constexpr uint32_t titleColor = 0xFF00FF00;
+    Pictures::sprites[Pic::background] = solid(800, 480, opaqueWhite);
+    Pictures::sprites[Pic::title] = solid(200, 30, titleColor);
+    const std::string version = std::string("version ") + gameVersion;
+    for (const Menu* menu : {&MenuScreen::mainMenu, &MenuScreen::pauseMenu}) {
+        Headless::reset();
+        Platform::screen() = solid(800, 480, opaqueWhite);
+        Headless::pushKeyAt(0.1, enter());
+        EXPECT_EQ(MenuScreen::run(*menu, true), 1);
+        bool titled = menu == &MenuScreen::mainMenu;
+        Image mask = menuMask(*menu, 1);
+        if (titled)
+            drawText(mask, 400 - 4.0f * static_cast<float>(version.size()), 41, version,
+                     opaqueBlack);
+        const Image& screen = Platform::screen();
+        EXPECT_EQ(blackMismatches(screen, mask), 0) << titled;
+        EXPECT_EQ(getPixel(screen, 300, 2) == titleColor, titled);
+        EXPECT_EQ(getPixel(screen, 499, 31) == titleColor, titled);
+        EXPECT_NE(getPixel(screen, 299, 2), titleColor);
+        EXPECT_NE(getPixel(screen, 300, 32), titleColor);
+    }
 }
 
 } // namespace

@@ -61,6 +61,22 @@ TEST_F(RunnerTest, GraceAndSnapshots) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+// The runner draws the plain frame: a level's own background and the readout
+// are the game's, so a level naming one gives the same snapshot as without.
+TEST_F(RunnerTest, SnapshotsShowThePlainFrame) {
+    writeBmpFile("data/gfx/misc/background.bmp", solid(800, 480, 0xFF406080));
+    writeBmpFile("data/gfx/backgrounds/night.bmp", solid(800, 480, 0xFF101030));
+    writeBmpFile("data/gfx/readout/fuel.bmp", solid(10, 10, 0xFFFF00FF));
+    writeTextFile("data/levels/1.dat", "SPACE: 5000\nPORTAL: 0\n");
+    writeTextFile("data/levels/2.dat", "BACKGROUND: night\nSPACE: 5000\nPORTAL: 0\n");
+    for (const char* level : {"1", "2"}) {
+        Result r =
+            run(std::string("--level ") + level + " --frames 5 --snapshot 5:" + level + ".png");
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    EXPECT_EQ(readTextFile("1.png"), readTextFile("2.png"));
+}
+
 TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
     writeTextFile("bad.txt", "1-x up\n");
     writeTextFile("unknown.txt", "1 jump\n");

@@ -1,17 +1,66 @@
 // The background.
 #include "background.h"
 
+#include "world/presentation.h"
 #include "world/scene.h"
+
+#include <cctype>
 
 namespace Background {
 
 // The first frame after a pause jumps by the time the pause took.
 Scroll scroll;
 
+namespace {
+
+// In the order a run meets them.
+constexpr Theme themeTable[] = {
+    {"sky", Pic::skyBackground},         {"caves", Pic::cavesBackground},
+    {"canyon", Pic::canyonBackground},   {"dusk", Pic::duskBackground},
+    {"furnace", Pic::furnaceBackground}, {"deep", Pic::deepBackground},
+    {"night", Pic::nightBackground},     {"base", Pic::baseBackground},
+};
+
+Pic::Id chosen = Pic::background;
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::span<const Theme> themes() {
+    return themeTable;
+}
+
+const Theme* findTheme(std::string_view name) {
+    for (const Theme& t : themeTable)
+        if (sameName(t.name, name)) return &t;
+    return nullptr;
+}
+
+void reset() {
+    chosen = Pic::background;
+}
+
+void choose(std::string_view name) {
+    if (const Theme* t = findTheme(name)) chosen = t->picture;
+}
+
+const Sprite& levelPicture() {
+    const Sprite& own = picture(chosen);
+    return own.empty() ? picture(Pic::background) : own;
+}
+
 void draw() {
     double now = Platform::clockSeconds();
     if (scroll.lastTime == 0.0) scroll.lastTime = Platform::clockSeconds();
-    const Sprite& tile = picture(Pic::background);
+    const Sprite& tile = Presentation::on ? levelPicture() : picture(Pic::background);
     int w = tile.width;
     scroll.x -= (now - scroll.lastTime) * world.player.vx * 4.0;
     if (scroll.x < 0) scroll.x += w;

@@ -1,6 +1,13 @@
 // The background: one picture blended over the previous frame, drawn twice
-// side by side and scrolled by real time.
+// side by side and scrolled by real time. A level may choose its own picture
+// among the themes; the game shows it, the plain frame keeps background.bmp.
 #pragma once
+
+#include "world/sprite.h"
+#include "world/world.h"
+
+#include <span>
+#include <string_view>
 
 namespace Background {
 
@@ -13,6 +20,24 @@ struct Scroll {
 };
 
 extern Scroll scroll;
+
+// A background a level can name in its BACKGROUND line.
+struct Theme {
+    const char* name; // as the level file writes it; case does not matter
+    Pic::Id picture;
+};
+
+std::span<const Theme> themes();
+// The theme of that name (any case); nullptr when there is none.
+const Theme* findTheme(std::string_view name);
+
+// The level's choice: back to background.bmp as a level starts loading, then
+// the theme a BACKGROUND line names; a name of no theme changes nothing.
+void reset();
+void choose(std::string_view name);
+// The level's picture: its theme's, or background.bmp when it chose none or
+// the theme's picture is missing.
+const Sprite& levelPicture();
 
 void draw();
 

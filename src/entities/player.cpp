@@ -168,6 +168,14 @@ int barTop(int pixels) {
 
 } // namespace
 
+std::array<StatusBar, 4> statusBars() {
+    const Ship& s = ship();
+    return {{{Pic::fuelBar, 8, nearest(s.fuel / 60.0), s.fuel},
+             {Pic::healthBar, 20, saturatingMultiply(s.health, 10), s.health},
+             {Pic::missileBar, 32, nearest(s.missiles / 10.0), s.missiles},
+             {Pic::gemBar, 44, saturatingMultiply(s.gems, 10), s.gems}}};
+}
+
 void reset() {
     world.player = Ship{};
     world.player.fuel = 5000;
@@ -197,10 +205,8 @@ void draw() {
     for (int i = 1; i <= 10; i++)
         drawBlended(screen, sprite, static_cast<float>(s.x - world.game.cameraX - 2 * i * s.vx),
                     static_cast<float>(s.trail[i - 1]), 100 - 8 * i);
-    drawBar(Pic::fuelBar, 8, barTop(nearest(s.fuel / 60.0)), s.fuel);
-    drawBar(Pic::healthBar, 20, barTop(saturatingMultiply(s.health, 10)), s.health);
-    drawBar(Pic::missileBar, 32, barTop(nearest(s.missiles / 10.0)), s.missiles);
-    drawBar(Pic::gemBar, 44, barTop(saturatingMultiply(s.gems, 10)), s.gems);
+    for (const StatusBar& bar : statusBars())
+        drawBar(bar.picture, bar.x, barTop(bar.length), bar.value);
     drawKeyed(screen, sprite, screenX(s.x), static_cast<float>(s.y));
 }
 

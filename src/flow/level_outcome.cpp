@@ -2,10 +2,10 @@
 #include "level_outcome.h"
 
 #include "audio/sound.h"
-#include "frame.h"
 #include "menu_screen.h"
 #include "platform/platform.h"
 #include "scores/high_scores.h"
+#include "status_readout.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
@@ -32,11 +32,24 @@ std::string resultText() {
 }
 
 // The text is centred on x = 400 in a white box with 8 pixels to its left and 9 to its right.
-void drawResult(const std::string& text) {
+void drawBoxed(const std::string& text, float top) {
     Image& screen = Platform::screen();
     float half = 4.0f * static_cast<float>(text.size());
-    fillBox(screen, 392 - half, 188, 408 + half, 204, opaqueWhite);
-    drawText(screen, 400 - half, 192, text, opaqueBlack);
+    fillBox(screen, 392 - half, top, 408 + half, top + 16, opaqueWhite);
+    drawText(screen, 400 - half, top + 4, text, opaqueBlack);
+}
+
+void drawResult(const std::string& text) {
+    drawBoxed(text, 188);
+}
+
+// What comes after the fade, in a box of its own under the result: the keys
+// pressed during the fade are dropped, so it says when to press one.
+std::string nextText() {
+    if (world.game.gameOver) return "The high scores follow once the picture is grey";
+    if (progress.currentLevel == lastLevel) return "Enter goes on once the picture is grey";
+    return "Enter goes on to level " + decimal(saturatingAdd(progress.currentLevel, 1)) +
+           " once the picture is grey";
 }
 
 // A game over keeps the level, so "Continue Game" replays it from score 0.
@@ -82,8 +95,9 @@ void fadeToGrey() {
 void levelOutcome() {
     Sound::playEffect(Sound::explodeSample, nearest(world.player.x));
     if (world.game.quitRequested) return;
-    drawAll();
+    StatusReadout::drawPlayFrame();
     drawResult(resultText());
+    drawBoxed(nextText(), 208);
     makeGreyCopy();
     fadeToGrey();
     settleRun();

@@ -8,6 +8,7 @@
 #include "menu_screen.h"
 #include "platform/platform.h"
 #include "replays.h"
+#include "status_readout.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
@@ -56,7 +57,7 @@ void playLevel() {
         Replay::Recorder::input(input);
         runFrame(input);
         Replay::Recorder::afterUpdates();
-        drawAll();
+        StatusReadout::drawPlayFrame();
         double ms = (start - Platform::clockSeconds()) * 1000 + frameSeconds * 1000;
         if (ms > 0) Platform::sleepMs(nearest(ms));
     } while (!levelOver());

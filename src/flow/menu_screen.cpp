@@ -3,6 +3,7 @@
 
 #include "platform/key_release.h"
 #include "platform/platform.h"
+#include "version.h"
 #include "world/numbers.h"
 #include "world/pictures.h"
 #include "world/screen_frame.h"
@@ -39,11 +40,20 @@ bool chooses(const KeyText& key, int highlighted) {
            numberOf(key) == highlighted;
 }
 
+// The title picture centred above the frame, the version small under it.
+void drawTitle(Image& screen) {
+    static const std::string version = std::string("version ") + gameVersion;
+    const Sprite& title = picture(Pic::title);
+    drawKeyed(screen, title, static_cast<float>(400 - title.width / 2), 2);
+    drawText(screen, 400 - 4.0f * static_cast<float>(version.size()), 41, version, opaqueBlack);
+}
+
 // Nothing clears the screen: what it showed fades into the backdrop pass by pass.
 // The marker and the text are drawn apart so that a pause allocates nothing.
 KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
     beginScreenPass(onBackground ? picture(Pic::background) : screenCopy, "- Zyndrax -");
     Image& screen = Platform::screen();
+    if (menu.titled) drawTitle(screen);
     for (int i = 1; i <= menu.itemCount; i++) {
         float y = static_cast<float>(100 + 16 * i);
         drawText(screen, 158, y, i == highlighted ? marker : noMarker, opaqueBlack);
@@ -55,7 +65,7 @@ KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
 } // namespace
 
 void initMenus() {
-    mainMenu = {{"Continue Game", "New Game", "High Scores", "Quit"}, 4};
+    mainMenu = {{"Continue Game", "New Game", "High Scores", "Quit"}, 4, true};
     pauseMenu = {{"Continue Game", "Quit"}, 2};
     endMenu = {{"Game Complete!"}, 1};
 }

@@ -14,6 +14,7 @@ constexpr int itemCapacity = 8;
 struct Menu {
     std::string items[itemCapacity]; // item i in items[i - 1]
     int itemCount;
+    bool titled = false; // the game's title and version above the frame
 };
 
 // The items of the three menus, by number.

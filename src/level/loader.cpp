@@ -4,6 +4,7 @@
 #include "audio/sound.h"
 #include "directives.h"
 #include "entities/aliens.h"
+#include "entities/background.h"
 #include "entities/beamups.h"
 #include "entities/bombs.h"
 #include "entities/bonuses.h"
@@ -50,16 +51,20 @@ void resetModules() {
 } // namespace
 
 // Every entity stands at the running distance, at the height its line gives.
+// BACKGROUND places nothing and moves nothing: it only names the picture.
 void apply(const LevelLine& line, int& distance) {
     int y = numberValue(line.value);
     if (line.keyword == "SPACE")
         distance = saturatingAdd(distance, y);
+    else if (line.keyword == "BACKGROUND")
+        Background::choose(line.value);
     else if (const Directive* d = findDirective(line.keyword))
         d->place(distance, y, line.third);
 }
 
 void clear() {
     resetModules();
+    Background::reset();
     world.game = GameState{};
 }
 

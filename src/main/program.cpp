@@ -11,6 +11,7 @@
 #include "start_checks.h"
 #include "world/numbers.h"
 #include "world/pictures.h"
+#include "world/presentation.h"
 #include "world/world.h"
 
 #include <cstdio>
@@ -100,7 +101,9 @@ void mainLoop() {
 
 } // namespace
 
+// The game shows the levels' backgrounds and the readout; the tools do not.
 int runGame() {
+    Presentation::on = true;
     if (!startUp()) return 1;
     Sound::playSong(1);
     mainLoop();
@@ -110,6 +113,7 @@ int runGame() {
 
 // Watching changes neither the progress nor the high scores, so nothing is saved.
 int watchReplay(const std::string& file) {
+    Presentation::on = true;
     if (!startUp()) return 1;
     Sound::playSong(1);
     int status = Replays::watch(file);

@@ -23,10 +23,24 @@ void drawFrame() {
     beginScreenPass(picture(Pic::background), "- High Score -");
 }
 
+// Around the name and the score: what they are for, where the next character
+// goes, and how to end.
+void drawNameHelp(const std::string& name) {
+    Image& screen = Platform::screen();
+    drawText(screen, 158, 84, "Your score made the table of the eight best!", opaqueBlack);
+    if (name.size() < nameCapacity)
+        drawText(screen, 158 + 8.0f * static_cast<float>(8 + name.size()), 116, "_", opaqueBlack);
+    drawText(screen, 158, 164, "Type your name (up to " + decimal(nameCapacity) + " characters).",
+             opaqueBlack);
+    drawText(screen, 158, 180, "Backspace takes a character back.", opaqueBlack);
+    drawText(screen, 158, 196, "Enter or Escape ends it (B or Start on a pad).", opaqueBlack);
+}
+
 void drawNameScreen(const std::string& name, int score) {
     drawFrame();
     drawText(Platform::screen(), 158, 116, "Player: " + name, opaqueBlack);
     drawText(Platform::screen(), 158, 132, "Score: " + decimal(score), opaqueBlack);
+    drawNameHelp(name);
 }
 
 // Escape does not cancel: like Enter, and like closing the window, it enters
@@ -49,6 +63,8 @@ void drawTable() {
     for (int k = 1; k <= entryCount; k++)
         drawText(Platform::screen(), 158, static_cast<float>(100 + 16 * k),
                  rowText(highScores[k - 1]), opaqueBlack);
+    drawText(Platform::screen(), 158, 260,
+             "Enter, Space or Escape goes on (A, B or Start on a pad).", opaqueBlack);
 }
 
 std::string_view trimLeadingSpaces(std::string_view s) {

@@ -8,6 +8,7 @@
 #include "platform/headless/silent.h"
 #include "platform/keys.h"
 #include "support/scratch_dir.h"
+#include "world/presentation.h"
 #include "world/world.h"
 
 #include <filesystem>
@@ -30,7 +31,7 @@ std::string busyLevel() {
         if (i % 4 == 0) text += "BMAKER: 20\n";
         if (i == 8) text += "BOSS: 100: 20\nMESSAGE: 60: Half way\n";
     }
-    return text + "SPACE: 3000\nPORTAL: 120\n";
+    return "BACKGROUND: night\n" + text + "SPACE: 3000\nPORTAL: 120\n";
 }
 
 constexpr double frameSeconds = 0.025;
@@ -67,9 +68,9 @@ bool inPlayAfterTheFirstFrame() {
     return world.game.frameCount >= 2 && !world.game.quitRequested;
 }
 
-} // namespace
-
-TEST(LevelPlay, AllocatesNothingAfterItsFirstFrame) {
+// The busy level played through the real frame loop, allocations counted
+// after its first frame.
+void expectNoAllocationInPlay() {
     ScratchDir dir;
     for (const char* folder : {"data/gfx", "data/sound"}) {
         fs::create_directories(folder);
@@ -95,6 +96,19 @@ TEST(LevelPlay, AllocatesNothingAfterItsFirstFrame) {
     EXPECT_EQ(Allocations::count(), 0)
         << "the first allocation asked for " << Allocations::firstSize() << " bytes";
     shutDown();
+}
+
+} // namespace
+
+TEST(LevelPlay, AllocatesNothingAfterItsFirstFrame) {
+    expectNoAllocationInPlay();
+}
+
+// As the game shows it: the level's own background and the status readout.
+TEST(LevelPlay, AllocatesNothingWithTheGamesPresentation) {
+    Presentation::on = true;
+    expectNoAllocationInPlay();
+    Presentation::on = false;
 }
 
 // The counter sees what level play would do wrong.

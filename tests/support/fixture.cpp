@@ -2,11 +2,14 @@
 #include "support/fixture.h"
 
 #include "audio/sound.h"
+#include "entities/background.h"
+#include "flow/status_readout.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
 #include "scores/high_scores.h"
 #include "support/bmp_file.h"
+#include "world/presentation.h"
 #include "world/world.h"
 
 void writeBmpFile(const std::string& path, const Image& picture) {
@@ -32,6 +35,9 @@ void GameTest::SetUp() {
     Headless::reset();
     Silent::reset();
     freeModules();
+    Presentation::on = false;
+    StatusReadout::enabled = true;
+    Background::reset();
     world = World{};
     progress = Progress{};
     HighScores::clear();

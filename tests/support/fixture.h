@@ -23,7 +23,8 @@ void setObstaclePicture(int k, const std::string& name, Sprite picture);
 void writeEffectFiles();
 
 // Every test of the game starts here: a fresh world, the headless clock at 0,
-// no keys, silent audio opened, every module's pictures empty.
+// no keys, silent audio opened, every module's pictures empty, and the plain
+// frame (no presentation) with background.bmp chosen.
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override;

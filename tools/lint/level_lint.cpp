@@ -2,6 +2,7 @@
 // so that what the pools hold afterwards tells what the game made of it.
 #include "level_lint.h"
 
+#include "entities/background.h"
 #include "entities/bonuses.h"
 #include "entities/obstacles.h"
 #include "level/directives.h"
@@ -36,6 +37,8 @@ struct Linter {
     std::vector<GemBurst> gemBursts;
     LevelLineReader reader;
     int distance = 0;
+    int backgroundLine = 0; // the line that last chose a background
+    std::string backgroundName;
 
     int unlisted = 0; // findings past the cap, only counted
 
@@ -129,6 +132,7 @@ struct Linter {
             return;
         }
         if (line.ownThird) thirdLine = lineNumber;
+        if (line.keyword == "BACKGROUND") return chooseBackground(line);
         const Directive* d = findDirective(line.keyword);
         if (!d && line.keyword != "SPACE") {
             note("unknown keyword " + quoted(line.keyword) + ": the line is skipped");
@@ -138,6 +142,24 @@ struct Linter {
         if (!d) return LevelLoader::apply(line, distance);
         checkThirdField(*d, line);
         place(*d, line);
+    }
+
+    // The background a level names must be one of the themes; a later line wins.
+    void chooseBackground(const LevelLine& line) {
+        if (!Background::findTheme(line.value)) {
+            std::string names;
+            for (const Background::Theme& t : Background::themes())
+                names += (names.empty() ? "" : ", ") + std::string(t.name);
+            note("BACKGROUND name " + quoted(line.value) + " matches no background (" + names +
+                 "): the line changes nothing");
+            return;
+        }
+        if (backgroundLine > 0)
+            note("a second BACKGROUND line: " + quoted(line.value) + " replaces " +
+                 quoted(backgroundName) + " from line " + decimal(backgroundLine));
+        backgroundLine = lineNumber;
+        backgroundName = line.value;
+        LevelLoader::apply(line, distance);
     }
 
     // A boss spills its gems into the bonus pool, which already holds the level's bonuses.

@@ -1,6 +1,7 @@
 // The level map, drawn with the game's own pictures and drawing routines.
 #include "level_map.h"
 
+#include "entities/background.h"
 #include "level/directives.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
@@ -38,7 +39,7 @@ void measure(long long& left, long long& right) {
 }
 
 void drawBackground(Image& map, int left) {
-    const Sprite& tile = picture(Pic::background);
+    const Sprite& tile = Background::levelPicture();
     if (tile.empty()) return;
     // Tiles stand at whole multiples of their width in the world.
     long long first = left / tile.width - (left % tile.width < 0 ? 1 : 0);

@@ -15,9 +15,9 @@ struct LevelMap {
     int left;      // the world x of the picture's first column
 };
 
-// Draws the level loaded in the world as it stands before its first frame: the
-// background tiled along it, a ruler every 1000 pixels of distance, every entity
-// at its spawn position in the game's drawing order, the ship at its start and
-// the messages as text. It runs from world x 0 (or the leftmost entity) to the
-// rightmost entity's right edge, and at least one screen wide.
+// Draws the level loaded in the world as it stands before its first frame: its
+// background (the one its BACKGROUND line names) tiled along it, a ruler every 1000 pixels of
+// distance, every entity at its spawn position in the game's drawing order, the ship at its start
+// and the messages as text. It runs from world x 0 (or the leftmost entity) to the rightmost
+// entity's right edge, and at least one screen wide.
 LevelMap drawLevelMap();

@@ -1,29 +1,17 @@
 #include "pictures.h"
+#include "scenery.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace ag {
 namespace {
 
-constexpr int kW = 800, kH = 480;
-constexpr double kTau = 2.0 * std::numbers::pi;
+constexpr int kW = kSceneW, kH = kSceneH;
 
 // A hazy late afternoon: pale, soft and low in contrast, because missiles, bursts, the boss's
 // health box and the level messages are drawn in pure black over it. Nothing here gets darker
 // than the near hills' foot or has fine detail that could be mistaken for something to dodge.
-
-// Everything that varies along x is periodic in kW so the picture tiles.
-double wave(double x, int cycles, double phase) {
-    return std::sin(kTau * cycles * x / kW + phase);
-}
-
-// Distance along x on the ring of width kW.
-double wrapped_dx(double x, double cx) {
-    const double d = std::abs(x - cx);
-    return std::min(d, kW - d);
-}
 
 double far_ridge(int x) {
     // Flat-topped cliffs: the noise is clipped so the tops run level for a while.
@@ -47,11 +35,6 @@ Col sky(int x, int y) {
     const double n = fbm(611, x / 200.0, y / 36.0, 3, kW / 200);
     const double band = std::exp(-std::pow((y - 150.0) / 110.0, 2.0));
     return c + rgb(10, 10, 9) * ((n - 0.5) * 2.0 * band);
-}
-
-// Coverage of a ridge's edge, so the skyline is smooth rather than stair-stepped.
-double below(double y, double ridge) {
-    return std::clamp(y + 1.0 - ridge, 0.0, 1.0);
 }
 
 Col far_hills(int x, int y, double ridge) {

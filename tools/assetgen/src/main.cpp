@@ -40,6 +40,9 @@ void write_pictures(const fs::path& out) {
     }
     save_list(gfx / "obstacles" / "list.dat", names);
     save_picture(gfx, {"misc/background", ag::make_background()}, false);
+    for (const ag::NamedImage& n : ag::make_backdrops()) save_picture(gfx, n, false);
+    save_picture(gfx, {"misc/title", ag::make_title()}, true);
+    for (const ag::NamedImage& n : ag::make_labels()) save_picture(gfx, n, true);
     save_picture(gfx, {"icon", ag::make_icon()}, true);
 }
 
@@ -59,14 +62,18 @@ void write_music(const fs::path& out) {
 
 } // namespace
 
+// With --pictures only the pictures are made: they need no encoder, so a check
+// can remake them anywhere and compare them with the shipped ones.
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    const bool pictures_only = argc == 3 && std::string(argv[1]) == "--pictures";
+    if (argc != 2 && !pictures_only) {
+        std::fprintf(stderr, "usage: %s [--pictures] OUTDIR\n", argv[0]);
         return 2;
     }
     try {
-        const fs::path out = argv[1];
+        const fs::path out = argv[argc - 1];
         write_pictures(out);
+        if (pictures_only) return 0;
         ag::write_sfx(out);
         write_music(out);
     } catch (const std::exception& e) {

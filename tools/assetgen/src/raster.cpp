@@ -20,6 +20,12 @@ Col rgb(double r, double g, double b) {
     return {r, g, b};
 }
 
+Col ramp(const std::vector<Col>& stops, double t) {
+    t = std::clamp(t, 0.0, 1.0) * double(stops.size() - 1);
+    const size_t i = std::min(static_cast<size_t>(t), stops.size() - 2);
+    return mix(stops[i], stops[i + 1], t - double(i));
+}
+
 Rgb to_rgb(Col c) {
     auto q = [](double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
     return {q(c.r), q(c.g), q(c.b)};

@@ -23,6 +23,8 @@ Col operator+(Col a, Col b);
 Col operator*(Col c, double k);
 Col mix(Col a, Col b, double t);
 Col rgb(double r, double g, double b);
+// Evenly spaced colour stops, t from 0 to 1.
+Col ramp(const std::vector<Col>& stops, double t);
 Rgb to_rgb(Col c);
 Col to_col(Rgb c);
 

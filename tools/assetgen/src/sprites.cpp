@@ -12,12 +12,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-Col ramp(const std::vector<Col>& stops, double t) {
-    t = std::clamp(t, 0.0, 1.0) * double(stops.size() - 1);
-    const size_t i = std::min(static_cast<size_t>(t), stops.size() - 2);
-    return mix(stops[i], stops[i + 1], t - double(i));
-}
-
 // The ship in its own 48 x 24 frame, scaled by k and placed with that frame's corner at `at`.
 class ShipFrame {
   public:
@@ -410,6 +404,8 @@ Image portal() {
     return img;
 }
 
+// A fresh impact: a white-hot centre in a ring of fire and a scorched rim, so that the
+// hit shows as light on a dark backdrop and as dark on a pale one.
 Image damage() {
     const int w = 16, h = 16;
     Image img(w, h);
@@ -421,12 +417,13 @@ Image damage() {
     paint(img, blot, [](int x, int y) {
         const double r = std::hypot(x + 0.5 - 8.0, y + 0.5 - 8.0) / 7.5;
         const double n = value_noise(42, x * 0.7, y * 0.7);
-        return mix(rgb(12, 10, 10), rgb(70, 58, 48),
-                   std::clamp(r * 0.8 + n * 0.35 - 0.1, 0.0, 1.0));
+        return ramp({rgb(255, 252, 226), rgb(255, 214, 90), rgb(246, 124, 32), rgb(120, 44, 22),
+                     rgb(34, 22, 18)},
+                    r * 1.05 + n * 0.2 - 0.1);
     });
-    line(img, {8, 8}, {1, 3}, rgb(20, 16, 14));
-    line(img, {8, 8}, {15, 11}, rgb(20, 16, 14));
-    line(img, {8, 8}, {6, 15}, rgb(20, 16, 14));
+    for (Pt end : {Pt{1, 3}, Pt{15, 11}, Pt{6, 15}}) line(img, {8, 8}, end, rgb(255, 200, 80));
+    paint_flat(img, mask_of(w, h, circle(8, 8, 1.6)), rgb(255, 255, 240));
+    outline(img, blot, 0.5);
     return img;
 }
 
