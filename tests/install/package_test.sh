@@ -5,10 +5,10 @@
 # Quit, Quit) and runs an installed tool in the folder the game made, the
 # files written there are checked, and the package and the user are removed
 # again, leaving the machine as it was, on failure too.
-#   package_test.sh DEB
+#   package_test.sh DEB... (the game's package and its data package)
 # Exits 77 (skipped) when it may not install packages or lacks Xvfb or xdotool.
 set -euo pipefail
-deb=$1
+debs=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/x_display.sh
 source "$here/x_display.sh"
@@ -30,15 +30,15 @@ dpkg_waiting() {
 
 cleanup() {
     stop_game_and_display
-    if [ -n "$installed" ]; then dpkg_waiting --purge zyndrax || true; fi
+    if [ -n "$installed" ]; then dpkg_waiting --purge zyndrax zyndrax-data || true; fi
     if [ -n "$user" ]; then $sudo userdel --remove "$user" 2>/dev/null || true; fi
     installed="" user=""
 }
 trap 'cleanup; rm -rf "$scratch"' EXIT
 
-echo "lintian $(basename "$deb"):"
+echo "lintian $(for d in "${debs[@]}"; do basename "$d"; done | tr '\n' ' '):"
 status=0
-lintian --fail-on error --display-info "$deb" >"$scratch/lintian" 2>&1 || status=$?
+lintian --fail-on error --display-info "${debs[@]}" >"$scratch/lintian" 2>&1 || status=$?
 grep -v '^running with root privileges' "$scratch/lintian" || echo "  nothing to report"
 [ "$status" -eq 0 ] || fail "lintian found errors"
 
@@ -53,7 +53,10 @@ need_tools Xvfb xdotool
 # Two checks on one machine take turns: one package of the game at a time.
 exec 9>"${TMPDIR:-/tmp}/zyndrax-package-test.lock"
 flock 9
-if dpkg-query -W zyndrax >/dev/null 2>&1; then
+known() {
+    dpkg-query -W zyndrax >/dev/null 2>&1 || dpkg-query -W zyndrax-data >/dev/null 2>&1
+}
+if known; then
     fail "dpkg knows a zyndrax package on this machine already: the test leaves it alone"
 fi
 
@@ -65,7 +68,7 @@ fi
 $sudo useradd --create-home --shell /bin/sh "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
 installed=yes
-dpkg_waiting -i "$deb" || { cat "$scratch/dpkg.log"; fail "dpkg -i"; }
+dpkg_waiting -i "${debs[@]}" || { cat "$scratch/dpkg.log"; fail "dpkg -i"; }
 
 # As the user, in a login's plain environment; /usr/games on PATH as on Debian.
 as_user() {
@@ -111,7 +114,7 @@ grep -q '"levelComplete":true' "$scratch/run.json" || fail "the installed zyndra
     fail "the installed manual page warns"
 
 cleanup
-if dpkg-query -W zyndrax >/dev/null 2>&1; then fail "the package is still known to dpkg"; fi
+if known; then fail "a package is still known to dpkg"; fi
 [ ! -e /usr/share/games/zyndrax ] && [ ! -e /usr/games/zyndrax ] || fail "files are left"
 if id "zyndrax-test-$$" >/dev/null 2>&1 || [ -e "$home" ]; then fail "the user is left"; fi
 echo "package test: ok"
