@@ -141,8 +141,9 @@ int main(int argc, char** argv) {
     startHeadlessGame();
     loadHeadlessLevel(options.level, options.grace, options.randomSkip);
     bool written = true;
+    size_t passed = 0;
     while (world.game.frameCount < options.frames && !headlessLevelOver()) {
-        runHeadlessFrame(keysAt(script, world.game.frameCount + 1));
+        runHeadlessFrame(keysAt(script, world.game.frameCount + 1, passed));
         written = takeSnapshots(options, world.game.frameCount) && written;
     }
     written = allSnapshotsReached(options) && written;
