@@ -286,7 +286,8 @@ void keysOfARun(benchmark::State& state, const char* name, int lines) {
     const KeyScript script = scriptOf(lines);
     timed(state, name, [&] {
         unsigned all = 0;
-        for (int frame = 1; frame <= 100000; frame++) all |= keysAt(script, frame);
+        size_t passed = 0;
+        for (int frame = 1; frame <= 100000; frame++) all |= keysAt(script, frame, passed);
         benchmark::DoNotOptimize(all);
     });
 }
@@ -386,7 +387,7 @@ void printSideBySide() {
     row("lint 1 MB, a 256 KB field carried", "lint, carried field", "lint, shipped lines", 0,
         "ratio <= 4 (a finding a line)");
     row("keys of 100000 frames, script lines", "keys, 100000 lines", "keys, 1 line", 0,
-        "ratio <= 20 (log)");
+        "ratio <= 2");
 }
 
 void printSummary() {

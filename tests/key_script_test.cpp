@@ -34,12 +34,19 @@ TEST(KeyScript, EveryFrameHoldsWhatItsLinesSay) {
         KeyScript script;
         std::string error;
         ASSERT_TRUE(parseKeyScript(c.text, script, error)) << c.name << ": " << error;
-        for (int frame = 0; frame <= 120; frame++)
+        size_t passed = 0;
+        for (int frame = 0; frame <= 120; frame++) {
             EXPECT_EQ(keysAt(script, frame), heldBySpans(script.spans, frame))
                 << c.name << " " << frame;
-        for (int frame : {2147483599, 2147483600, INT_MAX})
+            EXPECT_EQ(keysAt(script, frame, passed), heldBySpans(script.spans, frame))
+                << c.name << " " << frame;
+        }
+        for (int frame : {2147483599, 2147483600, INT_MAX}) {
             EXPECT_EQ(keysAt(script, frame), heldBySpans(script.spans, frame))
                 << c.name << " " << frame;
+            EXPECT_EQ(keysAt(script, frame, passed), heldBySpans(script.spans, frame))
+                << c.name << " " << frame;
+        }
     }
 }
 
@@ -61,8 +68,14 @@ TEST(KeyScript, ManyOverlappingLinesAddUp) {
     KeyScript script;
     std::string error;
     ASSERT_TRUE(parseKeyScript(text, script, error)) << error;
-    for (int frame = 0; frame <= 2200; frame++)
+    size_t passed = 0;
+    for (int frame = 0; frame <= 2200; frame++) {
         ASSERT_EQ(keysAt(script, frame), heldBySpans(script.spans, frame)) << frame;
+        ASSERT_EQ(keysAt(script, frame, passed), heldBySpans(script.spans, frame)) << frame;
+    }
+    // Asked out of order, it starts over.
+    for (int frame : {2000, 10, 1500, 0, 2200, 1})
+        EXPECT_EQ(keysAt(script, frame, passed), heldBySpans(script.spans, frame)) << frame;
 }
 
 } // namespace

@@ -152,6 +152,9 @@ TEST_F(RunnerTest, ARecordedRunPlaysBackOrSaysWhatDiffers) {
          "zyndrax-run: --level does not go with --replay\n"},
         {"a key script", [] {}, "--replay keys.txt", 2,
          "zyndrax-run: keys.txt: it is not a replay\n"},
+        {"a replay to a folder", [] { std::filesystem::create_directory("folder.zyr"); },
+         "--level 1 --record folder.zyr", 2,
+         "zyndrax-run: cannot write folder.zyr: it is a folder, not a regular file\n"},
     };
     for (const Case& c : cases) {
         c.change();

@@ -128,8 +128,10 @@ bool readFile(const std::string& path, std::string& text, FileKind kind, std::st
     bool ok = readAll(fd, fileSizeLimit(kind), text);
     if (!ok) why = errnoText(errno);
     close(fd);
+    // Grown since, or a file whose size says nothing (in /proc).
     if (ok && text.size() > fileSizeLimit(kind)) {
-        why = tooLarge(text.size(), kind);
+        why = "it holds more than the " + sizeText(fileSizeLimit(kind)) + " a " +
+              infoOf(kind).name + " may";
         ok = false;
     }
     if (!ok) std::string().swap(text);

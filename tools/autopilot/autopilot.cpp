@@ -294,9 +294,10 @@ bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& 
     if (!parseKeyScript(keyScriptText(keys), script, error)) return false;
     loadHeadlessLevel(settings.level, settings.graceFrames, settings.randomSkip);
     result.healthLost = 0;
+    size_t passed = 0;
     while (world.game.frameCount < settings.maxFrames && !headlessLevelOver()) {
         int health = world.player.health;
-        runHeadlessFrame(keysAt(script, world.game.frameCount + 1));
+        runHeadlessFrame(keysAt(script, world.game.frameCount + 1, passed));
         if (world.player.health < health) result.healthLost += health - world.player.health;
     }
     result.frames = world.game.frameCount;

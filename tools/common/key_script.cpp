@@ -102,6 +102,13 @@ bool parseKeyScript(const std::string& text, KeyScript& script, std::string& err
     return ok;
 }
 
+unsigned keysAt(const KeyScript& script, int frame, size_t& passed) {
+    const std::vector<KeyChange>& c = script.changes;
+    if (passed > c.size() || (passed > 0 && c[passed - 1].frame > frame)) passed = 0; // back
+    while (passed < c.size() && c[passed].frame <= frame) passed++;
+    return passed == 0 ? 0 : c[passed - 1].keys;
+}
+
 unsigned keysAt(const KeyScript& script, int frame) {
     const std::vector<KeyChange>& c = script.changes;
     auto after = std::upper_bound(c.begin(), c.end(), frame,

@@ -38,5 +38,9 @@ static_assert(upBit == 1u << 0 && rightBit == 1u << 3 && spaceBit == 1u << 4 &&
 bool parseKeyScript(const std::string& text, KeyScript& script, std::string& error);
 // The keys held in a frame; the cost grows with the logarithm of the spans only.
 unsigned keysAt(const KeyScript& script, int frame);
+// The same for a run that asks frame after frame: passed is the number of changes
+// up to the frame asked last (0 at first), so that a whole run costs its frames
+// plus the script's changes.
+unsigned keysAt(const KeyScript& script, int frame, size_t& passed);
 // The script as text, one line per run of frames with the same keys.
 std::string keyScriptText(const std::vector<unsigned>& keysPerFrame);

@@ -79,17 +79,19 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     return false;
 }
 
-// A replay says where it starts and what is held; a run without one needs its level.
+// A replay says where it starts and what is held; a run without one needs its
+// level, and its replay may only go where a regular file is, or nothing yet.
 bool checkCombination(const std::set<std::string>& given, const Options& o, std::string& error) {
-    if (o.replayFile.empty()) {
-        if (!given.count("--level")) error = "--level N is required";
-        return given.count("--level") > 0;
+    if (!o.replayFile.empty()) {
+        for (const char* name :
+             {"--level", "--keys", "--frames", "--grace", "--rng-skip", "--record"})
+            if (given.count(name)) error = std::string(name) + " does not go with --replay";
+        return error.empty();
     }
-    for (const char* name : {"--level", "--keys", "--frames", "--grace", "--rng-skip", "--record"})
-        if (given.count(name)) error = std::string(name) + " does not go with --replay";
-    if (!error.empty()) return false;
     std::string why;
-    if (!o.recordFile.empty() && !canReplaceFile(o.recordFile, why))
+    if (!given.count("--level"))
+        error = "--level N is required";
+    else if (!o.recordFile.empty() && !canReplaceFile(o.recordFile, why))
         error = "cannot write " + o.recordFile + ": " + why;
     return error.empty();
 }
@@ -197,8 +199,9 @@ int run(const Options& options, const KeyScript& script) {
     loadHeadlessLevel(options.level, options.grace, options.randomSkip);
     Replays::beginRecording();
     Drawing drawing(options);
+    size_t passed = 0;
     while (world.game.frameCount < options.frames && !headlessLevelOver()) {
-        FrameInput input{keysAt(script, world.game.frameCount + 1), {}, false};
+        FrameInput input{keysAt(script, world.game.frameCount + 1, passed), {}, false};
         Replay::Recorder::input(input);
         runFrame(input);
         Replay::Recorder::afterUpdates();
