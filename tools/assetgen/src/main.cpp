@@ -1,7 +1,9 @@
 #include "bmp.h"
 #include "music.h"
 #include "pictures.h"
+#include "render.h"
 #include "sfx.h"
+#include "wav.h"
 
 #include <cstdio>
 #include <exception>
@@ -57,15 +59,31 @@ void write_music(const fs::path& out) {
     save_list(dir / "list.dat", names);
 }
 
+// The songs played as audio, for the browser, which plays no modules: NAME.wav
+// for each NAME.xm.
+void write_song_audio(const fs::path& dir) {
+    fs::create_directories(dir);
+    for (const ag::SongModule& song : ag::compose_songs()) {
+        fs::path wav = dir / song.file_name;
+        wav.replace_extension(".wav");
+        ag::save_wav(ag::xm::render(song.module), wav, 2);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    const bool songs = argc == 3 && std::string(argv[1]) == "--song-audio";
+    if (argc != 2 && !songs) {
+        std::fprintf(stderr, "usage: %s OUTDIR | --song-audio OUTDIR\n", argv[0]);
         return 2;
     }
     try {
-        const fs::path out = argv[1];
+        const fs::path out = argv[argc - 1];
+        if (songs) {
+            write_song_audio(out);
+            return 0;
+        }
         write_pictures(out);
         ag::write_sfx(out);
         write_music(out);
