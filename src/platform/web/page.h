@@ -1,5 +1,5 @@
 // The page's side of the browser backend: functions in JavaScript
-// (web/zyndrax-library.js) that the backend calls.
+// (zyndrax-library.js beside it) that the backend calls.
 #pragma once
 
 #include <cstddef>
