@@ -25,7 +25,9 @@ class Browser:
         self.process = subprocess.Popen([chromium] + flags, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.port = self._wait_for_port()
-        self.page = None
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/version" % self.port) as r:
+            self.session = Page(json.load(r)["webSocketDebuggerUrl"])
+        self.pages = []
 
     def _wait_for_port(self):
         active = os.path.join(self.profile, "DevToolsActivePort")
@@ -40,16 +42,22 @@ class Browser:
             time.sleep(0.1)
         raise RuntimeError("chromium opened no DevTools port within 30 s")
 
-    def open_page(self):
-        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port) as r:
-            targets = json.load(r)
-        url = next(t["webSocketDebuggerUrl"] for t in targets if t["type"] == "page")
-        self.page = Page(url)
-        return self.page
+    def new_page(self, scripts=()):
+        """A new tab, blank, with its console and log on; each script runs in
+        every document it loads, before the page's own."""
+        target = self.session.send("Target.createTarget", url="about:blank")["targetId"]
+        page = Page("ws://127.0.0.1:%d/devtools/page/%s" % (self.port, target))
+        self.pages.append(page)
+        for domain in ("Runtime", "Log", "Page"):
+            page.send(domain + ".enable")
+        for script in scripts:
+            page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
+        return page
 
     def close(self):
-        if self.page:
-            self.page.close()
+        for page in self.pages:
+            page.close()
+        self.session.close()
         self.process.terminate()
         try:
             self.process.wait(10)
@@ -102,6 +110,19 @@ class Page:
             except websocket.WebSocketTimeoutException:
                 pass
         self.socket.settimeout(60)
+
+    def problems(self):
+        """What the console and the log reported as errors, as lines."""
+        found = []
+        for e in self.events:
+            p = e.get("params", {})
+            if e["method"] == "Runtime.exceptionThrown":
+                found.append("exception: %s" % p["exceptionDetails"])
+            elif e["method"] == "Runtime.consoleAPICalled" and p["type"] in ("error", "assert"):
+                found.append("console.%s: %s" % (p["type"], [a.get("value") for a in p["args"]]))
+            elif e["method"] == "Log.entryAdded" and p["entry"]["level"] == "error":
+                found.append("log: %s %s" % (p["entry"]["text"], p["entry"].get("url", "")))
+        return found
 
     def wait_for(self, expression, seconds=20, what=None):
         end = time.time() + seconds

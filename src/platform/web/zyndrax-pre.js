@@ -19,12 +19,16 @@ Module.preRun.push(function () {
   });
   FS.chdir('/game');
   Module.zyndraxStorage = false;
+  // Mounting without IndexedDB would stop the whole program.
+  var storage = null;
   try {
-    FS.mount(IDBFS, {}, '/saves');
-  } catch (e) {
+    storage = window.indexedDB;
+  } catch (e) {}
+  if (!storage) {
     say(noStorage);
     return;
   }
+  FS.mount(IDBFS, {}, '/saves');
   addRunDependency('zyndrax-saves');
   FS.syncfs(true, function (error) {
     if (error) say(noStorage);
