@@ -218,6 +218,14 @@ def play_and_save(browser, url, fresh, seeded, saved_fresh, check):
     press(page, "F12")
     page.pump(0.5)
 
+    # Leaving the page pauses play; Continue Game plays on.
+    check(not box_outline_black(canvas_now(page)), "play shows no menu box")
+    page.evaluate("window.dispatchEvent(new Event('blur')), window.dispatchEvent(new Event('focus'))")
+    page.pump(0.9)
+    check(box_outline_black(canvas_now(page)), "the page losing the focus opens the pause menu")
+    step(page, "Enter")
+    check(not box_outline_black(canvas_now(page)), "Continue Game goes back to play")
+
     step(page, "Escape")
     check(box_outline_black(canvas_now(page)), "Escape opens the pause menu")
     step(page, "Down", "Enter", wait=2.0)
