@@ -175,7 +175,8 @@ def box_outline_black(frame):
 
 
 def read_save(page, name):
-    value = page.evaluate("Array.from(Module.FS.readFile('/saves/%s'))" % name)
+    value = page.evaluate("""(() => { try { return Array.from(Module.FS.readFile('/saves/%s')); }
+        catch (e) { return []; } })()""" % name)
     return bytes(value)
 
 

@@ -15,10 +15,6 @@ void zyndraxPresent(const uint8_t* rgba);
 void zyndraxToggleFullscreen();
 // Offers a file to the player as a download.
 void zyndraxDownload(const char* name, const uint8_t* bytes, size_t length);
-// The saves' folder written to the browser's storage: starts it, then says
-// whether it is still busy.
-void zyndraxStartSavesSync();
-int zyndraxSavesSyncBusy();
 // The game has ended: the page says so.
 void zyndraxGameEnded();
 

@@ -189,15 +189,6 @@ void yieldToBrowser(int ms) {
 // How long the game may keep the browser waiting when its frames run late.
 constexpr double longestTurnMs = 100;
 
-// The saves reach the browser's storage before the game says it has ended.
-constexpr int longestSyncMs = 5000;
-
-void syncSaves() {
-    zyndraxStartSavesSync();
-    for (int waited = 0; zyndraxSavesSyncBusy() && waited < longestSyncMs; waited += 10)
-        yieldToBrowser(10);
-}
-
 } // namespace
 
 namespace Platform {
@@ -214,7 +205,6 @@ bool openWindow() {
 
 void closeWindow() {
     listen(false);
-    syncSaves();
     zyndraxGameEnded();
 }
 

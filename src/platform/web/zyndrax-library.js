@@ -41,21 +41,6 @@ mergeInto(LibraryManager.library, {
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
   },
 
-  // Saves go to storage only once the game has written them whole: the
-  // temporary files are gone by then, and one transaction writes both files.
-  zyndraxStartSavesSync__deps: ['$zyndraxSay'],
-  zyndraxStartSavesSync: function () {
-    if (!Module.zyndraxStorage) return;
-    Module.zyndraxSyncing = true;
-    FS.syncfs(false, function (error) {
-      Module.zyndraxSyncing = false;
-      if (error) zyndraxSay('storage', 'Your progress and high scores could not be stored in this browser.');
-    });
-  },
-  zyndraxSavesSyncBusy: function () {
-    return Module.zyndraxSyncing ? 1 : 0;
-  },
-
   zyndraxGameEnded__deps: ['$zyndraxSay', '$zyndraxClear'],
   zyndraxGameEnded: function () {
     zyndraxClear('sound');

@@ -1,7 +1,11 @@
 // Before the game starts: its content is packed under /game/data, the
 // working directory; the progress and the high scores are links into /saves,
 // a folder kept in the browser's storage (IndexedDB) and read back from it
-// first. Without storage the saves stay in memory until the page is closed.
+// first. The game's saves reach the storage as they are written: every
+// fsync of a file or a folder there syncs the folder (emscripten's IDBFS under
+// ASYNCIFY), so the rename that replaces a save lands in one transaction with
+// the temporary file's removal. Without storage the saves stay in memory until
+// the page is closed.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   function say(text) {
@@ -18,7 +22,6 @@ Module.preRun.push(function () {
     FS.symlink('/saves/' + name, '/game/data/' + name);
   });
   FS.chdir('/game');
-  Module.zyndraxStorage = false;
   // Mounting without IndexedDB would stop the whole program.
   var storage = null;
   try {
@@ -32,7 +35,6 @@ Module.preRun.push(function () {
   addRunDependency('zyndrax-saves');
   FS.syncfs(true, function (error) {
     if (error) say(noStorage);
-    Module.zyndraxStorage = !error;
     removeRunDependency('zyndrax-saves');
   });
 });
