@@ -2,6 +2,7 @@
 // from the page's key events, game pads through the page's gamepad interface,
 // the page's clock, and sleeps that give the browser its turn.
 #include "page.h"
+#include "platform/key_holds.h"
 #include "platform/key_queue.h"
 #include "platform/platform.h"
 #include "platform/png.h"
@@ -19,9 +20,7 @@ struct State {
     Image screen = makeImage(Platform::screenWidth, Platform::screenHeight, opaqueBlack);
     // The screen as the canvas takes it: RGBA bytes, opaque.
     uint32_t rgba[Platform::screenWidth * Platform::screenHeight];
-    bool down[Scan::count] = {};
-    // A tap can come and go between two asks; it still counts once as held.
-    bool pressedSinceAsked[Scan::count] = {};
+    KeyHolds keys;
     KeyQueue buffer;
     bool pauseOnFocusLoss = false;
     bool focused = true;
@@ -107,10 +106,7 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     // With Ctrl or the system key held, a key is the browser's (reload, copy ...).
     if (e->metaKey || (e->ctrlKey && !e->altKey)) return EM_FALSE;
     KeyMapping k = mappingOf(e->code);
-    if (k.pc > 0) {
-        s.down[k.pc] = true;
-        s.pressedSinceAsked[k.pc] = true;
-    }
+    if (k.pc > 0) s.keys.press(k.pc);
     if (k.typed == extended)
         s.buffer.push(KeyText::extended(k.pc));
     else if (k.typed != untyped)
@@ -122,7 +118,7 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
 
 EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* e, void*) {
     KeyMapping k = mappingOf(e->code);
-    s.down[k.pc] = false;
+    s.keys.release(k.pc);
     return ownKey(k) ? EM_TRUE : EM_FALSE;
 }
 
@@ -130,8 +126,7 @@ EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* e, void*) {
 void loseFocus() {
     if (!s.focused) return;
     s.focused = false;
-    // Keys let go while the page is away would never be seen.
-    std::memset(s.down, 0, sizeof s.down);
+    s.keys.releaseAll();
     if (s.pauseOnFocusLoss) s.buffer.push(KeyText::character(KeyCode::escape));
 }
 
@@ -225,8 +220,7 @@ void unlockScreen() {
 bool keyHeld(int scanCode) {
     if (scanCode <= 0 || scanCode >= Scan::count) return false;
     samplePads();
-    bool held = s.down[scanCode] || s.pressedSinceAsked[scanCode];
-    s.pressedSinceAsked[scanCode] = false;
+    bool held = s.keys.ask(scanCode);
     return WebPads::held(scanCode) || held;
 }
 
