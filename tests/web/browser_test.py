@@ -38,6 +38,15 @@ FRAME_HOOK = """
 NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {get: () => undefined});"
 NO_AUDIO = "delete window.AudioContext; delete window.webkitAudioContext;"
 NO_WASM = "delete window.WebAssembly;"
+# A game pad with the standard layout whose buttons the test presses.
+FAKE_PAD = """
+(() => {
+  const pad = window.zyndraxPad = {connected: true, mapping: 'standard', id: 'test pad',
+    index: 0, timestamp: 0, axes: [0, 0, 0, 0],
+    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+  navigator.getGamepads = () => [pad];
+})();
+"""
 
 # name: (key, code, Windows key code, text)
 KEYS = {
@@ -137,6 +146,16 @@ def messages(page):
     return page.evaluate("document.getElementById('messages').innerText")
 
 
+def says(page, text, seconds=10):
+    """Whether the page's messages come to hold the text within the time."""
+    try:
+        page.wait_for("document.getElementById('messages').innerText.includes(%s)"
+                      % json.dumps(text), seconds)
+        return True
+    except AssertionError:
+        return False
+
+
 def press(page, name, hold=0.08):
     key, code, vk, text = KEYS[name]
     down = dict(type="keyDown" if text else "rawKeyDown", key=key, code=code,
@@ -231,8 +250,7 @@ def play_and_save(browser, url, fresh, seeded, saved_fresh, check):
     check(box_outline_black(canvas_now(page)), "Escape opens the pause menu")
     step(page, "Down", "Enter", wait=2.0)
     step(page, "Down", "Down", "Down", "Enter", wait=1.0)
-    page.wait_for("document.getElementById('messages').innerText.includes('The game has ended')",
-                  10, "the page saying the game has ended")
+    check(says(page, "The game has ended"), "Quit in the main menu ends the game, as the page says")
 
     page.evaluate("zyndraxFrames.count = 0")
     page.send("Page.reload")
@@ -257,17 +275,31 @@ def check_download(folder, check):
           rows[20][24] == HEALTH_GREEN, "the screenshot is the game's 800 x 480 frame, bars and all")
 
 
+def pad_press(page, button):
+    for pressed in ("true", "false"):
+        page.evaluate("zyndraxPad.buttons[%d].pressed = %s, zyndraxPad.buttons[%d].value = %s"
+                      % (button, pressed, button, 1 if pressed == "true" else 0))
+        page.pump(0.15)
+    page.pump(0.8)
+
+
 def check_without(browser, url, fresh, check):
-    page = browser.new_page([FRAME_HOOK, NO_STORAGE, NO_AUDIO])
+    page = browser.new_page([FRAME_HOOK, NO_STORAGE, NO_AUDIO, FAKE_PAD])
     frame, _ = load(page, url)
     text = messages(page)
     check(differing_pixels(frame, fresh) == 0 and "no storage" in text and "no sound" in text,
           "without storage and audio the game plays, and the page says what is missing")
+    # The pad as the desktop maps it: A chooses, B pauses, the D-pad moves.
+    pad_press(page, 0)
+    check(not box_outline_black(canvas_now(page)), "the pad's A chooses Continue Game")
+    pad_press(page, 1)
+    check(box_outline_black(canvas_now(page)), "the pad's B opens the pause menu")
+    for button in (13, 0, 13, 13, 13, 0):
+        pad_press(page, button)
+    check(says(page, "The game has ended"), "the pad's D-pad and A choose Quit in both menus")
     page = browser.new_page([FRAME_HOOK, NO_WASM])
     page.send("Page.navigate", url=url)
-    page.wait_for("document.getElementById('messages').innerText.includes('WebAssembly')", 10,
-                  "the message about WebAssembly")
-    check(page.evaluate("zyndraxFrames.count") == 0,
+    check(says(page, "WebAssembly") and page.evaluate("zyndraxFrames.count") == 0,
           "without WebAssembly the page says so instead of staying blank")
 
 

@@ -96,9 +96,7 @@ bool windowKey(const EmscriptenKeyboardEvent& e) {
 // One character as typed, from the printable ones the font has.
 void typeCharacter(const EmscriptenKeyboardEvent& e) {
     const unsigned char c = static_cast<unsigned char>(e.key[0]);
-    if (e.key[1] != 0 || c < 32 || c >= 127) return;
-    if ((e.ctrlKey && !e.altKey) || e.metaKey) return;
-    s.buffer.push(KeyText::character(c));
+    if (e.key[1] == 0 && c >= 32 && c < 127) s.buffer.push(KeyText::character(c));
 }
 
 EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
