@@ -62,6 +62,8 @@ for letter in "ACE":
 FUEL_RED = (255, 0, 0)
 HEALTH_GREEN = (0x88, 0xFF, 0x88)
 SEEDED_PROGRESS = b"17\r\n 5\r\n"
+SITE_FILES = ("index.html", "zyndrax-page.js", "zyndrax.js", "zyndrax.wasm", "zyndrax.data")
+SITE_LIMIT = 8 * 1024 * 1024
 
 
 class Failures:
@@ -308,6 +310,11 @@ def main():
     failures = Failures()
     fresh, saved_fresh = native_first_frame(tool, data)
     seeded, _ = native_first_frame(tool, data, SEEDED_PROGRESS)
+    music = os.path.join(site, "music")
+    files = [os.path.join(site, f) for f in SITE_FILES]
+    files += [os.path.join(music, f) for f in os.listdir(music)]
+    size = sum(os.path.getsize(f) for f in files)
+    failures.check(size <= SITE_LIMIT, "the site is %d KB, at most 8 MB" % (size // 1024))
     server = serve(site)
     url = "http://127.0.0.1:%d/" % server.server_address[1]
     downloads = tempfile.mkdtemp(prefix="zyndrax-downloads-")
