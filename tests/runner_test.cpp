@@ -83,13 +83,26 @@ TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
     mkfifo("fifo", 0644);
     std::filesystem::create_symlink("fifo", "to-fifo");
     std::filesystem::create_directory("folder");
-    for (const char* arguments :
-         {"", "--level", "--level x", "--level 1 --frames -3", "--level 1 --keys missing.txt",
-          "--level 1 --keys bad.txt", "--level 1 --keys unknown.txt", "--level 1 --snapshot 5",
-          "--level 1 --wobble 2", "--level 1 --level 2", "--level 1 --grace -1",
-          "--level 1 --frames 5 --frames 6", "--level 1 --snapshot 0:zero.png",
-          "--level 1 --snapshot 3:fifo", "--level 1 --snapshot 3:folder",
-          "--level 1 --snapshot 3:to-fifo"}) {
+    for (const char* arguments : {"",
+                                  "--level",
+                                  "--level x",
+                                  "--level 1 --frames -3",
+                                  "--level 1 --keys missing.txt",
+                                  "--level 1 --keys bad.txt",
+                                  "--level 1 --keys unknown.txt",
+                                  "--level 1 --snapshot 5",
+                                  "--level 1 --wobble 2",
+                                  "--level 1 --level 2",
+                                  "--level 1 --grace -1",
+                                  "--level 1 --frames 5 --frames 6",
+                                  "--level 1 --snapshot 0:zero.png",
+                                  "--level 1 --snapshot 3:fifo",
+                                  "--level 1 --snapshot 3:folder",
+                                  "--level 1 --snapshot 3:to-fifo",
+                                  "--stress --level 1",
+                                  "--stress --grace 100",
+                                  "--stress --record one.zyr",
+                                  "--stress --replay one.zyr"}) {
         Result r = run(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_TRUE(has(r.out, "zyndrax-run: ")) << arguments;
@@ -115,6 +128,17 @@ TEST_F(RunnerTest, ASnapshotNotTakenFailsTheRun) {
         EXPECT_EQ(r.status, 1) << c.arguments;
         EXPECT_TRUE(has(r.out, c.line)) << r.out;
         EXPECT_TRUE(has(r.out, "\"frames\":5,")) << r.out; // the world is printed all the same
+    }
+}
+
+// The stress scene holds portals, which end its level within a few frames:
+// it plays on through all the frames asked for, 400 unless told.
+TEST_F(RunnerTest, TheStressScenePlaysEveryFrameAskedFor) {
+    for (const char* frames : {"", " --frames 150"}) {
+        Result r = run(std::string("--stress") + frames);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(has(r.out, *frames ? "\"frames\":150," : "\"frames\":400,")) << r.out;
+        EXPECT_TRUE(has(r.out, "\"levelComplete\":true")) << r.out;
     }
 }
 

@@ -127,6 +127,8 @@ void blendBaseline(const Rows& r, uint32_t opacity) {
 void keyedBaseline(const Rows& r) {
     keyedRows(r);
 }
+// AVX2 exists only on x86; elsewhere (WebAssembly) the baseline is the only path.
+#if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void blendAvx2(const Rows& r, uint32_t opacity) {
     blendRows<Pixels8, Channels16>(r, opacity);
 }
@@ -139,6 +141,17 @@ bool hasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
+#else
+void blendAvx2(const Rows& r, uint32_t opacity) {
+    blendBaseline(r, opacity);
+}
+void keyedAvx2(const Rows& r) {
+    keyedBaseline(r);
+}
+bool hasAvx2() {
+    return false;
+}
+#endif
 
 struct Draws {
     void (*blend)(const Rows&, uint32_t);

@@ -11,7 +11,8 @@ struct FieldSum {
 
     template <class V> void operator()(const char*, const V& v) const {
         if constexpr (std::is_same_v<V, std::string_view>) {
-            sum.add(v.size());
+            // Eight bytes on every machine, 32-bit ones (WebAssembly) too.
+            sum.add(static_cast<uint64_t>(v.size()));
             sum.text(v);
         } else {
             sum.add(v);

@@ -42,9 +42,13 @@ bool leadingNumber(std::string_view text, double& value) {
     if (length == 0) return false;
     // from_chars takes no plus sign and ignores the locale.
     size_t start = text[0] == '+' ? 1 : 0;
-    auto result = std::from_chars(text.data() + start, text.data() + length, value);
     // Too large or too small for a double: strtod says which (the game never sets a locale).
+    // Both round correctly, so where the library has no from_chars for doubles
+    // (the browser's), strtod alone gives the same values.
+#if defined(__cpp_lib_to_chars)
+    auto result = std::from_chars(text.data() + start, text.data() + length, value);
     if (result.ec == std::errc::result_out_of_range)
+#endif
         value = std::strtod(std::string(text.substr(start, length - start)).c_str(), nullptr);
     return true;
 }

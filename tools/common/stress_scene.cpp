@@ -31,14 +31,35 @@ template <class Pool, class Spawn> void fill(const Pool& pool, Spawn spawn) {
     while (pool.count < pool.capacity) spawn();
 }
 
-// What only play makes: shots, hits and what bubble makers release.
+// A place drawn from the sequence, y first, then x: the order the scene was
+// first made in, now the same on every compiler.
+struct Place {
+    int x, y;
+};
+Place placeAt(Scatter& at) {
+    int y = at.y();
+    return {at.x(), y};
+}
+
+template <class Pool, class Spawn> void fillPlaces(const Pool& pool, Scatter& at, Spawn spawn) {
+    fill(pool, [&] {
+        Place p = placeAt(at);
+        spawn(p.x, p.y);
+    });
+}
+
+// What only play makes: shots, hits and what bubble makers release. A
+// missile's speed is drawn before its place.
 void fillEffects(Scatter& at) {
-    fill(world.missiles,
-         [&] { Missiles::spawn(at.x(), at.y(), at.next(2) ? 8.0 + at.next(8) : -6.0); });
-    fill(world.bursts, [&] { Bursts::spawn(at.x(), at.y()); });
-    fill(world.damageMarks, [&] { DamageMarks::spawn(at.x(), at.y()); });
-    fill(world.explosions, [&] { Explosions::spawn(at.x() - 160, at.y() - 160); });
-    fill(world.bubbles, [&] { Bubbles::spawn(at.x(), at.y()); });
+    fill(world.missiles, [&] {
+        double vx = at.next(2) ? 8.0 + at.next(8) : -6.0;
+        Place p = placeAt(at);
+        Missiles::spawn(p.x, p.y, vx);
+    });
+    fillPlaces(world.bursts, at, [](int x, int y) { Bursts::spawn(x, y); });
+    fillPlaces(world.damageMarks, at, [](int x, int y) { DamageMarks::spawn(x, y); });
+    fillPlaces(world.explosions, at, [](int x, int y) { Explosions::spawn(x - 160, y - 160); });
+    fillPlaces(world.bubbles, at, [](int x, int y) { Bubbles::spawn(x, y); });
 }
 
 // The n-th line's third field: every bonus type and every obstacle picture in turn.
@@ -66,7 +87,8 @@ void fillPlaced(Scatter& at) {
     for (const Directive& d : allDirectives()) {
         for (int n = 0; d.pool().count < d.pool().capacity; n++) {
             int before = d.pool().count;
-            d.place(at.x(), at.y(), thirdField(d.third, n));
+            Place p = placeAt(at);
+            d.place(p.x, p.y, thirdField(d.third, n));
             if (d.pool().count == before) break;
         }
     }

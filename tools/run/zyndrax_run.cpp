@@ -3,8 +3,10 @@
 //   zyndrax-run --level N [--keys FILE] [--frames N] [--grace N] [--rng-skip K]
 //               [--record FILE] [--snapshot F:PATH]... [--draw]
 //   zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]
+//   zyndrax-run --stress [--keys FILE] [--frames N] [--snapshot F:PATH]... [--draw]
 #include "common/headless_game.h"
 #include "common/key_script.h"
+#include "common/stress_scene.h"
 #include "common/world_json.h"
 #include "flow/frame.h"
 #include "flow/replays.h"
@@ -36,7 +38,11 @@ struct Options {
     std::string keysFile, replayFile, recordFile;
     std::vector<Snapshot> snapshots;
     bool drawEveryFrame = false;
+    bool stress = false; // the stress scene instead of a level
 };
+
+// How long the stress scene plays unless told.
+constexpr int stressFrames = 400;
 
 // A replay that cannot be played back exactly in this game.
 constexpr int differs = 3;
@@ -79,9 +85,15 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     return false;
 }
 
-// A replay says where it starts and what is held; a run without one needs its
-// level, and its replay may only go where a regular file is, or nothing yet.
+// A replay says where it starts and what is held, the stress scene starts from
+// itself; any other run needs its level, and its replay may only go where a
+// regular file is, or nothing yet.
 bool checkCombination(const std::set<std::string>& given, const Options& o, std::string& error) {
+    if (o.stress) {
+        for (const char* name : {"--level", "--grace", "--rng-skip", "--record", "--replay"})
+            if (given.count(name)) error = std::string(name) + " does not go with --stress";
+        return error.empty();
+    }
     if (!o.replayFile.empty()) {
         for (const char* name :
              {"--level", "--keys", "--frames", "--grace", "--rng-skip", "--record"})
@@ -100,8 +112,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::set<std::string> given;
     for (int i = 1; i < argc; i++) {
         std::string name = argv[i];
-        if (name == "--draw") {
-            o.drawEveryFrame = true;
+        if (name == "--draw" || name == "--stress") {
+            (name == "--draw" ? o.drawEveryFrame : o.stress) = true;
+            if (o.stress && !given.count("--frames")) o.frames = stressFrames;
             continue;
         }
         if (i + 1 >= argc) {
@@ -196,11 +209,16 @@ bool writeRecord(const std::string& path) {
 }
 
 int run(const Options& options, const KeyScript& script) {
-    loadHeadlessLevel(options.level, options.grace, options.randomSkip);
+    if (options.stress)
+        fillStressScene();
+    else
+        loadHeadlessLevel(options.level, options.grace, options.randomSkip);
     Replays::beginRecording();
     Drawing drawing(options);
     size_t passed = 0;
-    while (world.game.frameCount < options.frames && !headlessLevelOver()) {
+    // The stress scene plays its frames whatever happens in them: a portal in
+    // it ends the level within a few frames.
+    while (world.game.frameCount < options.frames && (options.stress || !headlessLevelOver())) {
         FrameInput input{keysAt(script, world.game.frameCount + 1, passed), {}, false};
         Replay::Recorder::input(input);
         runFrame(input);
@@ -228,8 +246,7 @@ int replay(const Options& options) {
         drawing.frame(frame);
         bool last = playback.done();
         if (!playback.matches(frame) || (last && Replay::outcomeNow() != record.outcome))
-            return fail("replay differs from this game at frame " + std::to_string(frame),
-                        differs);
+            return fail("replay differs from this game at frame " + std::to_string(frame), differs);
     }
     return printWorld(allSnapshotsReached(options) && drawing.ok);
 }

@@ -1,7 +1,9 @@
 #include "bmp.h"
 #include "music.h"
 #include "pictures.h"
+#include "render.h"
 #include "sfx.h"
+#include "wav.h"
 
 #include <cstdio>
 #include <exception>
@@ -60,18 +62,34 @@ void write_music(const fs::path& out) {
     save_list(dir / "list.dat", names);
 }
 
+// The songs played as audio, for the browser, which plays no modules: NAME.wav
+// for each NAME.xm.
+void write_song_audio(const fs::path& dir) {
+    fs::create_directories(dir);
+    for (const ag::SongModule& song : ag::compose_songs()) {
+        fs::path wav = dir / song.file_name;
+        wav.replace_extension(".wav");
+        ag::save_wav(ag::xm::render(song.module), wav, 2);
+    }
+}
+
 } // namespace
 
 // With --pictures only the pictures are made: they need no encoder, so a check
 // can remake them anywhere and compare them with the shipped ones.
 int main(int argc, char** argv) {
     const bool pictures_only = argc == 3 && std::string(argv[1]) == "--pictures";
-    if (argc != 2 && !pictures_only) {
-        std::fprintf(stderr, "usage: %s [--pictures] OUTDIR\n", argv[0]);
+    const bool songs = argc == 3 && std::string(argv[1]) == "--song-audio";
+    if (argc != 2 && !pictures_only && !songs) {
+        std::fprintf(stderr, "usage: %s [--pictures] OUTDIR | --song-audio OUTDIR\n", argv[0]);
         return 2;
     }
     try {
         const fs::path out = argv[argc - 1];
+        if (songs) {
+            write_song_audio(out);
+            return 0;
+        }
         write_pictures(out);
         if (pictures_only) return 0;
         ag::write_sfx(out);

@@ -390,6 +390,12 @@ std::vector<Plan> plans() {
 
 } // namespace
 
+std::vector<SongModule> compose_songs() {
+    std::vector<SongModule> out;
+    for (const Plan& plan : plans()) out.push_back({plan.file, compose(plan)});
+    return out;
+}
+
 std::vector<SongFile> make_songs() {
     std::vector<SongFile> out;
     for (const Plan& plan : plans()) {

@@ -24,7 +24,7 @@ std::string quoted(const std::filesystem::path& p) {
 
 } // namespace
 
-void save_wav(const std::vector<double>& samples, const std::filesystem::path& path) {
+void save_wav(const std::vector<double>& samples, const std::filesystem::path& path, int channels) {
     std::ofstream f(path, std::ios::binary);
     const uint32_t data_size = static_cast<uint32_t>(samples.size() * 2);
     f.write("RIFF", 4);
@@ -32,10 +32,10 @@ void save_wav(const std::vector<double>& samples, const std::filesystem::path& p
     f.write("WAVEfmt ", 8);
     put(f, 16, 4);
     put(f, 1, 2);
-    put(f, 1, 2);
+    put(f, static_cast<uint32_t>(channels), 2);
     put(f, kSampleRate, 4);
-    put(f, kSampleRate * 2, 4);
-    put(f, 2, 2);
+    put(f, static_cast<uint32_t>(kSampleRate * 2 * channels), 4);
+    put(f, static_cast<uint32_t>(2 * channels), 2);
     put(f, 16, 2);
     f.write("data", 4);
     put(f, data_size, 4);

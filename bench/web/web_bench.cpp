@@ -1,0 +1,85 @@
+// zyndrax-web-bench: the frames the browser plays, timed the same way in any
+// build, so that the WebAssembly one under node and the native one can be
+// compared in one run (bench/web/compare). Prints one JSON object:
+//   stress_frame_ms  the stress scene's first frame (updates and drawing),
+//                    every time from the full pools;
+//   level_frame_ms   every frame of level 17 played with its key script;
+//   frames           how many frames each median is of.
+// It reads data/ and tests/replays/ in the working directory.
+#include "common/headless_game.h"
+#include "common/key_script.h"
+#include "common/stress_scene.h"
+#include "flow/frame.h"
+#include "platform/files.h"
+#include "world/world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+constexpr int stressRepeats = 300;
+
+double stressFrameMs() {
+    fillStressScene();
+    static World start;
+    start = world;
+    std::vector<double> times;
+    for (int i = 0; i < stressRepeats; i++) {
+        world = start;
+        Clock::time_point t = Clock::now();
+        runHeadlessFrame(0);
+        times.push_back(msSince(t));
+    }
+    return median(times);
+}
+
+constexpr int benchLevel = 17;
+
+double levelFrameMs(int& frames) {
+    KeyScript script;
+    std::string text, error;
+    if (!readFile("tests/replays/level17.keys", text, FileKind::keyScript) ||
+        !parseKeyScript(text, script, error))
+        return -1;
+    loadHeadlessLevel(benchLevel, 100, 0);
+    std::vector<double> times;
+    while (!headlessLevelOver()) {
+        unsigned keys = keysAt(script, world.game.frameCount + 1);
+        Clock::time_point t = Clock::now();
+        runHeadlessFrame(keys);
+        times.push_back(msSince(t));
+    }
+    frames = static_cast<int>(times.size());
+    return median(times);
+}
+
+} // namespace
+
+int main() {
+    startHeadlessGame();
+    double stress = stressFrameMs();
+    int levelFrames = 0;
+    double level = levelFrameMs(levelFrames);
+    stopHeadlessGame();
+    if (level < 0) {
+        std::fprintf(stderr, "zyndrax-web-bench: tests/replays/level17.keys cannot be read\n");
+        return 2;
+    }
+    std::printf("{\"stress_frame_ms\":%.4f,\"level_frame_ms\":%.4f,\"frames\":[%d,%d]}\n", stress,
+                level, stressRepeats, levelFrames);
+    return 0;
+}

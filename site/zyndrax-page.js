@@ -1,0 +1,59 @@
+// The page around the game: its messages, the scaling switch, and the start
+// of zyndrax.js, unless the browser cannot run it.
+(function () {
+  'use strict';
+  var messages = document.getElementById('messages');
+
+  function line(topic) {
+    return messages.querySelector('p[data-topic="' + topic + '"]');
+  }
+  function say(topic, text, fatal) {
+    var p = line(topic);
+    if (!p) {
+      p = document.createElement('p');
+      p.setAttribute('data-topic', topic);
+      messages.appendChild(p);
+    }
+    p.textContent = text;
+    p.className = fatal ? 'fatal' : '';
+  }
+  function clear(topic) {
+    var p = line(topic);
+    if (p) p.remove();
+  }
+  function stopped(text) {
+    clear('loading');
+    say('fatal', text, true);
+  }
+  window.zyndraxPage = {say: say, clear: clear};
+
+  var canvas = document.getElementById('screen');
+  var smooth = document.getElementById('smooth');
+  smooth.addEventListener('change', function () {
+    canvas.classList.toggle('sharp', !smooth.checked);
+  });
+
+  if (typeof WebAssembly != 'object' || typeof WebAssembly.instantiate != 'function') {
+    stopped('This browser cannot run WebAssembly, which the game needs. A current Firefox, ' +
+            'Chrome, Edge or Safari can.');
+    return;
+  }
+  window.Module = {
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    // The game's own lines about files it could not read or write.
+    printErr: function (text) { console.warn(text); },
+    monitorRunDependencies: function (left) {
+      if (left == 0) clear('loading');
+    },
+    onAbort: function (what) {
+      stopped('The game stopped: ' + what);
+    },
+  };
+  var script = document.createElement('script');
+  script.src = 'zyndrax.js';
+  script.onerror = function () {
+    stopped('The game could not be loaded from this site (zyndrax.js is missing).');
+  };
+  document.body.appendChild(script);
+})();

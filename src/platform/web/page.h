@@ -1,0 +1,33 @@
+// The page's side of the browser backend: functions in JavaScript
+// (zyndrax-library.js beside it) that the backend calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// The canvas: whether the page has one to draw on, and a frame of 800 x 480
+// pixels as RGBA bytes put on it.
+int zyndraxCanvasReady();
+void zyndraxPresent(const uint8_t* rgba);
+// Fullscreen on and off (in a key's own event, as browsers require).
+void zyndraxToggleFullscreen();
+// Offers a file to the player as a download.
+void zyndraxDownload(const char* name, const uint8_t* bytes, size_t length);
+// The game has ended: the page says so.
+void zyndraxGameEnded();
+
+// Sound through Web Audio. Open gives 0 when the browser has none; handles
+// count from 1, 0 being the empty handle.
+int zyndraxAudioOpen();
+void zyndraxAudioClose();
+int zyndraxLoadEffect(const char* path);
+void zyndraxPlayEffect(int effect);
+int zyndraxLoadSong(const char* url);
+void zyndraxPlaySong(int song);
+void zyndraxStopSongs();
+// 1 while the song sounds (or waits for the player's first key to sound), 2
+// once it has played to its end or could not be played, 0 otherwise.
+int zyndraxSongState(int song);
+}

@@ -1,0 +1,102 @@
+// The browser backend's game pads.
+#include "web_pads.h"
+
+#include "platform/pad_keys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <emscripten/html5.h>
+
+namespace WebPads {
+
+namespace {
+
+// More pads than this are not listened to.
+constexpr int padCapacity = 4;
+
+struct ButtonMapping {
+    int index; // in the standard layout
+    PadKeys::Button button;
+};
+
+// The standard layout's buttons as the desktop's pads map them.
+constexpr ButtonMapping buttonMap[] = {
+    {12, PadKeys::Button::up},    {13, PadKeys::Button::down}, {14, PadKeys::Button::left},
+    {15, PadKeys::Button::right}, {0, PadKeys::Button::south}, {1, PadKeys::Button::east},
+    {9, PadKeys::Button::start},
+};
+
+constexpr int buttonCount = static_cast<int>(std::size(buttonMap));
+
+struct Reading {
+    bool buttons[buttonCount] = {};
+    int axes[2] = {};
+};
+
+struct OpenPad {
+    bool connected = false;
+    PadKeys::Pad pad;
+    Reading last;
+};
+
+OpenPad pads[padCapacity];
+
+// The page gives the stick from -1 to 1; the pad's keys take SDL's range.
+int axisValue(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(std::lround(v * 32767.0), -32768L, 32767L));
+}
+
+Reading readingOf(const EmscriptenGamepadEvent& e) {
+    Reading r;
+    for (int i = 0; i < buttonCount; i++) {
+        int index = buttonMap[i].index;
+        r.buttons[i] = index < e.numButtons && e.digitalButton[index];
+    }
+    for (int a = 0; a < 2; a++) r.axes[a] = a < e.numAxes ? axisValue(e.axis[a]) : 0;
+    return r;
+}
+
+void apply(OpenPad& p, const Reading& now, KeyQueue& buffer) {
+    for (int i = 0; i < buttonCount; i++)
+        if (now.buttons[i] != p.last.buttons[i])
+            PadKeys::button(p.pad, buttonMap[i].button, now.buttons[i], buffer);
+    constexpr PadKeys::Axis axes[] = {PadKeys::Axis::leftX, PadKeys::Axis::leftY};
+    for (int a = 0; a < 2; a++)
+        if (now.axes[a] != p.last.axes[a]) PadKeys::axis(p.pad, axes[a], now.axes[a], buffer);
+    p.last = now;
+}
+
+void unplug(OpenPad& p) {
+    PadKeys::releaseAll(p.pad);
+    p = OpenPad{};
+}
+
+} // namespace
+
+void sample(KeyQueue& buffer) {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    int count = std::min(emscripten_get_num_gamepads(), padCapacity);
+    for (int i = 0; i < padCapacity; i++) {
+        EmscriptenGamepadEvent e;
+        bool present = i < count &&
+                       emscripten_get_gamepad_status(i, &e) == EMSCRIPTEN_RESULT_SUCCESS &&
+                       e.connected && std::strcmp(e.mapping, "standard") == 0;
+        if (!present) {
+            if (pads[i].connected) unplug(pads[i]);
+            continue;
+        }
+        pads[i].connected = true;
+        apply(pads[i], readingOf(e), buffer);
+    }
+}
+
+bool held(int scanCode) {
+    bool result = false;
+    for (OpenPad& p : pads)
+        if (p.connected) result = PadKeys::held(p.pad, scanCode) || result;
+    return result;
+}
+
+} // namespace WebPads

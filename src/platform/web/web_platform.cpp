@@ -1,0 +1,247 @@
+// The browser backend: the framebuffer put on the page's canvas, the keyboard
+// from the page's key events, game pads through the page's gamepad interface,
+// the page's clock, and sleeps that give the browser its turn.
+#include "page.h"
+#include "platform/key_holds.h"
+#include "platform/key_queue.h"
+#include "platform/platform.h"
+#include "platform/png.h"
+#include "platform/screenshot.h"
+#include "web_pads.h"
+
+#include <cstdio>
+#include <cstring>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+namespace {
+
+struct State {
+    Image screen = makeImage(Platform::screenWidth, Platform::screenHeight, opaqueBlack);
+    // The screen as the canvas takes it: RGBA bytes, opaque.
+    uint32_t rgba[Platform::screenWidth * Platform::screenHeight];
+    KeyHolds keys;
+    KeyQueue buffer;
+    bool pauseOnFocusLoss = false;
+    bool focused = true;
+    // F12 asks; the next frame shown is offered as a download.
+    bool screenshotWanted = false;
+    double lastYield = 0, lastPadSample = 0;
+};
+
+State s;
+
+// What a key press puts into the key buffer: nothing (printable characters come
+// as typed), one character, or an extended key, 255 and its scan code.
+constexpr unsigned char untyped = 0;
+constexpr unsigned char extended = 255;
+
+struct KeyMapping {
+    const char* code; // the page's KeyboardEvent.code
+    unsigned char pc; // its PC set-1 scan code
+    unsigned char typed = untyped;
+};
+
+// The keys the game knows, as the desktop maps them; every other key is scan
+// code 0, which the game never sees.
+// clang-format off
+constexpr KeyMapping keyMap[] = {
+    {"Escape", 1, KeyCode::escape},
+    {"Digit1", 2}, {"Digit2", 3}, {"Digit3", 4}, {"Digit4", 5}, {"Digit5", 6}, {"Digit6", 7},
+    {"Digit7", 8}, {"Digit8", 9}, {"Digit9", 10}, {"Digit0", 11}, {"Minus", 12}, {"Equal", 13},
+    {"Backspace", 14, KeyCode::backspace}, {"Tab", 15},
+    {"KeyQ", 16}, {"KeyW", 17}, {"KeyE", 18}, {"KeyR", 19}, {"KeyT", 20}, {"KeyY", 21},
+    {"KeyU", 22}, {"KeyI", 23}, {"KeyO", 24}, {"KeyP", 25}, {"BracketLeft", 26},
+    {"BracketRight", 27}, {"Enter", 28, KeyCode::enter}, {"NumpadEnter", 28, KeyCode::enter},
+    {"ControlLeft", 29}, {"ControlRight", 29},
+    {"KeyA", 30}, {"KeyS", 31}, {"KeyD", 32}, {"KeyF", 33}, {"KeyG", 34}, {"KeyH", 35},
+    {"KeyJ", 36}, {"KeyK", 37}, {"KeyL", 38}, {"Semicolon", 39}, {"Quote", 40},
+    {"Backquote", 41}, {"ShiftLeft", 42}, {"Backslash", 43},
+    {"KeyZ", 44}, {"KeyX", 45}, {"KeyC", 46}, {"KeyV", 47}, {"KeyB", 48}, {"KeyN", 49},
+    {"KeyM", 50}, {"Comma", 51}, {"Period", 52}, {"Slash", 53}, {"ShiftRight", 54},
+    {"AltLeft", 56}, {"AltRight", 56}, {"Space", 57},
+    {"F1", 59, extended}, {"F2", 60, extended}, {"F3", 61, extended}, {"F4", 62, extended},
+    {"F5", 63, extended}, {"F6", 64, extended}, {"F7", 65, extended}, {"F8", 66, extended},
+    {"F9", 67, extended}, {"F10", 68, extended},
+    {"Home", 71, extended}, {"ArrowUp", 72, extended}, {"PageUp", 73, extended},
+    {"ArrowLeft", 75, extended}, {"ArrowRight", 77, extended}, {"End", 79, extended},
+    {"ArrowDown", 80, extended}, {"PageDown", 81, extended}, {"Insert", 82, extended},
+    {"Delete", 83, extended}, {"F11", 87}, {"F12", 88},
+};
+// clang-format on
+
+KeyMapping mappingOf(const char* code) {
+    for (const KeyMapping& k : keyMap)
+        if (std::strcmp(k.code, code) == 0) return k;
+    return {code, 0};
+}
+
+// F5 and F12 keep their browser meaning when the game does not use them.
+bool ownKey(const KeyMapping& k) {
+    return k.pc != 0 && k.pc != 63;
+}
+
+// The page's own keys (fullscreen, the F12 screenshot) never reach the game.
+bool windowKey(const EmscriptenKeyboardEvent& e) {
+    if (std::strcmp(e.code, "F12") == 0) {
+        if (!e.repeat) s.screenshotWanted = true;
+        return true;
+    }
+    bool altEnter = std::strcmp(e.code, "Enter") == 0 && e.altKey;
+    if (!altEnter && std::strcmp(e.code, "F11") != 0) return false;
+    if (!e.repeat) zyndraxToggleFullscreen();
+    return true;
+}
+
+// One character as typed, from the printable ones the font has.
+void typeCharacter(const EmscriptenKeyboardEvent& e) {
+    const unsigned char c = static_cast<unsigned char>(e.key[0]);
+    if (e.key[1] == 0 && c >= 32 && c < 127) s.buffer.push(KeyText::character(c));
+}
+
+EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (windowKey(*e)) return EM_TRUE;
+    // With Ctrl or the system key held, a key is the browser's (reload, copy ...).
+    if (e->metaKey || (e->ctrlKey && !e->altKey)) return EM_FALSE;
+    KeyMapping k = mappingOf(e->code);
+    if (k.pc > 0) s.keys.press(k.pc);
+    if (k.typed == extended)
+        s.buffer.push(KeyText::extended(k.pc));
+    else if (k.typed != untyped)
+        s.buffer.push(KeyText::character(k.typed));
+    else
+        typeCharacter(*e);
+    return ownKey(k) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* e, void*) {
+    KeyMapping k = mappingOf(e->code);
+    s.keys.release(k.pc);
+    return ownKey(k) ? EM_TRUE : EM_FALSE;
+}
+
+// The page going out of sight counts as losing the focus, once.
+void loseFocus() {
+    if (!s.focused) return;
+    s.focused = false;
+    s.keys.releaseAll();
+    if (s.pauseOnFocusLoss) s.buffer.push(KeyText::character(KeyCode::escape));
+}
+
+EM_BOOL focusEvent(int type, const EmscriptenFocusEvent*, void*) {
+    if (type == EMSCRIPTEN_EVENT_BLUR)
+        loseFocus();
+    else
+        s.focused = true;
+    return EM_FALSE;
+}
+
+EM_BOOL visibilityEvent(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden) loseFocus();
+    return EM_FALSE;
+}
+
+void listen(bool on) {
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, on ? keyDown : nullptr);
+    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, on ? keyUp : nullptr);
+    emscripten_set_blur_callback(window, nullptr, EM_TRUE, on ? focusEvent : nullptr);
+    emscripten_set_focus_callback(window, nullptr, EM_TRUE, on ? focusEvent : nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, on ? visibilityEvent : nullptr);
+}
+
+// The pads are read at most every few milliseconds: the game asks about keys
+// several times a frame.
+void samplePads() {
+    double now = emscripten_get_now();
+    if (now - s.lastPadSample < 4) return;
+    s.lastPadSample = now;
+    WebPads::sample(s.buffer);
+}
+
+// 0xAARRGGBB in memory is B, G, R, A; the canvas takes R, G, B, A.
+void convertScreen() {
+    const uint32_t* from = s.screen.pixels.data();
+    for (int i = 0; i < Platform::screenWidth * Platform::screenHeight; i++) {
+        uint32_t p = from[i];
+        s.rgba[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+}
+
+void offerScreenshot() {
+    std::string png = encodePng(s.screen);
+    std::string name = "zyndrax-" + timeStamp(localTimeNow()) + ".png";
+    zyndraxDownload(name.c_str(), reinterpret_cast<const uint8_t*>(png.data()), png.size());
+}
+
+void yieldToBrowser(int ms) {
+    emscripten_sleep(static_cast<unsigned>(ms));
+    s.lastYield = emscripten_get_now();
+}
+
+// How long the game may keep the browser waiting when its frames run late.
+constexpr double longestTurnMs = 100;
+
+} // namespace
+
+namespace Platform {
+
+bool openWindow() {
+    if (!zyndraxCanvasReady()) {
+        std::fprintf(stderr, "zyndrax: the page has no canvas to show the game on\n");
+        return false;
+    }
+    listen(true);
+    s.lastYield = emscripten_get_now();
+    return true;
+}
+
+void closeWindow() {
+    listen(false);
+    zyndraxGameEnded();
+}
+
+Image& screen() {
+    return s.screen;
+}
+
+void lockScreen() {}
+
+void unlockScreen() {
+    convertScreen();
+    zyndraxPresent(reinterpret_cast<const uint8_t*>(s.rgba));
+    if (s.screenshotWanted) offerScreenshot();
+    s.screenshotWanted = false;
+    if (emscripten_get_now() - s.lastYield > longestTurnMs) yieldToBrowser(0);
+}
+
+bool keyHeld(int scanCode) {
+    if (scanCode <= 0 || scanCode >= Scan::count) return false;
+    samplePads();
+    bool held = s.keys.ask(scanCode);
+    return WebPads::held(scanCode) || held;
+}
+
+KeyText nextKey() {
+    samplePads();
+    return s.buffer.pop();
+}
+
+void setPauseOnFocusLoss(bool on) {
+    s.pauseOnFocusLoss = on;
+}
+
+// A page has no close button of its own: the game ends through its menus.
+bool closeRequested() {
+    return false;
+}
+
+double clockSeconds() {
+    return emscripten_get_now() / 1000.0;
+}
+
+void sleepMs(int ms) {
+    yieldToBrowser(ms > 0 ? ms : 0);
+}
+
+} // namespace Platform

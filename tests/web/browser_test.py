@@ -1,0 +1,341 @@
+"""The game in a real browser: serves build-web/ and drives it in headless
+Chromium over the DevTools protocol, against the native game's own frames.
+
+  browser_test.py SITE MENU_FRAME_TOOL DATA
+
+SITE is build-web/, MENU_FRAME_TOOL the native zyndrax-menu-frame, DATA the
+repository's data/. Exits 1 with a line for each failure."""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import cdp
+import png
+
+# Every frame the page puts on its canvas is counted; the first is kept.
+FRAME_HOOK = """
+(() => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  const frames = window.zyndraxFrames = {count: 0, first: null, firstAt: 0};
+  CanvasRenderingContext2D.prototype.putImageData = function (image) {
+    if (frames.count++ == 0) {
+      frames.first = new Uint8Array(image.data);
+      frames.firstAt = performance.now();
+    }
+    return put.apply(this, arguments);
+  };
+})();
+"""
+NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {get: () => undefined});"
+NO_AUDIO = "delete window.AudioContext; delete window.webkitAudioContext;"
+NO_WASM = "delete window.WebAssembly;"
+# A game pad with the standard layout whose buttons the test presses.
+FAKE_PAD = """
+(() => {
+  const pad = window.zyndraxPad = {connected: true, mapping: 'standard', id: 'test pad',
+    index: 0, timestamp: 0, axes: [0, 0, 0, 0],
+    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+  navigator.getGamepads = () => [pad];
+})();
+"""
+
+# name: (key, code, Windows key code, text)
+KEYS = {
+    "Up": ("ArrowUp", "ArrowUp", 38, ""),
+    "Down": ("ArrowDown", "ArrowDown", 40, ""),
+    "Enter": ("Enter", "Enter", 13, "\r"),
+    "Escape": ("Escape", "Escape", 27, ""),
+    "F12": ("F12", "F12", 123, ""),
+}
+for letter in "ACE":
+    KEYS[letter] = (letter, "Key" + letter, ord(letter), letter)
+
+FUEL_RED = (255, 0, 0)
+HEALTH_GREEN = (0x88, 0xFF, 0x88)
+SEEDED_PROGRESS = b"17\r\n 5\r\n"
+SITE_FILES = ("index.html", "zyndrax-page.js", "zyndrax.js", "zyndrax.wasm", "zyndrax.data")
+SITE_LIMIT = 8 * 1024 * 1024
+
+
+class Failures:
+    def __init__(self):
+        self.lines = []
+        self.passed = 0
+
+    def check(self, ok, what):
+        print(("ok: " if ok else "FAILED: ") + what, flush=True)
+        if ok:
+            self.passed += 1
+        else:
+            self.lines.append(what)
+
+
+def serve(site):
+    handler = functools.partial(Quiet, directory=site)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".mp3": "audio/mpeg"})
+
+    def log_message(self, *args):
+        pass
+
+
+def native_first_frame(tool, data, progress=None):
+    """The first main-menu frame of the native game in a fresh folder, and the
+    files it saved there."""
+    folder = tempfile.mkdtemp(prefix="zyndrax-native-")
+    try:
+        os.mkdir(os.path.join(folder, "data"))
+        for part in ("gfx", "sound", "levels"):
+            os.symlink(os.path.join(data, part), os.path.join(folder, "data", part))
+        if progress is not None:
+            with open(os.path.join(folder, "data", "progress.dat"), "wb") as f:
+                f.write(progress)
+        subprocess.run([tool, "first.png"], cwd=folder, check=True)
+        with open(os.path.join(folder, "first.png"), "rb") as f:
+            frame = png.read(f.read())[2]
+        with open(os.path.join(folder, "data", "progress.dat"), "rb") as f:
+            saved = f.read()
+        return frame, saved
+    finally:
+        shutil.rmtree(folder)
+
+
+def rgba_rows(data):
+    return [[tuple(data[(y * 800 + x) * 4:(y * 800 + x) * 4 + 3]) for x in range(800)]
+            for y in range(480)]
+
+
+def differing_pixels(a, b):
+    return sum(1 for y in range(480) for x in range(800) if a[y][x] != b[y][x])
+
+
+def first_frame(page):
+    page.wait_for("window.zyndraxFrames && zyndraxFrames.count > 0", 30, "the first frame")
+    encoded = page.evaluate("""(() => {
+        const f = zyndraxFrames.first; let s = '';
+        for (let i = 0; i < f.length; i += 32768)
+          s += String.fromCharCode.apply(null, f.subarray(i, i + 32768));
+        return btoa(s); })()""")
+    return rgba_rows(base64.b64decode(encoded)), page.evaluate("zyndraxFrames.firstAt")
+
+
+def canvas_now(page):
+    encoded = page.evaluate("""(() => {
+        const c = document.getElementById('screen');
+        const f = c.getContext('2d').getImageData(0, 0, 800, 480).data; let s = '';
+        for (let i = 0; i < f.length; i += 32768)
+          s += String.fromCharCode.apply(null, f.subarray(i, i + 32768));
+        return btoa(s); })()""")
+    return rgba_rows(base64.b64decode(encoded))
+
+
+def messages(page):
+    return page.evaluate("document.getElementById('messages').innerText")
+
+
+def says(page, text, seconds=10):
+    """Whether the page's messages come to hold the text within the time."""
+    try:
+        page.wait_for("document.getElementById('messages').innerText.includes(%s)"
+                      % json.dumps(text), seconds)
+        return True
+    except AssertionError:
+        return False
+
+
+def press(page, name, hold=0.08):
+    key, code, vk, text = KEYS[name]
+    down = dict(type="keyDown" if text else "rawKeyDown", key=key, code=code,
+                windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
+    if text:
+        down["text"] = text
+    page.send("Input.dispatchKeyEvent", **down)
+    page.pump(hold)
+    page.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
+              windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
+
+
+def step(page, *names, wait=0.9):
+    """Keys pressed one by one; then the screen is given time to change, as
+    each screen of the game waits for the keys of the one before."""
+    for name in names:
+        press(page, name)
+        page.pump(0.25)
+    page.pump(wait)
+
+
+def canvas_pixel(page, shot, cx, cy):
+    r = page.evaluate("""(() => { const b = document.getElementById('screen')
+        .getBoundingClientRect(); return [b.x, b.y, b.width, b.height,
+        window.devicePixelRatio]; })()""")
+    x = int((r[0] + (cx + 0.5) * r[2] / 800) * r[4])
+    y = int((r[1] + (cy + 0.5) * r[3] / 480) * r[4])
+    return shot[y][x]
+
+
+def box_outline_black(frame):
+    """The menus' black box, 150,50 to 650,400, is there all round."""
+    edges = [frame[y][x] for x in range(150, 651) for y in (50, 400)]
+    edges += [frame[y][x] for y in range(50, 401) for x in (150, 650)]
+    return all(p == (0, 0, 0) for p in edges)
+
+
+def read_save(page, name):
+    value = page.evaluate("""(() => { try { return Array.from(Module.FS.readFile('/saves/%s')); }
+        catch (e) { return []; } })()""" % name)
+    return bytes(value)
+
+
+def load(page, url):
+    page.send("Page.navigate", url=url)
+    return first_frame(page)
+
+
+def play_and_save(browser, url, fresh, seeded, saved_fresh, check):
+    page = browser.new_page([FRAME_HOOK])
+    frame, first_at = load(page, url)
+    print("first menu frame %d ms after the page was asked for" % first_at, flush=True)
+    check(differing_pixels(frame, fresh) == 0,
+          "the page's first menu frame equals the native game's, pixel for pixel")
+    check("Press a key or click" in messages(page), "the page says how to start the sound")
+
+    # Progress kept in the browser's storage is what a reload shows.
+    page.evaluate("""new Promise(done => { Module.FS.writeFile('/saves/progress.dat',
+        new Uint8Array(%s)); Module.FS.syncfs(false, done); })""" % list(SEEDED_PROGRESS))
+    page.evaluate("zyndraxFrames.count = 0")
+    page.send("Page.reload")
+    frame, _ = first_frame(page)
+    check(differing_pixels(frame, seeded) == 0,
+          "after a reload the first frame shows the stored progress, as the native game does")
+
+    # New Game: the score carried (5) goes to the high-score table first.
+    step(page, "Down", "Enter")
+    check("Press a key or click" not in messages(page), "the first key started the sound")
+    step(page, "A", "C", "E", "Enter")
+    step(page, "Enter", wait=1.5)
+    key, code, vk, _ = KEYS["Up"]
+    page.send("Input.dispatchKeyEvent", type="rawKeyDown", key=key, code=code,
+              windowsVirtualKeyCode=vk)
+    page.pump(1.0)
+    page.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
+              windowsVirtualKeyCode=vk)
+    shot = png.read(base64.b64decode(page.send("Page.captureScreenshot")["data"]))[2]
+    check(canvas_pixel(page, shot, 12, 20) == FUEL_RED, "the fuel bar is red on the screen")
+    check(canvas_pixel(page, shot, 24, 20) == HEALTH_GREEN, "the health bar is green on the screen")
+    press(page, "F12")
+    page.pump(0.5)
+
+    # Leaving the page pauses play; Continue Game plays on.
+    check(not box_outline_black(canvas_now(page)), "play shows no menu box")
+    page.evaluate("window.dispatchEvent(new Event('blur')), window.dispatchEvent(new Event('focus'))")
+    page.pump(0.9)
+    check(box_outline_black(canvas_now(page)), "the page losing the focus opens the pause menu")
+    step(page, "Enter")
+    check(not box_outline_black(canvas_now(page)), "Continue Game goes back to play")
+
+    step(page, "Escape")
+    check(box_outline_black(canvas_now(page)), "Escape opens the pause menu")
+    step(page, "Down", "Enter", wait=2.0)
+    step(page, "Down", "Down", "Down", "Enter", wait=1.0)
+    check(says(page, "The game has ended"), "Quit in the main menu ends the game, as the page says")
+
+    page.evaluate("zyndraxFrames.count = 0")
+    page.send("Page.reload")
+    frame, _ = first_frame(page)
+    check(differing_pixels(frame, fresh) == 0,
+          "after Quit and a reload the menu shows the progress saved (level 1, score 0)")
+    check(read_save(page, "progress.dat") == saved_fresh,
+          "progress.dat in the browser's storage has the native game's bytes")
+    check(b"ACE" in read_save(page, "highscores.dat").upper(),
+          "highscores.dat in the browser's storage holds the name typed")
+    return page
+
+
+def check_download(folder, check):
+    names = [n for n in os.listdir(folder) if n.startswith("zyndrax-") and n.endswith(".png")]
+    check(len(names) == 1, "F12 offered one screenshot as a download (%s)" % names)
+    if len(names) != 1:
+        return
+    with open(os.path.join(folder, names[0]), "rb") as f:
+        width, height, rows = png.read(f.read())
+    check((width, height) == (800, 480) and rows[20][12] == FUEL_RED and
+          rows[20][24] == HEALTH_GREEN, "the screenshot is the game's 800 x 480 frame, bars and all")
+
+
+def pad_press(page, button):
+    for pressed in ("true", "false"):
+        page.evaluate("zyndraxPad.buttons[%d].pressed = %s, zyndraxPad.buttons[%d].value = %s"
+                      % (button, pressed, button, 1 if pressed == "true" else 0))
+        page.pump(0.15)
+    page.pump(0.8)
+
+
+def check_without(browser, url, fresh, check):
+    page = browser.new_page([FRAME_HOOK, NO_STORAGE, NO_AUDIO, FAKE_PAD])
+    frame, _ = load(page, url)
+    text = messages(page)
+    check(differing_pixels(frame, fresh) == 0 and "no storage" in text and "no sound" in text,
+          "without storage and audio the game plays, and the page says what is missing")
+    # The pad as the desktop maps it: A chooses, B pauses, the D-pad moves.
+    pad_press(page, 0)
+    check(not box_outline_black(canvas_now(page)), "the pad's A chooses Continue Game")
+    pad_press(page, 1)
+    check(box_outline_black(canvas_now(page)), "the pad's B opens the pause menu")
+    for button in (13, 0, 13, 13, 13, 0):
+        pad_press(page, button)
+    check(says(page, "The game has ended"), "the pad's D-pad and A choose Quit in both menus")
+    page = browser.new_page([FRAME_HOOK, NO_WASM])
+    page.send("Page.navigate", url=url)
+    check(says(page, "WebAssembly") and page.evaluate("zyndraxFrames.count") == 0,
+          "without WebAssembly the page says so instead of staying blank")
+
+
+def main():
+    site, tool, data = sys.argv[1:4]
+    failures = Failures()
+    fresh, saved_fresh = native_first_frame(tool, data)
+    seeded, _ = native_first_frame(tool, data, SEEDED_PROGRESS)
+    music = os.path.join(site, "music")
+    files = [os.path.join(site, f) for f in SITE_FILES]
+    files += [os.path.join(music, f) for f in os.listdir(music)]
+    size = sum(os.path.getsize(f) for f in files)
+    failures.check(size <= SITE_LIMIT, "the site is %d KB, at most 8 MB" % (size // 1024))
+    server = serve(site)
+    url = "http://127.0.0.1:%d/" % server.server_address[1]
+    downloads = tempfile.mkdtemp(prefix="zyndrax-downloads-")
+    browser = cdp.Browser()
+    try:
+        browser.session.send("Browser.setDownloadBehavior", behavior="allow",
+                             downloadPath=downloads)
+        play_and_save(browser, url, fresh, seeded, saved_fresh, failures.check)
+        check_download(downloads, failures.check)
+        check_without(browser, url, fresh, failures.check)
+        problems = [line for page in browser.pages for line in page.problems()]
+        for line in problems:
+            print("  " + line)
+        failures.check(not problems, "no errors in the browser's console")
+    finally:
+        browser.close()
+        server.shutdown()
+        shutil.rmtree(downloads, ignore_errors=True)
+    print("%d passed, %d failed" % (failures.passed, len(failures.lines)))
+    return 1 if failures.lines else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

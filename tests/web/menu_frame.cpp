@@ -1,0 +1,31 @@
+// zyndrax-menu-frame OUT.png: starts the game headless in the working
+// directory, as a player would, and writes the first frame the main menu
+// shows, for the browser test to compare the page's first frame with. The
+// game ends at once after it, saving its progress and high scores there.
+#include "main/program.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/silent.h"
+#include "platform/platform.h"
+#include "platform/png.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zyndrax-menu-frame OUT.png\n");
+        return 2;
+    }
+    Headless::reset();
+    Silent::reset();
+    // The close request stands from the start: the menu shows one pass and leaves.
+    Headless::requestCloseAt(0);
+    int status = runGame();
+    std::string why;
+    if (status != 0 || Headless::presentCount() != 1 ||
+        !writePng(argv[1], Platform::screen(), why)) {
+        std::fprintf(stderr, "zyndrax-menu-frame: no first menu frame in %s %s\n", argv[1],
+                     why.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The same game in WebAssembly: the runner built for node (SITE/zyndrax-run.js)
+# against the native one (BUILD/zyndrax-run) on every shipped level, from its
+# key script and from the native replay of it, and on the stress scene; the
+# JSON of the world, the replays recorded and the snapshots must be the same
+# bytes.   tests/web/same_game_test.sh BUILD SITE
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+native="$(realpath "$1")/zyndrax-run"
+wasm="$(realpath "$2")/zyndrax-run.js"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+passed=0 failed=0
+
+# Runs one case both ways: its name, then the runner's arguments with @ where
+# each side's own output file names go.
+same() {
+  local name="$1"
+  shift
+  local n=() w=()
+  for a in "$@"; do
+    n+=("${a//@/$out/$name.native}")
+    w+=("${a//@/$out/$name.wasm}")
+  done
+  "$native" "${n[@]}" >"$out/$name.native.json"
+  node "$wasm" "${w[@]}" >"$out/$name.wasm.json"
+  local ok=1
+  for f in "$out/$name".native*; do
+    cmp -s "$f" "${f/.native/.wasm}" || ok=0
+  done
+  if [ "$ok" = 1 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $name: node's runner and the native one differ"
+  fi
+}
+
+for level in $(seq 1 17); do
+  name=$(printf level%02d "$level")
+  grace=100
+  [ "$level" = 1 ] && grace=0
+  same "$name" --level "$level" --grace "$grace" --keys "tests/replays/$name.keys" --record @.zyr
+  # The native replay, played back by both.
+  same "$name-replay" --replay "$out/$name.native.zyr"
+done
+same stress --stress --frames 400 --snapshot 400:@.png
+echo "node's runner against the native one: $passed passed, $failed failed"
+[ "$failed" = 0 ]
