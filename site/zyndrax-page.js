@@ -50,10 +50,30 @@
       stopped('The game stopped: ' + what);
     },
   };
-  var script = document.createElement('script');
-  script.src = 'zyndrax.js';
-  script.onerror = function () {
-    stopped('The game could not be loaded from this site (zyndrax.js is missing).');
-  };
-  document.body.appendChild(script);
+  function start(content) {
+    // The content, unpacked, instead of the packer's own download of zyndrax.data.
+    Module.getPreloadedPackage = function () { return content; };
+    var script = document.createElement('script');
+    script.src = 'zyndrax.js';
+    script.onerror = function () {
+      stopped('The game could not be loaded from this site (zyndrax.js is missing).');
+    };
+    document.body.appendChild(script);
+  }
+
+  // The pictures, sounds and levels come packed with gzip, which the browser unpacks.
+  if (typeof DecompressionStream != 'function') {
+    stopped('This browser cannot unpack the game\'s content. A current Firefox, Chrome, Edge ' +
+            'or Safari can.');
+    return;
+  }
+  fetch('zyndrax.data.gz')
+    .then(function (response) {
+      if (!response.ok) throw new Error('zyndrax.data.gz is missing');
+      var unpacked = response.body.pipeThrough(new DecompressionStream('gzip'));
+      return new Response(unpacked).arrayBuffer();
+    })
+    .then(start, function (error) {
+      stopped('The game\'s content could not be loaded from this site (' + error.message + ').');
+    });
 })();

@@ -62,7 +62,7 @@ for letter in "ACE":
 FUEL_RED = (255, 0, 0)
 HEALTH_GREEN = (0x88, 0xFF, 0x88)
 SEEDED_PROGRESS = b"17\r\n 5\r\n"
-SITE_FILES = ("index.html", "zyndrax-page.js", "zyndrax.js", "zyndrax.wasm", "zyndrax.data")
+SITE_FILES = ("index.html", "zyndrax-page.js", "zyndrax.js", "zyndrax.wasm", "zyndrax.data.gz")
 SITE_LIMIT = 8 * 1024 * 1024
 
 
