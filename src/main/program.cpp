@@ -5,6 +5,7 @@
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/replays.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "scores/high_scores.h"
@@ -27,7 +28,7 @@ void saveHighScores() {
     std::string why;
     if (!HighScores::save(why))
         std::fprintf(stderr, "zyndrax: could not save the high scores to %s: %s\n",
-                     HighScores::fileName, why.c_str());
+                     Paths::highScoresFile().c_str(), why.c_str());
 }
 
 } // namespace
@@ -63,8 +64,8 @@ void shutDown(bool save) {
     Sound::stop();
     std::string why;
     if (save && !writeProgress(progress, why))
-        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n", progressFile,
-                     why.c_str());
+        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n",
+                     Paths::progressFile().c_str(), why.c_str());
     Platform::closeWindow();
 }
 
