@@ -42,10 +42,11 @@ void readPlaylist(const std::string& text) {
     });
 }
 
-bool start() {
+bool start(bool openDevice) {
     songTotal = 0;
     current = 0;
-    if (!Audio::open()) return false;
+    bonusSample = explodeSample = fireSample = hitSample = 0;
+    if (!openDevice || !Audio::open()) return false;
     bonusSample = Audio::loadEffect(Paths::content("data/sound/fx/bonus.mp3"));
     explodeSample = Audio::loadEffect(Paths::content("data/sound/fx/explode.mp3"));
     fireSample = Audio::loadEffect(Paths::content("data/sound/fx/fire.mp3"));

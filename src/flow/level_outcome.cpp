@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int lastLevel = 17;
 constexpr int levelBonus = 10;
 constexpr int gameBonus = 50;
 constexpr int fadePasses = 20;
@@ -79,12 +78,12 @@ void fadeToGrey() {
     }
 }
 
-void levelOutcome() {
+void levelOutcome(bool practice) {
     Sound::playEffect(Sound::explodeSample, nearest(world.player.x));
     if (world.game.quitRequested) return;
     drawAll();
     drawResult(resultText());
     makeGreyCopy();
     fadeToGrey();
-    settleRun();
+    if (!practice) settleRun();
 }
