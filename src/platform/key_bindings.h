@@ -22,6 +22,7 @@ constexpr int noButton = -1;
 struct Binding {
     int key;       // a PC scan code
     int padButton; // a PadKeys::Button, or noButton
+    bool operator==(const Binding&) const = default;
 };
 
 struct Table {

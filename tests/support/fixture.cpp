@@ -2,9 +2,11 @@
 #include "support/fixture.h"
 
 #include "audio/sound.h"
+#include "flow/settings.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
+#include "platform/paths.h"
 #include "scores/high_scores.h"
 #include "support/bmp_file.h"
 #include "world/world.h"
@@ -29,6 +31,8 @@ void writeEffectFiles() {
 }
 
 void GameTest::SetUp() {
+    Paths::reset();
+    Settings::reset();
     Headless::reset();
     Silent::reset();
     freeModules();
