@@ -129,14 +129,7 @@ TEST(CommandLine, TheProgramAnswersStatusTwoWithTheUsage) {
     }
 }
 
-class FoldersTest : public ScreenTest {
-  protected:
-    ScratchDir dir;
-    void SetUp() override {
-        writeEffectFiles();
-        ScreenTest::SetUp();
-    }
-};
+using FoldersTest = ScratchScreenTest;
 
 TEST_F(FoldersTest, ThePathsFollowTheCommandLine) {
     CommandLine line;

@@ -49,13 +49,10 @@ KeyTimeline& goTo(KeyTimeline& keys, int row) {
     return keys;
 }
 
-class OptionsTest : public ScreenTest {
+class OptionsTest : public ScratchScreenTest {
   protected:
-    ScratchDir dir;
     void SetUp() override {
-        writeEffectFiles();
-        ScreenTest::SetUp();
-        MenuScreen::initMenus();
+        ScratchScreenTest::SetUp();
         Settings::load();
     }
     void runWith(const std::vector<KeyText>& keys) {

@@ -17,28 +17,26 @@ const ControlKey controlKeys[controlCount] = {
     {Scan::down, KeyText::extended(Scan::down)},
     {Scan::left, KeyText::extended(Scan::left)},
     {Scan::right, KeyText::extended(Scan::right)},
+    {Scan::space, KeyText::character(' ')},
+    {Scan::escape, KeyText::character(KeyCode::escape)},
+    {Scan::escape, KeyText::character(KeyCode::escape)},
+    {0, {}}, // west, north, the shoulders and Back hold keys only when bound
+    {0, {}},
+    {0, {}},
+    {0, {}},
+    {0, {}},
     {Scan::up, KeyText::extended(Scan::up)},
     {Scan::down, KeyText::extended(Scan::down)},
     {Scan::left, KeyText::extended(Scan::left)},
     {Scan::right, KeyText::extended(Scan::right)},
-    {Scan::space, KeyText::character(' ')},
-    {Scan::escape, KeyText::character(KeyCode::escape)},
-    {Scan::escape, KeyText::character(KeyCode::escape)},
-    {0, {}},
-    {0, {}},
-    {0, {}},
-    {0, {}},
-    {0, {}},
 };
 
-constexpr Control buttonControls[buttonCount] = {padUp, padDown,      padLeft,       padRight,
-                                                 south, east,         start,         west,
-                                                 north, leftShoulder, rightShoulder, back};
+constexpr int start = static_cast<int>(Button::start);
 
 KeyText pressText(int control) {
     KeyText usual = controlKeys[control].text;
     if (control == start) return usual;
-    int button = static_cast<int>(buttonOf(static_cast<Control>(control)));
+    int button = static_cast<int>(buttonOf(control));
     return KeyBindings::typed(KeyBindings::inUse().of[KeyBindings::pause].padButton == button,
                               usual);
 }
@@ -48,8 +46,7 @@ void set(Pad& pad, int control, bool on, KeyQueue& buffer) {
     pad.on[control] = on;
     if (!on) return;
     pad.pressedSinceAsked[control] = true;
-    KeyBindings::notePress(
-        KeyBindings::padControl(static_cast<int>(buttonOf(static_cast<Control>(control)))));
+    KeyBindings::notePress(KeyBindings::padControl(static_cast<int>(buttonOf(control))));
     KeyText text = pressText(control);
     if (!text.empty()) buffer.push(text);
 }
@@ -60,8 +57,7 @@ bool standsFor(int control, int scanCode) {
     int action = KeyBindings::actionReading(scanCode);
     if (action < 0 || control == start) return controlKeys[control].scanCode == scanCode;
     int button = KeyBindings::inUse().of[action].padButton;
-    return button != KeyBindings::noButton &&
-           static_cast<int>(buttonOf(static_cast<Control>(control))) == button;
+    return button != KeyBindings::noButton && static_cast<int>(buttonOf(control)) == button;
 }
 
 // One direction of the stick, with the gap between pressing and letting go.
@@ -72,7 +68,7 @@ bool pushed(bool wasOn, int amount) {
 } // namespace
 
 void button(Pad& pad, Button which, bool down, KeyQueue& buffer) {
-    set(pad, buttonControls[static_cast<int>(which)], down, buffer);
+    set(pad, static_cast<int>(which), down, buffer);
 }
 
 void axis(Pad& pad, Axis which, int value, KeyQueue& buffer) {
@@ -99,12 +95,8 @@ bool held(Pad& pad, int scanCode) {
     return result;
 }
 
-Button buttonOf(Control control) {
-    if (control >= stickUp && control <= stickRight)
-        return buttonOf(static_cast<Control>(control - stickUp));
-    for (int b = 0; b < buttonCount; b++)
-        if (buttonControls[b] == control) return static_cast<Button>(b);
-    return Button::start;
+Button buttonOf(int control) {
+    return static_cast<Button>(control >= stickUp ? control - stickUp : control);
 }
 
 } // namespace PadKeys

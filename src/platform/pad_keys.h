@@ -36,27 +36,10 @@ enum class Axis { leftX, leftY };
 constexpr int pressAt = 16000;
 constexpr int releaseAt = 8000;
 
-// Each of the pad's controls separately: the D-pad and the stick may hold the
-// same key, and letting go of one leaves it held by the other.
-enum Control {
-    padUp,
-    padDown,
-    padLeft,
-    padRight,
-    stickUp,
-    stickDown,
-    stickLeft,
-    stickRight,
-    south,
-    east,
-    start,
-    west,
-    north,
-    leftShoulder,
-    rightShoulder,
-    back,
-    controlCount
-};
+// Each of the pad's controls separately: its buttons, numbered as Button, then
+// the stick's four directions. The D-pad and the stick may hold the same key,
+// and letting go of one leaves it held by the other.
+enum Control { stickUp = buttonCount, stickDown, stickLeft, stickRight, controlCount };
 
 struct Pad {
     bool on[controlCount] = {};
@@ -72,6 +55,6 @@ void releaseAll(Pad& pad);
 // Whether a control holding this key is on, or was pressed since the last ask.
 bool held(Pad& pad, int scanCode);
 // The button a control is, the stick's directions counting as the D-pad's.
-Button buttonOf(Control control);
+Button buttonOf(int control);
 
 } // namespace PadKeys
