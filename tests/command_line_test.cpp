@@ -195,23 +195,38 @@ TEST_F(FoldersTest, TheLevelsThatCanBePractised) {
         EXPECT_EQ(levelReached(c.level), c.reached) << c.level;
 }
 
-// A practice plays the level from its start and ends after its outcome; the
-// progress and the high scores stay, the attempt's replay is kept.
+struct PracticeCase {
+    const char* what;
+    int level;
+    bool complete;
+};
+
+// A practice plays the level from its start and ends after its outcome, with
+// no screen after it: the progress and the high scores stay, the attempt's
+// replay is kept. Level 1 has no ship picture here: the ship falls through the
+// bottom edge until the game is over.
 TEST_F(FoldersTest, APracticeChangesNeitherProgressNorScores) {
     writePortalLevel(2, 300);
+    writeTextFile("data/levels/1.dat", "SPACE: 100000\n");
     writeTextFile("data/progress.dat", " 3\r\n 10\r\n");
     writeTextFile("data/highscores.dat", "ACE\r\n 5\r\n");
-    CommandLine line;
-    line.level = 2;
-    EXPECT_EQ(practiseLevel(line), 0);
-    EXPECT_TRUE(world.game.levelComplete);
-    EXPECT_EQ(readTextFile("data/progress.dat"), " 3\r\n 10\r\n");
-    EXPECT_EQ(readTextFile("data/highscores.dat"), "ACE\r\n 5\r\n");
-    int kept = 0;
-    for (const std::string& name : filesIn("replays"))
-        kept += name.starts_with("level02-complete-");
-    EXPECT_EQ(kept, 1);
-    EXPECT_LT(Headless::now(), 10.0);
+    for (PracticeCase c : {PracticeCase{"completed", 2, true}, {"game over", 1, false}}) {
+        Headless::reset();
+        world = World{};
+        if (!c.complete) std::filesystem::remove("data/gfx/misc/player.bmp");
+        CommandLine line;
+        line.level = c.level;
+        EXPECT_EQ(practiseLevel(line), 0) << c.what;
+        EXPECT_EQ(world.game.levelComplete != 0, c.complete) << c.what;
+        EXPECT_EQ(world.game.gameOver != 0, !c.complete) << c.what;
+        EXPECT_EQ(readTextFile("data/progress.dat"), " 3\r\n 10\r\n") << c.what;
+        EXPECT_EQ(readTextFile("data/highscores.dat"), "ACE\r\n 5\r\n") << c.what;
+        std::string kept = "level0" + std::to_string(c.level) + "-";
+        int replays = 0;
+        for (const std::string& name : filesIn("replays")) replays += name.starts_with(kept);
+        EXPECT_EQ(replays, 1) << c.what;
+        EXPECT_LT(Headless::now(), 60.0) << c.what << ": a screen waited after the outcome";
+    }
 }
 
 } // namespace

@@ -217,13 +217,28 @@ class HelpInPlayTest : public OptionsTest {
     }
 };
 
+// The one replay the last attempt left.
+Replay::Record onlyReplay() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(Replays::folder()))
+        if (e.is_regular_file()) files.push_back(e.path());
+    Replay::Record record;
+    std::string error;
+    EXPECT_EQ(files.size(), 1u);
+    if (!files.empty()) {
+        EXPECT_TRUE(Replays::load(files[0], record, error)) << error;
+    }
+    std::filesystem::remove_all(Replays::folder());
+    return record;
+}
+
 // F1 during play pauses as the pause menu does: the level goes on frame for
 // frame as if it had not been opened, and the attempt's replay, which holds
-// none of the time spent there, plays back to the same world.
+// none of the time spent there, is the one it would have been, and plays back.
 TEST_F(HelpInPlayTest, PlayGoesOnWhereItStoppedAndTheReplayVerifies) {
     Snapshot unpaused = play();
     ASSERT_TRUE(world.game.levelComplete);
-    std::filesystem::remove_all(Replays::folder());
+    std::string unpausedReplay = Replay::encode(onlyReplay());
     Headless::reset();
     KeyTimeline(1.0).key(f1()).key(left()).key(down()).key(left()).key(escape());
     Snapshot helped = play();
@@ -231,14 +246,8 @@ TEST_F(HelpInPlayTest, PlayGoesOnWhereItStoppedAndTheReplayVerifies) {
     EXPECT_EQ(Settings::values().musicVolume, 90);
     EXPECT_EQ(Settings::values().effectsVolume, 90);
 
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(Replays::folder()))
-        if (e.is_regular_file()) files.push_back(e.path());
-    ASSERT_EQ(files.size(), 1u);
-    Replay::Record record;
-    std::string error;
-    ASSERT_TRUE(Replays::load(files[0], record, error)) << error;
-    EXPECT_EQ(record.frames, unpaused.frameCount);
+    Replay::Record record = onlyReplay();
+    EXPECT_TRUE(Replay::encode(record) == unpausedReplay);
     world = World{};
     Replays::loadStart(record.start);
     Replay::Playback playback{record};

@@ -80,6 +80,7 @@ bool open() {
     if (!s.opened) return false;
     Mix_AllocateChannels(channelCount);
     Mix_Volume(-1, volumes.effects);
+    Mix_VolumeMusic(volumes.music);
     return true;
 }
 
