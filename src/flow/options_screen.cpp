@@ -61,6 +61,7 @@ const Option options[] = {
 };
 
 constexpr int optionCount = static_cast<int>(std::size(options));
+constexpr int effectsItem = 1;
 // After the options: the key bindings' screen, then Back.
 constexpr int bindingsItem = optionCount, backItem = optionCount + 1, itemCount = optionCount + 2;
 
@@ -158,7 +159,7 @@ void changeOption(int item, int action) {
     Values v = Settings::values();
     options[item].step(v, action == 2 ? 1 : action, action == 2);
     Settings::change(v);
-    if (item == 1) Audio::playEffect(Sound::bonusSample);
+    if (item == effectsItem) Audio::playEffect(Sound::bonusSample);
 }
 
 // The control pressed while a play key waits for one: a key, or a pad button.

@@ -185,9 +185,7 @@ void readLine(std::string_view line, int number, Values& v, std::vector<std::str
             complaints.push_back(where + "NAME = VALUE expected, the line is kept as it is");
         return;
     }
-    Values before = v;
     if (settings[i].read(value, v)) return;
-    v = before;
     complaints.push_back(where + settings[i].expected + " expected, " +
                          settings[i].write(Values{}) + " used");
     settings[i].read(settings[i].write(Values{}), v);
@@ -265,6 +263,7 @@ void overrideScaling(Scaling scaling) {
 }
 
 void change(const Values& changed) {
+    if (changed == s.current) return;
     for (const Setting& setting : settings) {
         std::string now = setting.write(changed);
         if (now != setting.write(s.current)) setting.read(now, s.stored);

@@ -74,6 +74,17 @@ for row in "--version;0;zyndrax $version;" "--help;0;$usage;" \
     [ "$got" = "${row#*;}" ] || fail "zyndrax $args gave '$got', not '${row#*;}'"
 done
 
+# A folder named from where the launcher starts is that one, though the game
+# runs in the player's folder: the save folder is made there, before the game
+# refuses a level not reached.
+mkdir -p "$scratch/cwd"
+status=0
+(cd "$scratch/cwd" && HOME=$scratch/home-cli "$prefix/bin/zyndrax" --save-dir saved --level 9) \
+    >/dev/null 2>"$scratch/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "level 9 is not reached yet" "$scratch/err" ||
+    fail "--level 9 gave status $status: $(cat "$scratch/err")"
+[ -d "$scratch/cwd/saved" ] || fail "--save-dir saved was not taken from where the launcher started"
+
 need_tools Xvfb xdotool
 listing "$prefix" >"$scratch/before"
 start_display
