@@ -81,6 +81,7 @@ TEST_F(OptionsTest, TheVolumesTheSoundDeviceHears) {
         {"down to silence and no further", elevenLeft, 0, 100, 0},
     };
     for (const VolumeCase& c : cases) {
+        std::filesystem::remove("settings.ini");
         Silent::reset();
         Settings::reset();
         Sound::start();
