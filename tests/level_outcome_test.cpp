@@ -20,19 +20,16 @@ using HighScores::highScores;
 
 namespace {
 
-class OutcomeTest : public ScreenTest {
+class OutcomeTest : public ScratchScreenTest {
   protected:
-    ScratchDir dir;
     void SetUp() override {
-        writeEffectFiles();
-        ScreenTest::SetUp();
-        MenuScreen::initMenus();
+        ScratchScreenTest::SetUp();
         MenuScreen::screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
         Platform::screen() = solid(800, 480, 0xFFFF0000);
     }
     void TearDown() override {
         freeSprite(MenuScreen::screenCopy);
-        ScreenTest::TearDown();
+        ScratchScreenTest::TearDown();
     }
     void endLevel(int level, int score, int gems, int health) {
         progress = {level, score};

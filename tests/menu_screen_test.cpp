@@ -132,6 +132,12 @@ Image menuMask(const Menu& menu, int highlighted) {
         drawText(mask, 158, y, i == highlighted ? "\x01 " : "  ", opaqueBlack);
         drawText(mask, 174, y, menu.items[i - 1], opaqueBlack);
     }
+    // The lines at the foot, below the box: the main menu's "F1 Help and options".
+    for (int i = 0; i < MenuScreen::footCapacity; i++) {
+        const std::string& text = menu.foot[i];
+        drawText(mask, 400 - 4.0f * static_cast<float>(text.size()),
+                 static_cast<float>(412 + 12 * i), text, opaqueBlack);
+    }
     return mask;
 }
 

@@ -41,7 +41,7 @@ class ReplayTest : public SceneTest {
         SceneTest::TearDown();
     }
 
-    static std::vector<fs::path> replayFiles(const char* folder = Replays::folder) {
+    static std::vector<fs::path> replayFiles(const std::string& folder = Replays::folder()) {
         std::vector<fs::path> files;
         std::error_code error;
         for (const auto& e : fs::directory_iterator(folder, error))
@@ -205,7 +205,7 @@ TEST_F(ReplayTest, TheBestCompletedRunIsKeptPerLevel) {
 }
 
 TEST_F(ReplayTest, OnlyTheFiftyNewestOrdinaryReplaysAreKept) {
-    fs::create_directories(Replays::bestFolder);
+    fs::create_directories(Replays::bestFolder());
     writeTextFile(Replays::bestFile(3), "kept");
     writeTextFile("replays/notes.txt", "kept");
     auto now = fs::file_time_type::clock::now();

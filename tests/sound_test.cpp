@@ -6,8 +6,10 @@
 #include "platform/headless/silent.h"
 #include "platform/platform.h"
 #include "support/scene.h"
+#include "support/screens.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -270,16 +272,54 @@ TEST_F(SoundTest, AnEmptyPlaylistPlaysNothing) {
     EXPECT_EQ(Sound::currentSong(), 0);
 }
 
-TEST_F(SoundTest, WithoutAnAudioDeviceTheProgramSaysSoAndFails) {
-    Silent::setDeviceAvailable(false);
-    testing::internal::CaptureStderr();
-    int status = runGame();
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(status, 0);
-    EXPECT_EQ(said.rfind("zyndrax: no audio device could be opened", 0), 0u) << said;
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-    EXPECT_EQ(Headless::presentCount(), 0);
-    EXPECT_EQ(songStarts(), 0);
-    EXPECT_EQ(Sound::songCount(), 0);
-    EXPECT_FALSE(std::filesystem::exists("data/progress.dat"));
+// Black pixels in the strip below the menu's box, where its foot lines are.
+int blackBelowTheBox() {
+    int count = 0;
+    for (int y = 420; y < 436; y++)
+        for (int x = 150; x < 650; x++) count += getPixel(Platform::screen(), x, y) == opaqueBlack;
+    return count;
+}
+
+struct SilentStartCase {
+    const char* what;
+    bool device, mute;
+    const char* said; // the start of the one line on stderr, or ""
+    bool opened;
+};
+
+// Without a sound device the game starts anyway and plays in silence, saying
+// so in one line and at the foot of the main menu; --mute does the same
+// without a word, never asking for the device.
+TEST_F(SoundTest, WithoutASoundDeviceTheGamePlaysInSilence) {
+    const SilentStartCase cases[] = {
+        {"a device", true, false, "", true},
+        {"no device", false, false, "zyndrax: no sound device could be opened", false},
+        {"--mute", true, true, "", false},
+    };
+    std::filesystem::create_directories("data/levels");
+    writeBmpFile("data/gfx/misc/background.bmp", solid(800, 480, 0xFFC0C0C0));
+    writeTextFile("data/sound/music/list.dat", "a.xm\n");
+    writeTextFile("data/sound/music/a.xm", "");
+    int blackWithSound = -1;
+    for (const SilentStartCase& c : cases) {
+        Headless::reset();
+        Silent::reset();
+        Silent::setDeviceAvailable(c.device);
+        KeyTimeline(2.0).quitFromMainMenu();
+        CommandLine line;
+        line.mute = c.mute;
+        testing::internal::CaptureStderr();
+        int status = runGame(line);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_EQ(said.rfind(c.said, 0), 0u) << c.what << ": " << said;
+        EXPECT_EQ(said.empty(), !*c.said) << c.what << ": " << said;
+        EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": " << said;
+        EXPECT_GT(Headless::presentCount(), 10) << c.what;
+        EXPECT_EQ(callsOf(Silent::Call::open).size(), c.mute ? 0u : 1u) << c.what;
+        EXPECT_EQ(songStarts() > 0, c.opened) << c.what;
+        EXPECT_EQ(readTextFile("data/progress.dat"), " 1\r\n 0\r\n") << c.what;
+        if (blackWithSound < 0) blackWithSound = blackBelowTheBox();
+        EXPECT_EQ(blackBelowTheBox() > blackWithSound, !c.device) << c.what;
+    }
 }

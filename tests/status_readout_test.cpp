@@ -1,6 +1,7 @@
 // The status readout: only in the game's presentation and while the player
 // keeps it on, the level and the carried score in white inside black, and a
 // label hanging under each bar.
+#include "flow/settings.h"
 #include "flow/status_readout.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
@@ -44,6 +45,22 @@ TEST_F(ReadoutTest, OnlyTheGamesPresentationWithTheSettingOnShowsIt) {
         int changed = 0;
         for (uint32_t p : Platform::screen().pixels) changed += p != grey;
         EXPECT_EQ(changed > 0, c.drawn) << c.presentation << " " << c.enabled;
+    }
+}
+
+// The option in the settings is the readout's own switch, as soon as it changes.
+TEST_F(ReadoutTest, TheSettingSwitchesItAtOnce) {
+    ScratchDir dir;
+    Presentation::on = true;
+    for (bool on : {false, true}) {
+        Settings::Values v = Settings::values();
+        v.statusReadout = on;
+        Settings::change(v);
+        Platform::screen() = solid(800, 480, grey);
+        StatusReadout::draw();
+        int changed = 0;
+        for (uint32_t p : Platform::screen().pixels) changed += p != grey;
+        EXPECT_EQ(changed > 0, on);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
 #include "world/world.h"
@@ -27,7 +28,8 @@ int songHandle(int n) {
 
 void loadPlaylist() {
     std::string text;
-    if (readFile("data/sound/music/list.dat", text, FileKind::list)) readPlaylist(text);
+    if (readFile(Paths::content("data/sound/music/list.dat"), text, FileKind::list))
+        readPlaylist(text);
 }
 
 } // namespace
@@ -37,18 +39,20 @@ void readPlaylist(const std::string& text) {
     // leaves the music folder; the table holds eight.
     forEachLine(text, [](std::string_view line) {
         if (songTotal == songCapacity) return;
-        songs[++songTotal] = Audio::loadSong(listedFile("data/sound/music", line, ""));
+        songs[++songTotal] =
+            Audio::loadSong(listedFile(Paths::content("data/sound/music"), line, ""));
     });
 }
 
-bool start() {
+bool start(bool openDevice) {
     songTotal = 0;
     current = 0;
-    if (!Audio::open()) return false;
-    bonusSample = Audio::loadEffect("data/sound/fx/bonus.mp3");
-    explodeSample = Audio::loadEffect("data/sound/fx/explode.mp3");
-    fireSample = Audio::loadEffect("data/sound/fx/fire.mp3");
-    hitSample = Audio::loadEffect("data/sound/fx/hit.mp3");
+    bonusSample = explodeSample = fireSample = hitSample = 0;
+    if (!openDevice || !Audio::open()) return false;
+    bonusSample = Audio::loadEffect(Paths::content("data/sound/fx/bonus.mp3"));
+    explodeSample = Audio::loadEffect(Paths::content("data/sound/fx/explode.mp3"));
+    fireSample = Audio::loadEffect(Paths::content("data/sound/fx/fire.mp3"));
+    hitSample = Audio::loadEffect(Paths::content("data/sound/fx/hit.mp3"));
     loadPlaylist();
     return true;
 }

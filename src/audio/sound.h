@@ -12,8 +12,8 @@ constexpr int songCapacity = 8;
 extern int bonusSample, explodeSample, fireSample, hitSample;
 
 // Opens the sound device and loads the effects and the playlist. False when no
-// device could be opened.
-bool start();
+// device could be opened, or none was to be (the game then plays in silence).
+bool start(bool openDevice = true);
 // Adds the songs a playlist's text names, as start() reads the playlist file.
 void readPlaylist(const std::string& text);
 // At every level load.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int lastLevel = 17;
 constexpr int levelBonus = 10;
 constexpr int gameBonus = 50;
 constexpr int fadePasses = 20;
@@ -92,7 +91,7 @@ void fadeToGrey() {
     }
 }
 
-void levelOutcome() {
+void levelOutcome(bool practice) {
     Sound::playEffect(Sound::explodeSample, nearest(world.player.x));
     if (world.game.quitRequested) return;
     StatusReadout::drawPlayFrame();
@@ -100,5 +99,5 @@ void levelOutcome() {
     drawBoxed(nextText(), 208);
     makeGreyCopy();
     fadeToGrey();
-    settleRun();
+    if (!practice) settleRun();
 }

@@ -1,7 +1,12 @@
 // The end of a level: the result on the screen and the settling of level and score.
 #pragma once
 
-void levelOutcome();
+// The last level: completing it completes the game.
+constexpr int lastLevel = 17;
+
+// Practice shows the result and its fade but leaves the level, the score and
+// the high-score table as they were.
+void levelOutcome(bool practice = false);
 
 // The level end's picture: the screen as an opaque grey copy in screenCopy, and
 // the four-second fade of the screen towards it.

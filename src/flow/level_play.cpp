@@ -6,34 +6,58 @@
 #include "level/replay.h"
 #include "level_outcome.h"
 #include "menu_screen.h"
+#include "platform/key_bindings.h"
 #include "platform/platform.h"
 #include "replays.h"
 #include "status_readout.h"
 #include "world/numbers.h"
+#include "world/screen_frame.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr double frameSeconds = 0.025;
 
-// The menu is drawn over a copy of the last frame; nothing in the world moves
-// while it is open, so "Continue Game" goes on exactly where play stopped.
-// Switching away from the window pauses only the frames: in the menu itself
-// the Escape it would bring would choose an item.
-bool pauseChoosesQuit() {
+// The frames' own keys: switching away from the window pauses, and the play
+// keys follow their bindings. Menus and screens have neither.
+void playKeys(bool on) {
+    Platform::setPauseOnFocusLoss(on);
+    KeyBindings::setInPlay(on);
+}
+
+// The pause menu and the help screen are drawn over a copy of the last frame;
+// nothing in the world moves while they are open, so play goes on exactly where
+// it stopped. Switching away from the window pauses only the frames: in the
+// menu itself the Escape it would bring would choose an item.
+void freezeFrame() {
     copyRect(Platform::screen(), 0, 0, Platform::screenWidth - 1, Platform::screenHeight - 1,
              MenuScreen::screenCopy);
-    Platform::setPauseOnFocusLoss(false);
+    playKeys(false);
+}
+
+bool pauseChoosesQuit() {
+    freezeFrame();
     bool quit = MenuScreen::run(MenuScreen::pauseMenu, false) == MenuScreen::PauseItem::quit;
-    Platform::setPauseOnFocusLoss(true);
+    playKeys(true);
     return quit;
 }
 
+// F1 pauses as the pause menu does; its frame then goes on as if no key had come.
+void help() {
+    freezeFrame();
+    openHelpScreen(MenuScreen::screenCopy);
+    playKeys(true);
+}
+
 // What the player does before a frame's updates: one key from the buffer
-// (Escape pauses), leaving the level, and the keys held.
+// (Escape pauses, F1 opens help), leaving the level, and the keys held.
 FrameInput takeInput() {
     FrameInput input{};
     input.key = Platform::nextKey();
+    if (input.key.isExtended(Scan::f1)) {
+        help();
+        input.key = {};
+    }
     if (input.key.is(KeyCode::escape) && pauseChoosesQuit()) input.quit = true;
     if (Platform::closeRequested()) input.quit = true;
     input.held = heldGameKeys();
@@ -47,10 +71,10 @@ bool levelOver() {
 } // namespace
 
 // A frame that runs late is not made up: the game slows down instead of skipping.
-void playLevel() {
+void playLevel(bool practice) {
     LevelLoader::load();
     Replays::beginRecording();
-    Platform::setPauseOnFocusLoss(true);
+    playKeys(true);
     do {
         double start = Platform::clockSeconds();
         FrameInput input = takeInput();
@@ -61,7 +85,7 @@ void playLevel() {
         double ms = (start - Platform::clockSeconds()) * 1000 + frameSeconds * 1000;
         if (ms > 0) Platform::sleepMs(nearest(ms));
     } while (!levelOver());
-    Platform::setPauseOnFocusLoss(false);
+    playKeys(false);
     Replays::saveRecording();
-    levelOutcome();
+    levelOutcome(practice);
 }

@@ -1,6 +1,7 @@
 // The menu screen.
 #include "menu_screen.h"
 
+#include "options_screen.h"
 #include "platform/key_release.h"
 #include "platform/platform.h"
 #include "version.h"
@@ -59,15 +60,21 @@ KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
         drawText(screen, 158, y, i == highlighted ? marker : noMarker, opaqueBlack);
         drawText(screen, 174, y, menu.items[i - 1], opaqueBlack);
     }
+    for (int i = 0; i < footCapacity; i++) {
+        const std::string& text = menu.foot[i];
+        float x = 400 - 4.0f * static_cast<float>(text.size());
+        drawText(screen, x, static_cast<float>(412 + 12 * i), text, opaqueBlack);
+    }
     return endScreenPass();
 }
 
 } // namespace
 
 void initMenus() {
-    mainMenu = {{"Continue Game", "New Game", "High Scores", "Quit"}, 4, true};
-    pauseMenu = {{"Continue Game", "Quit"}, 2};
-    endMenu = {{"Game Complete!"}, 1};
+    setHelpScreen(OptionsScreen::run);
+    mainMenu = {{"Continue Game", "New Game", "High Scores", "Quit"}, 4, {"F1 Help and options"}, true};
+    pauseMenu = {{"Continue Game", "Quit"}, 2, {}};
+    endMenu = {{"Game Complete!"}, 1, {}};
 }
 
 int run(const Menu& menu, bool onBackground) {

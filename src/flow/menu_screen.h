@@ -11,9 +11,13 @@ namespace MenuScreen {
 
 constexpr int itemCapacity = 8;
 
+constexpr int footCapacity = 2;
+
 struct Menu {
     std::string items[itemCapacity]; // item i in items[i - 1]
     int itemCount;
+    // Small lines centred below the box, not among the items.
+    std::string foot[footCapacity];
     bool titled = false; // the game's title and version above the frame
 };
 
@@ -25,14 +29,15 @@ namespace PauseItem {
 constexpr int continueGame = 1, quit = 2;
 }
 
-// The main menu's first item is rewritten before every showing.
+// The main menu's first item is rewritten before every showing; its foot says
+// that F1 opens help, and start-up adds when there is no sound.
 extern Menu mainMenu, pauseMenu, endMenu;
 
 // A copy of the whole screen: the pause menu's backdrop and the grey copy of a
 // level's last frame; made at start-up.
 extern Sprite screenCopy;
 
-// Fills the three menus; once, at start-up.
+// Fills the three menus and makes F1 open the help screen; once, at start-up.
 void initMenus();
 
 // Shows menu until an item is chosen and gives its number, 1 to itemCount.

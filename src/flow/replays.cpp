@@ -5,6 +5,7 @@
 #include "level/level_lines.h"
 #include "level/loader.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/screenshot.h"
 #include "world/numbers.h"
@@ -40,7 +41,7 @@ std::string levelText(int level) {
     return text;
 }
 
-bool makeFolder(const char* path) {
+bool makeFolder(const std::string& path) {
     std::error_code error;
     fs::create_directories(path, error);
     return !error;
@@ -58,7 +59,7 @@ std::vector<fs::path> replaysByAge() {
     };
     std::vector<Entry> entries;
     std::error_code error;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder, error)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(folder(), error)) {
         if (!e.is_regular_file(error) || e.path().extension() != Replay::extension) continue;
         entries.push_back({e.last_write_time(error), e.path()});
     }
@@ -122,18 +123,26 @@ bool play(const Replay::Record& record, const std::string& path) {
 
 } // namespace
 
+std::string folder() {
+    return Paths::replaysFolder();
+}
+
+std::string bestFolder() {
+    return folder() + "/best";
+}
+
 void beginRecording() {
     Replay::Recorder::begin(Replay::startOfLevel(progress.currentLevel, progress.totalScore,
                                                  levelText(progress.currentLevel)));
 }
 
 std::string bestFile(int level) {
-    return std::string(bestFolder) + "/" + levelName(level) + Replay::extension;
+    return bestFolder() + "/" + levelName(level) + Replay::extension;
 }
 
 std::string save(const Replay::Record& record) {
-    if (!makeFolder(folder)) return {};
-    std::string stem = std::string(folder) + "/" + levelName(record.start.level) + "-" +
+    if (!makeFolder(folder())) return {};
+    std::string stem = folder() + "/" + levelName(record.start.level) + "-" +
                        Replay::outcomeName(record.outcome) + "-" + timeStamp(localTimeNow());
     return createNumberedFile(stem, Replay::extension, Replay::encode(record));
 }
@@ -144,7 +153,7 @@ void keepIfBest(const Replay::Record& record) {
     std::string error, file = bestFile(record.start.level);
     bool playable = load(file, best, error) && Replay::difference(best.start, record.start).empty();
     if (playable && !Replay::better(record, best)) return;
-    if (!makeFolder(bestFolder) || !replaceFile(file, Replay::encode(record)))
+    if (!makeFolder(bestFolder()) || !replaceFile(file, Replay::encode(record)))
         complain("could not save the best replay as " + file + ": " + std::strerror(errno));
 }
 
@@ -161,8 +170,7 @@ void saveRecording() {
         return;
     }
     if (save(record).empty())
-        complain(std::string("could not save the replay in ") + folder +
-                 "/: " + std::strerror(errno));
+        complain("could not save the replay in " + folder() + "/: " + std::strerror(errno));
     keepIfBest(record);
     pruneOldReplays();
 }

@@ -8,8 +8,9 @@
 
 namespace Replays {
 
-constexpr const char* folder = "replays";
-constexpr const char* bestFolder = "replays/best";
+// replays/ and replays/best/ (Paths::replaysFolder).
+std::string folder();
+std::string bestFolder();
 // Older ordinary replays than the newest so many are deleted.
 constexpr int kept = 50;
 

@@ -1,6 +1,7 @@
 // How a level file's lines are read.
 #include "level_lines.h"
 
+#include "platform/paths.h"
 #include "world/numbers.h"
 
 namespace {
@@ -38,5 +39,5 @@ LevelLine LevelLineReader::read(std::string_view rawLine) {
 }
 
 std::string levelFileName(int level) {
-    return "data/levels/" + decimal(level) + ".dat";
+    return Paths::content("data/levels/" + decimal(level) + ".dat");
 }

@@ -1,6 +1,6 @@
 // Zyndrax: the program entry. Without arguments the game runs, reading its data
 // from the data folder of the working directory; --help and --version answer
-// and exit; --replay plays a replay file and exits.
+// and exit; --replay plays a replay file and exits, --level a level.
 #include "command_line.h"
 #include "program.h"
 #include "version.h"
@@ -10,12 +10,18 @@
 int main(int argc, char** argv) {
     CommandLine line;
     std::string error;
-    if (!parseCommandLine(argc, argv, line, error)) {
+    bool usable = parseCommandLine(argc, argv, line, error) && useFolders(line, error);
+    if (usable && line.level && !levelReached(line.level)) {
+        error = "level " + std::to_string(line.level) + " is not reached yet";
+        usable = false;
+    }
+    if (!usable) {
         std::fprintf(stderr, "zyndrax: %s\n%s", error.c_str(), commandLineUsage);
         return 2;
     }
     if (line.help) return std::fputs(commandLineUsage, stdout), 0;
     if (line.version) return std::printf("zyndrax %s\n", gameVersion), 0;
-    if (!line.replayFile.empty()) return watchReplay(line.replayFile);
-    return runGame();
+    if (!line.replayFile.empty()) return watchReplay(line);
+    if (line.level) return practiseLevel(line);
+    return runGame(line);
 }

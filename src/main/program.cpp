@@ -5,6 +5,8 @@
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/replays.h"
+#include "flow/settings.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "scores/high_scores.h"
@@ -15,6 +17,7 @@
 #include "world/world.h"
 
 #include <cstdio>
+#include <filesystem>
 
 void loadModules() {
     Pictures::loadAll();
@@ -28,7 +31,7 @@ void saveHighScores() {
     std::string why;
     if (!HighScores::save(why))
         std::fprintf(stderr, "zyndrax: could not save the high scores to %s: %s\n",
-                     HighScores::fileName, why.c_str());
+                     Paths::highScoresFile().c_str(), why.c_str());
 }
 
 } // namespace
@@ -38,20 +41,51 @@ void freeModules(bool saveScores) {
     if (saveScores) saveHighScores();
 }
 
-bool startUp() {
+namespace {
+
+void readSettings(const CommandLine& line) {
+    Settings::load();
+    if (line.fullscreen) Settings::overrideFullscreen(*line.fullscreen);
+    if (line.scaling) Settings::overrideScaling(*line.scaling);
+}
+
+// Without a sound device the game plays in silence, and says so once here and
+// at the foot of the main menu; --mute asks for that and needs no word.
+void startSound(bool mute) {
+    if (Sound::start(!mute) || mute) return;
+    std::fprintf(stderr,
+                 "zyndrax: no sound device could be opened: the game plays without sound\n");
+    MenuScreen::mainMenu.foot[1] = "No sound device: the game plays without sound";
+}
+
+} // namespace
+
+bool useFolders(const CommandLine& line, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    if (!line.contentFolder.empty() && !fs::is_directory(line.contentFolder, failure))
+        return error = "--data " + line.contentFolder + ": no such folder", false;
+    if (!line.saveFolder.empty() && !fs::is_directory(line.saveFolder, failure) &&
+        !fs::create_directories(line.saveFolder, failure))
+        return error = "--save-dir " + line.saveFolder + ": " + failure.message(), false;
+    Paths::setContentFolder(line.contentFolder);
+    Paths::setSaveFolder(line.saveFolder);
+    return true;
+}
+
+bool levelReached(int level) {
+    std::error_code failure;
+    return level <= readProgress().currentLevel ||
+           std::filesystem::exists(Replays::bestFile(level), failure) ||
+           std::filesystem::exists(Replays::bestFile(level - 1), failure);
+}
+
+bool startUp(const CommandLine& line) {
+    readSettings(line);
     if (!Platform::openWindow()) return false;
     MenuScreen::screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
     loadModules();
-    // The game is not played without its sound: one line says why, and nothing
-    // has been drawn in the window yet.
-    if (!Sound::start()) {
-        std::fprintf(stderr, "zyndrax: no audio device could be opened (to play without sound, "
-                             "set SDL_AUDIODRIVER=dummy)\n");
-        freeModules();
-        freeSprite(MenuScreen::screenCopy);
-        Platform::closeWindow();
-        return false;
-    }
+    startSound(line.mute);
     reportMissingContent();
     removeStaleSaves();
     progress = readProgress();
@@ -59,13 +93,14 @@ bool startUp() {
 }
 
 void shutDown(bool save) {
+    Settings::followWindow();
     freeSprite(MenuScreen::screenCopy);
     freeModules(save);
     Sound::stop();
     std::string why;
     if (save && !writeProgress(progress, why))
-        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n", progressFile,
-                     why.c_str());
+        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n",
+                     Paths::progressFile().c_str(), why.c_str());
     Platform::closeWindow();
 }
 
@@ -102,21 +137,31 @@ void mainLoop() {
 } // namespace
 
 // The game shows the levels' backgrounds and the readout; the tools do not.
-int runGame() {
+int runGame(const CommandLine& line) {
     Presentation::on = true;
-    if (!startUp()) return 1;
+    if (!startUp(line)) return 1;
     Sound::playSong(1);
     mainLoop();
     shutDown();
     return 0;
 }
 
-// Watching changes neither the progress nor the high scores, so nothing is saved.
-int watchReplay(const std::string& file) {
+// Watching and practising change neither the progress nor the high scores, so
+// nothing is saved; a practice's replay is kept as any attempt's.
+int watchReplay(const CommandLine& line) {
     Presentation::on = true;
-    if (!startUp()) return 1;
+    if (!startUp(line)) return 1;
     Sound::playSong(1);
-    int status = Replays::watch(file);
+    int status = Replays::watch(line.replayFile);
     shutDown(false);
     return status;
+}
+
+int practiseLevel(const CommandLine& line) {
+    if (!startUp(line)) return 1;
+    Sound::playSong(1);
+    progress = {line.level, 0};
+    playLevel(true);
+    shutDown(false);
+    return 0;
 }

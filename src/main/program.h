@@ -1,11 +1,22 @@
 // The program: start-up, the main loop and shut-down.
 #pragma once
 
+#include "command_line.h"
+
 #include <string>
 
-// Opens the window, loads every module and the progress. False when the game
-// cannot run (no window, no sound device); a message has been printed.
-bool startUp();
+// The command line's folders (content and saves) as Paths; a save folder is
+// made when missing. False with the reason for a content folder that is not
+// there or a save folder that cannot be made.
+bool useFolders(const CommandLine& line, std::string& error);
+// Whether --level may practise a level: one up to the progress's, or one whose
+// level before has a best replay kept (the game was completed since).
+bool levelReached(int level);
+
+// Reads the settings (the command line's over them), opens the window, loads
+// every module and the progress. False when there is no window; a message has
+// been printed. Without a sound device the game plays in silence.
+bool startUp(const CommandLine& line = {});
 // Frees everything and, unless told not to, writes the high scores and the progress.
 void shutDown(bool save = true);
 
@@ -15,7 +26,10 @@ void loadModules();
 void freeModules(bool saveScores = false);
 
 // The whole program; gives the exit status.
-int runGame();
-// The program that plays a replay file in the window and ends; gives the exit
-// status (see Replays::watch).
-int watchReplay(const std::string& file);
+int runGame(const CommandLine& line = {});
+// The program that plays the command line's replay file in the window and ends;
+// gives the exit status (see Replays::watch).
+int watchReplay(const CommandLine& line);
+// The program that plays the command line's level once, from its start with
+// score 0, and ends after its outcome.
+int practiseLevel(const CommandLine& line);

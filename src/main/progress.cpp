@@ -2,6 +2,7 @@
 #include "progress.h"
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "world/numbers.h"
 
 namespace {
@@ -35,12 +36,12 @@ std::string progressText(const Progress& p) {
 
 Progress readProgress() {
     std::string text;
-    readFile(progressFile, text, FileKind::progress);
+    readFile(Paths::progressFile(), text, FileKind::progress);
     Progress p = parseProgress(text);
     if (p.currentLevel == 0) p.currentLevel = 1;
     return p;
 }
 
 bool writeProgress(const Progress& p, std::string& why) {
-    return replaceFile(progressFile, progressText(p), why);
+    return replaceFile(Paths::progressFile(), progressText(p), why);
 }

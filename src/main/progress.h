@@ -1,13 +1,11 @@
-// The progress file: the level "Continue Game" plays next and the score carried
-// into it, two numbers on two lines.
+// The progress file (Paths::progressFile): the level "Continue Game" plays next and the score
+// carried into it, two numbers on two lines.
 #pragma once
 
 #include "world/state.h"
 
 #include <string>
 #include <string_view>
-
-constexpr const char* progressFile = "data/progress.dat";
 
 // The two numbers of the file's text; what is missing or not a number reads as 0.
 Progress parseProgress(std::string_view text);

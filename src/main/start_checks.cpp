@@ -2,6 +2,7 @@
 #include "start_checks.h"
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "progress.h"
 #include "scores/high_scores.h"
 
@@ -14,9 +15,9 @@ namespace {
 
 constexpr const char* contentFolders[] = {"data/gfx", "data/sound", "data/levels"};
 
-bool isFolder(const char* path) {
+bool isFolder(const std::string& path) {
     struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string workingDirectory() {
@@ -29,13 +30,14 @@ std::string workingDirectory() {
 void reportMissingContent() {
     std::string missing;
     for (const char* folder : contentFolders)
-        if (!isFolder(folder)) missing += (missing.empty() ? "" : ", ") + std::string(folder);
+        if (!isFolder(Paths::content(folder)))
+            missing += (missing.empty() ? "" : ", ") + Paths::content(folder);
     if (missing.empty()) return;
     std::fprintf(stderr, "zyndrax: %s not found in %s: the game goes on without them\n",
                  missing.c_str(), workingDirectory().c_str());
 }
 
 void removeStaleSaves() {
-    removeStaleTemporaries(progressFile);
-    removeStaleTemporaries(HighScores::fileName);
+    removeStaleTemporaries(Paths::progressFile());
+    removeStaleTemporaries(Paths::highScoresFile());
 }

@@ -27,4 +27,10 @@ bool songPlaying(int song);
 // a song stopped or replaced before its end has not finished.
 bool songFinished(int song);
 
+// How loud the effects and the music are, from 0 (silent) to 100 (full, as at
+// start); a value takes effect at once, also on what is sounding, and is kept
+// while the device is closed.
+void setEffectsVolume(int percent);
+void setMusicVolume(int percent);
+
 } // namespace Audio

@@ -8,10 +8,13 @@ constexpr int digit0 = 11;
 constexpr int backspace = 14;
 constexpr int enter = 28;
 constexpr int space = 57;
+constexpr int f1 = 59;
 constexpr int up = 72;
 constexpr int left = 75;
 constexpr int right = 77;
 constexpr int down = 80;
+constexpr int f11 = 87;
+constexpr int f12 = 88;
 constexpr int count = 128;
 } // namespace Scan
 

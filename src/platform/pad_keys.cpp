@@ -1,6 +1,8 @@
 // A game pad as keys.
 #include "pad_keys.h"
 
+#include "key_bindings.h"
+
 namespace PadKeys {
 
 namespace {
@@ -15,21 +17,47 @@ const ControlKey controlKeys[controlCount] = {
     {Scan::down, KeyText::extended(Scan::down)},
     {Scan::left, KeyText::extended(Scan::left)},
     {Scan::right, KeyText::extended(Scan::right)},
+    {Scan::space, KeyText::character(' ')},
+    {Scan::escape, KeyText::character(KeyCode::escape)},
+    {Scan::escape, KeyText::character(KeyCode::escape)},
+    {0, {}}, // west, north, the shoulders and Back hold keys only when bound
+    {0, {}},
+    {0, {}},
+    {0, {}},
+    {0, {}},
     {Scan::up, KeyText::extended(Scan::up)},
     {Scan::down, KeyText::extended(Scan::down)},
     {Scan::left, KeyText::extended(Scan::left)},
     {Scan::right, KeyText::extended(Scan::right)},
-    {Scan::space, KeyText::character(' ')},
-    {Scan::escape, KeyText::character(KeyCode::escape)},
-    {Scan::escape, KeyText::character(KeyCode::escape)},
 };
+
+constexpr int start = static_cast<int>(Button::start);
+
+KeyText pressText(int control) {
+    KeyText usual = controlKeys[control].text;
+    if (control == start) return usual;
+    int button = static_cast<int>(buttonOf(control));
+    return KeyBindings::typed(KeyBindings::inUse().of[KeyBindings::pause].padButton == button,
+                              usual);
+}
 
 void set(Pad& pad, int control, bool on, KeyQueue& buffer) {
     if (pad.on[control] == on) return;
     pad.on[control] = on;
     if (!on) return;
     pad.pressedSinceAsked[control] = true;
-    buffer.push(controlKeys[control].text);
+    KeyBindings::notePress(KeyBindings::padControl(static_cast<int>(buttonOf(control))));
+    KeyText text = pressText(control);
+    if (!text.empty()) buffer.push(text);
+}
+
+// Whether a control stands for this scan code now: during play a play key's
+// code goes with the button bound to it (Start always pauses).
+bool standsFor(int control, int scanCode) {
+    int action = KeyBindings::actionReading(scanCode);
+    if (action < 0 || control == start) return controlKeys[control].scanCode == scanCode;
+    int button = KeyBindings::inUse().of[action].padButton;
+    return button != KeyBindings::noButton && static_cast<int>(buttonOf(control)) == button;
 }
 
 // One direction of the stick, with the gap between pressing and letting go.
@@ -40,8 +68,7 @@ bool pushed(bool wasOn, int amount) {
 } // namespace
 
 void button(Pad& pad, Button which, bool down, KeyQueue& buffer) {
-    static constexpr Control controls[] = {padUp, padDown, padLeft, padRight, south, east, start};
-    set(pad, controls[static_cast<int>(which)], down, buffer);
+    set(pad, static_cast<int>(which), down, buffer);
 }
 
 void axis(Pad& pad, Axis which, int value, KeyQueue& buffer) {
@@ -61,11 +88,15 @@ void releaseAll(Pad& pad) {
 bool held(Pad& pad, int scanCode) {
     bool result = false;
     for (int c = 0; c < controlCount; c++) {
-        if (controlKeys[c].scanCode != scanCode) continue;
+        if (!standsFor(c, scanCode)) continue;
         result = result || pad.on[c] || pad.pressedSinceAsked[c];
         pad.pressedSinceAsked[c] = false;
     }
     return result;
+}
+
+Button buttonOf(int control) {
+    return static_cast<Button>(control >= stickUp ? control - stickUp : control);
 }
 
 } // namespace PadKeys

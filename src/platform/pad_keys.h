@@ -1,8 +1,10 @@
 // A game pad as keys: the D-pad and the left stick act as the arrow keys, the
 // south button (A) as Space, the east button (B) and Start as Escape. Held state
 // goes by the same PC scan codes as the keyboard's, and every press puts the
-// key's text into the key buffer. Both backends feed their pad events through
-// here, so a scripted pad in the tests behaves as a real one does.
+// key's text into the key buffer. During play the play keys follow their pad
+// bindings (key_bindings.h): the stick counts as the D-pad, and Start always
+// pauses. Both backends feed their pad events through here, so a scripted pad
+// in the tests behaves as a real one does.
 #pragma once
 
 #include "key_queue.h"
@@ -10,8 +12,22 @@
 
 namespace PadKeys {
 
-// The pad's buttons the game listens to.
-enum class Button { up, down, left, right, south, east, start };
+// The pad's buttons the game listens to; the last five only when bound to a play key.
+enum class Button {
+    up,
+    down,
+    left,
+    right,
+    south,
+    east,
+    start,
+    west,
+    north,
+    leftShoulder,
+    rightShoulder,
+    back
+};
+constexpr int buttonCount = 12;
 // The left stick: x grows to the right, y downwards; both from -32768 to 32767.
 enum class Axis { leftX, leftY };
 
@@ -20,22 +36,10 @@ enum class Axis { leftX, leftY };
 constexpr int pressAt = 16000;
 constexpr int releaseAt = 8000;
 
-// Each of the pad's controls separately: the D-pad and the stick may hold the
-// same key, and letting go of one leaves it held by the other.
-enum Control {
-    padUp,
-    padDown,
-    padLeft,
-    padRight,
-    stickUp,
-    stickDown,
-    stickLeft,
-    stickRight,
-    south,
-    east,
-    start,
-    controlCount
-};
+// Each of the pad's controls separately: its buttons, numbered as Button, then
+// the stick's four directions. The D-pad and the stick may hold the same key,
+// and letting go of one leaves it held by the other.
+enum Control { stickUp = buttonCount, stickDown, stickLeft, stickRight, controlCount };
 
 struct Pad {
     bool on[controlCount] = {};
@@ -50,5 +54,7 @@ void releaseAll(Pad& pad);
 
 // Whether a control holding this key is on, or was pressed since the last ask.
 bool held(Pad& pad, int scanCode);
+// The button a control is, the stick's directions counting as the D-pad's.
+Button buttonOf(int control);
 
 } // namespace PadKeys

@@ -2,7 +2,8 @@
 // implements it in a folder of its own: the real one over SDL (sdl/) and a
 // headless one for tests and tools (headless/). The game cannot tell which one
 // it runs on. The SDL window's own keys (fullscreen, the F12 screenshot) never
-// reach the game.
+// reach the game. The play keys' bindings are in key_bindings.h, which every
+// backend reads.
 #pragma once
 
 #include "image.h"
@@ -12,6 +13,27 @@ namespace Platform {
 
 constexpr int screenWidth = 800;
 constexpr int screenHeight = 480;
+
+// How the window shows the screen. The picture always fills as much of the
+// window's drawable pixels as its shape allows, black around it: fitted, or
+// at whole multiples only. Sharp pixels or smoothed ones. The present path is
+// the backend's way of putting the picture on the display: the graphics card,
+// or the processor alone where the card would only be a slower emulation of one.
+enum class Scaling { fit, wholeMultiples };
+enum class PresentPath { automatic, accelerated, software };
+struct Display {
+    bool fullscreen = false;
+    Scaling scaling = Scaling::fit;
+    bool smooth = false;
+    PresentPath present = PresentPath::automatic;
+    bool operator==(const Display&) const = default;
+};
+
+// Takes effect at once, and is what the window opens with; the present path
+// is chosen only when the window opens.
+void setDisplay(const Display& display);
+// What is in force, fullscreen as F11 and Alt+Enter last left it.
+Display display();
 
 // Start-up: the 800 x 480 window showing the screen. False if it cannot be opened.
 bool openWindow();

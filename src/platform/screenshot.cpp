@@ -2,6 +2,7 @@
 #include "screenshot.h"
 
 #include "files.h"
+#include "paths.h"
 #include "png.h"
 
 #include <cerrno>
@@ -9,12 +10,6 @@
 #include <cstdio>
 #include <ctime>
 #include <sys/stat.h>
-
-namespace {
-
-constexpr char folder[] = "screenshots";
-
-} // namespace
 
 ClockTime localTimeNow() {
     using namespace std::chrono;
@@ -42,7 +37,7 @@ std::string timeStamp(const ClockTime& t) {
 
 std::string saveScreenshot(const Image& picture, const ClockTime& time) {
     if (picture.empty()) return {};
-    if (mkdir(folder, 0777) != 0 && errno != EEXIST) return {};
-    return createNumberedFile(std::string(folder) + "/zyndrax-" + timeStamp(time), ".png",
-                              encodePng(picture));
+    std::string folder = Paths::screenshotsFolder();
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return {};
+    return createNumberedFile(folder + "/zyndrax-" + timeStamp(time), ".png", encodePng(picture));
 }

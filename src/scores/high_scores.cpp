@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/key_release.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
 #include "world/pictures.h"
@@ -106,7 +107,7 @@ void readTable(const std::string& text) {
 
 void load() {
     std::string text;
-    if (readFile(fileName, text, FileKind::highScores)) readTable(text);
+    if (readFile(Paths::highScoresFile(), text, FileKind::highScores)) readTable(text);
 }
 
 std::string tableText() {
@@ -117,7 +118,7 @@ std::string tableText() {
 }
 
 bool save(std::string& why) {
-    return replaceFile(fileName, tableText(), why);
+    return replaceFile(Paths::highScoresFile(), tableText(), why);
 }
 
 // A score equal to the lowest entry does not enter.

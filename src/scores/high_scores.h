@@ -1,6 +1,6 @@
 // The high-score table: the eight best scores with the players' names, kept in
-// data/highscores.dat between runs, and its two screens, the name entry and the
-// table itself.
+// data/highscores.dat (Paths::highScoresFile) between runs, and its two screens, the name entry and
+// the table itself.
 #pragma once
 
 #include "platform/keys.h"
@@ -12,7 +12,6 @@ namespace HighScores {
 
 constexpr int entryCount = 8;
 constexpr int nameCapacity = 16;
-constexpr const char* fileName = "data/highscores.dat";
 
 struct HighScoreEntry {
     std::string name;

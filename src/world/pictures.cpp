@@ -3,6 +3,7 @@
 
 #include "numbers.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace Pictures {
 
@@ -14,13 +15,13 @@ namespace {
 
 void loadList(const char* path) {
     std::string list;
-    if (readFile(path, list, FileKind::list)) loadObstacleList(list);
+    if (readFile(Paths::content(path), list, FileKind::list)) loadObstacleList(list);
 }
 
 void take(const PictureEntry& entry) {
     switch (entry.source) {
     case PictureSource::file:
-        loadSprite(entry.path, sprites[entry.id]);
+        loadSprite(Paths::content(entry.path), sprites[entry.id]);
         break;
     case PictureSource::list:
         loadList(entry.path);
@@ -70,7 +71,7 @@ void loadObstacleList(const std::string& list) {
         if (obstacleCount == obstaclePictureCapacity) return;
         obstacleCount++;
         obstacleNames[obstacleCount] = upperCase(line);
-        loadSprite(listedFile("data/gfx/obstacles", line, ".bmp"),
+        loadSprite(listedFile(Paths::content("data/gfx/obstacles"), line, ".bmp"),
                    sprites[Pic::obstacles + obstacleCount]);
     });
 }

@@ -3,7 +3,27 @@
 
 #include "platform/platform.h"
 
+namespace {
+
+void (*helpScreen)(const Sprite& backdrop) = nullptr;
+bool helpOpen = false;
+const Sprite* lastBackdrop = nullptr;
+
+} // namespace
+
+void setHelpScreen(void (*open)(const Sprite& backdrop)) {
+    helpScreen = open;
+}
+
+void openHelpScreen(const Sprite& backdrop) {
+    if (!helpScreen || helpOpen) return;
+    helpOpen = true;
+    helpScreen(backdrop);
+    helpOpen = false;
+}
+
 void beginScreenPass(const Sprite& backdrop, std::string_view title) {
+    lastBackdrop = &backdrop;
     Platform::lockScreen();
     Image& screen = Platform::screen();
     drawBlended(screen, backdrop, 0, 0, 50);
@@ -14,5 +34,8 @@ void beginScreenPass(const Sprite& backdrop, std::string_view title) {
 KeyText endScreenPass() {
     Platform::unlockScreen();
     Platform::sleepMs(20);
-    return Platform::nextKey();
+    KeyText key = Platform::nextKey();
+    if (!key.isExtended(Scan::f1) || !helpScreen || helpOpen || !lastBackdrop) return key;
+    openHelpScreen(*lastBackdrop);
+    return {};
 }

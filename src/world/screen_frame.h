@@ -10,5 +10,12 @@
 // Locks the screen and draws the backdrop blended in at opacity 50, the black
 // box and the title centred at its top.
 void beginScreenPass(const Sprite& backdrop, std::string_view title);
-// Shows the pass, waits 20 ms and gives the next key from the buffer.
+// Shows the pass, waits 20 ms and gives the next key from the buffer. F1 opens
+// the help screen over the same backdrop, when one is set, and the pass then
+// gives no key; on the help screen itself F1 is given as any key.
 KeyText endScreenPass();
+
+// The help screen F1 opens on every screen; set at start-up.
+void setHelpScreen(void (*open)(const Sprite& backdrop));
+// Opens it over a backdrop, as F1 does (nothing while it is open already).
+void openHelpScreen(const Sprite& backdrop);

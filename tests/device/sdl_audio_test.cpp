@@ -8,6 +8,7 @@
 #include "world/world.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -221,4 +222,21 @@ TEST_F(SdlAudioTest, ThePlaylistMovesOnWhenASongEnds) {
     }
     EXPECT_EQ(Sound::currentSong(), 3);
     Sound::stop();
+}
+
+// The volumes in percent reach the mixer (0 to 128) at once, also on what is
+// sounding, and those set while the device is closed when it opens.
+TEST(SdlVolumes, ReachTheMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::setMusicVolume(50);
+    Audio::setEffectsVolume(30);
+    ASSERT_TRUE(Audio::open());
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(Mix_Volume(-1, -1), 38);
+    Audio::setEffectsVolume(0);
+    Audio::setMusicVolume(100);
+    EXPECT_EQ(Mix_Volume(-1, -1), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    Audio::setEffectsVolume(100);
+    Audio::close();
 }

@@ -3,6 +3,7 @@
 // buffer, a focus loss that brings an Escape only while the game asks for it,
 // and F12, which writes the next frame shown as a screenshot without reaching
 // the game.
+#include "platform/key_bindings.h"
 #include "platform/platform.h"
 #include "platform/png.h"
 #include "support/scratch_dir.h"
@@ -23,7 +24,10 @@ class SdlWindowTest : public ::testing::Test {
     }
     void TearDown() override {
         Platform::setPauseOnFocusLoss(false);
+        KeyBindings::use(KeyBindings::defaults());
+        KeyBindings::setInPlay(false);
         Platform::closeWindow();
+        Platform::setDisplay({});
     }
 };
 
@@ -143,6 +147,102 @@ TEST_F(SdlWindowTest, F12WritesTheNextFrameShown) {
     Platform::lockScreen();
     Platform::unlockScreen();
     EXPECT_EQ(screenshots().size(), 1u);
+}
+
+// Climb bound to W and pause to P: during play W holds Up's code and P puts an
+// Escape into the buffer, and Up and Escape themselves do neither; in a menu
+// every key is itself.
+TEST_F(SdlWindowTest, ThePlayKeysFollowTheirBindingsDuringPlay) {
+    KeyBindings::Table t = KeyBindings::defaults();
+    KeyBindings::bindKey(t, KeyBindings::climb, 17);
+    KeyBindings::bindKey(t, KeyBindings::pause, 25);
+    KeyBindings::use(t);
+    KeyBindings::setInPlay(true);
+    key(SDL_SCANCODE_W, true);
+    EXPECT_TRUE(Platform::keyHeld(Scan::up));
+    key(SDL_SCANCODE_W, false);
+    key(SDL_SCANCODE_UP, true);
+    EXPECT_FALSE(Platform::keyHeld(Scan::up));
+    EXPECT_TRUE(Platform::nextKey().isExtended(Scan::up));
+    key(SDL_SCANCODE_UP, false);
+    key(SDL_SCANCODE_P, true);
+    EXPECT_TRUE(Platform::nextKey().is(KeyCode::escape));
+    key(SDL_SCANCODE_ESCAPE, true);
+    EXPECT_TRUE(Platform::nextKey().empty());
+    EXPECT_EQ(KeyBindings::takePress(), Scan::escape);
+    KeyBindings::setInPlay(false);
+    key(SDL_SCANCODE_ESCAPE, false);
+    key(SDL_SCANCODE_ESCAPE, true);
+    EXPECT_TRUE(Platform::nextKey().is(KeyCode::escape));
+    key(SDL_SCANCODE_UP, true);
+    EXPECT_TRUE(Platform::keyHeld(Scan::up));
+}
+
+SDL_Window* gameWindow() {
+    for (Uint32 id = 1; id < 1000; id++) {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (w && std::string(SDL_GetWindowTitle(w)) == "Zyndrax") return w;
+    }
+    return nullptr;
+}
+
+// The window's own pixels at (x, y), without their unused byte.
+uint32_t shownAt(SDL_Window* window, int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    return static_cast<const uint32_t*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFF;
+}
+
+struct ShownCase {
+    Platform::Scaling scaling;
+    int width, height;
+    int left, top, multiple; // the picture's place; 0 for a fitted one
+};
+
+// Where SDL's dummy driver has no OpenGL the software path shows the screen:
+// at 1x, at a whole multiple with black around it, and fitted.
+TEST_F(SdlWindowTest, TheSoftwarePathShowsTheWholePicture) {
+    SDL_Window* window = gameWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(Platform::display().present, Platform::PresentPath::software);
+    Image& screen = Platform::screen();
+    for (int y = 0; y < screen.height; y++)
+        for (int x = 0; x < screen.width; x++) screen.row(y)[x] = 0xFF000000u | (y << 10) | x;
+    const ShownCase cases[] = {
+        {Platform::Scaling::fit, 800, 480, 0, 0, 1},
+        {Platform::Scaling::wholeMultiples, 1700, 1000, 50, 20, 2},
+        {Platform::Scaling::wholeMultiples, 1000, 700, 100, 110, 1},
+        {Platform::Scaling::fit, 1000, 700, 0, 50, 0},
+    };
+    for (const ShownCase& c : cases) {
+        Platform::setDisplay({false, c.scaling, false, Platform::PresentPath::automatic});
+        SDL_SetWindowSize(window, c.width, c.height);
+        Platform::lockScreen();
+        Platform::unlockScreen();
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        ASSERT_EQ(surface->w, c.width);
+        ASSERT_EQ(surface->h, c.height);
+        EXPECT_EQ(shownAt(window, 0, 0), c.left || c.top ? 0u : screen.row(0)[0] & 0xFFFFFF);
+        if (c.multiple == 0) {
+            // 1000 x 600: each pixel of the picture 1.25 pixels wide and high.
+            EXPECT_EQ(shownAt(window, 4, 50 + 4), screen.row(3)[3] & 0xFFFFFF);
+            EXPECT_EQ(shownAt(window, 999, 649), screen.row(479)[799] & 0xFFFFFF);
+            EXPECT_EQ(shownAt(window, 500, 650), 0u);
+            continue;
+        }
+        for (int y : {0, 1, 239, 479})
+            for (int x : {0, 1, 400, 799})
+                for (int d = 0; d < c.multiple; d++)
+                    EXPECT_EQ(
+                        shownAt(window, c.left + x * c.multiple + d, c.top + y * c.multiple + d),
+                        screen.row(y)[x] & 0xFFFFFF)
+                        << c.width << " x " << c.height << " at " << x << ", " << y;
+        if (c.left > 0) {
+            EXPECT_EQ(shownAt(window, c.left - 1, c.height / 2), 0u);
+        }
+        if (c.top > 0) {
+            EXPECT_EQ(shownAt(window, c.width / 2, c.top + 480 * c.multiple), 0u);
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed game: installs the build into a scratch prefix, checks what is
 # where and what the command line answers, starts the launcher under Xvfb as a
-# player who has never played, takes a screenshot with F12, quits from the main
-# menu with 4 4, and checks what was written where.
+# player who has never played, takes a screenshot with F12, turns the music
+# down on the help and options screen (F1), quits from the main menu with 4 4,
+# and checks what was written where.
 #   installed_run_test.sh BUILD_DIR VERSION
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
@@ -63,7 +64,7 @@ answers() {
     HOME=$scratch/home-cli "$prefix/bin/zyndrax" "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
     echo "$status;$(head -1 "$scratch/out");$(head -1 "$scratch/err")"
 }
-usage="usage: zyndrax [--help | --version | [--replay] FILE]"
+usage="usage: zyndrax [--help | --version | [OPTION]... [[--replay] FILE]]"
 for row in "--version;0;zyndrax $version;" "--help;0;$usage;" \
     "--levels;2;;zyndrax: unknown option --levels" "--version x;2;;zyndrax: --help and --version take nothing else" \
     "--replay;2;;zyndrax: --replay needs a file"; do
@@ -73,20 +74,32 @@ for row in "--version;0;zyndrax $version;" "--help;0;$usage;" \
     [ "$got" = "${row#*;}" ] || fail "zyndrax $args gave '$got', not '${row#*;}'"
 done
 
+# A folder named from where the launcher starts is that one, though the game
+# runs in the player's folder: the save folder is made there, before the game
+# refuses a level not reached.
+mkdir -p "$scratch/cwd"
+status=0
+(cd "$scratch/cwd" && HOME=$scratch/home-cli "$prefix/bin/zyndrax" --save-dir saved --level 9) \
+    >/dev/null 2>"$scratch/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "level 9 is not reached yet" "$scratch/err" ||
+    fail "--level 9 gave status $status: $(cat "$scratch/err")"
+[ -d "$scratch/cwd/saved" ] || fail "--save-dir saved was not taken from where the launcher started"
+
 need_tools Xvfb xdotool
 listing "$prefix" >"$scratch/before"
 start_display
 
 home=$scratch/home
 data_home=$scratch/xdg
+config_home=$scratch/xdg-config
 mkdir -p "$home"
-HOME=$home XDG_DATA_HOME=$data_home SDL_AUDIODRIVER=dummy "$prefix/bin/zyndrax" \
-    >"$scratch/game.log" 2>&1 &
+HOME=$home XDG_DATA_HOME=$data_home XDG_CONFIG_HOME=$config_home SDL_AUDIODRIVER=dummy \
+    "$prefix/bin/zyndrax" >"$scratch/game.log" 2>&1 &
 game=$!
 find_window
 xdotool key F12
 sleep 0.5
-press 4 4
+press F1 Left Escape 4 4
 expect_exit_0 "$game"
 game=""
 
@@ -99,6 +112,9 @@ for part in gfx sound levels; do
         [ "$(readlink -f "$folder/data/$part")" = "$(readlink -f "$prefix/share/zyndrax/data/$part")" ] ||
         fail "data/$part is not a link to the install"
 done
+grep -qx 'music_volume = 90' "$config_home/zyndrax/settings.ini" ||
+    fail "the settings were not written in $config_home/zyndrax"
+if find "$data_home" "$home" -name settings.ini | grep -q .; then fail "settings.ini is in the wrong place"; fi
 shots=$(find "$folder/screenshots" -name 'zyndrax-*.png' | wc -l)
 [ "$shots" -eq 1 ] || fail "F12 gave $shots screenshots"
 if [ -e "$home/.local/share/zyndrax" ]; then fail "HOME was used despite XDG_DATA_HOME"; fi

@@ -4,9 +4,11 @@
 #include "audio/sound.h"
 #include "entities/background.h"
 #include "flow/status_readout.h"
+#include "flow/settings.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
+#include "platform/paths.h"
 #include "scores/high_scores.h"
 #include "support/bmp_file.h"
 #include "world/presentation.h"
@@ -32,6 +34,8 @@ void writeEffectFiles() {
 }
 
 void GameTest::SetUp() {
+    Paths::reset();
+    Settings::reset();
     Headless::reset();
     Silent::reset();
     freeModules();

@@ -23,8 +23,9 @@ void setObstaclePicture(int k, const std::string& name, Sprite picture);
 void writeEffectFiles();
 
 // Every test of the game starts here: a fresh world, the headless clock at 0,
-// no keys, silent audio opened, every module's pictures empty, and the plain
-// frame (no presentation) with background.bmp chosen.
+// no keys, silent audio opened, every module's pictures empty, the plain frame
+// (no presentation) with background.bmp chosen, the settings' defaults and the
+// usual paths.
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override;

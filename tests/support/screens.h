@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fixture.h"
+#include "flow/menu_screen.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 
@@ -77,6 +78,18 @@ class ScreenTest : public GameTest {
     void TearDown() override {
         EXPECT_LT(Headless::now(), 3600.0) << "a screen waited for a key that never came";
         GameTest::TearDown();
+    }
+};
+
+// The screens in a scratch folder of their own, the four effects there and the
+// menus filled (which makes F1 open the help screen).
+class ScratchScreenTest : public ScreenTest {
+  protected:
+    ScratchDir dir;
+    void SetUp() override {
+        writeEffectFiles();
+        ScreenTest::SetUp();
+        MenuScreen::initMenus();
     }
 };
 

@@ -9,7 +9,8 @@
 namespace Headless {
 
 // Back to the start: clock at 0, no keys, the pad let go, no script, no close
-// request, no pause on focus loss.
+// request, no pause on focus loss, the display options and the key bindings as
+// at start, out of play.
 void reset();
 
 // Held keys, as the game reads them through Platform::keyHeld.
@@ -19,6 +20,11 @@ void releaseAll();
 // Puts a key into the buffer now, or when the virtual clock reaches the given time.
 void pushKey(KeyText key);
 void pushKeyAt(double seconds, KeyText key);
+// A key of the keyboard pressed (and let go) now or at a virtual time, as a
+// window reports it: the press a binding waits for, and the text the key types
+// (an Escape during play for the key bound to pause).
+void pressKey(int scanCode, KeyText typed = {});
+void pressKeyAt(double seconds, int scanCode, KeyText typed = {});
 // Holds a key from one virtual time to another.
 void holdKeyBetween(double fromSeconds, double toSeconds, int scanCode);
 

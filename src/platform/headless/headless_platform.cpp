@@ -1,6 +1,7 @@
 // The headless backend: the same framebuffer without a window, keys and a
 // game pad from a script, and a virtual clock that sleeps advance at once.
 #include "headless.h"
+#include "platform/key_bindings.h"
 #include "platform/key_queue.h"
 #include "platform/pad_keys.h"
 #include "platform/platform.h"
@@ -13,7 +14,7 @@ namespace {
 // What the player does at a moment: a key typed, the pad pressed or moved,
 // or the window left for another.
 struct TimedInput {
-    enum Kind { typed, padButton, padAxis, focusLoss };
+    enum Kind { typed, pressed, padButton, padAxis, focusLoss };
     double at;
     Kind kind;
     KeyText key;
@@ -41,11 +42,20 @@ struct State {
     int holdCount = 0;
     double clock = 0, perReading = 0, closeAt = lastDay;
     long presents = 0;
+    Platform::Display display;
 };
 
 State& state() {
     static State s;
     return s;
+}
+
+// A key of the keyboard pressed, as a real window has it: noted for binding,
+// and its text in the buffer, an Escape during play when it is bound to pause.
+void press(int scanCode, KeyText usual) {
+    KeyBindings::notePress(scanCode);
+    KeyText text = KeyBindings::typedByKey(scanCode, usual);
+    if (!text.empty()) state().buffer.push(text);
 }
 
 // The same as a real window gets, through the same pad mapping.
@@ -54,6 +64,9 @@ void apply(const TimedInput& input) {
     switch (input.kind) {
     case TimedInput::typed:
         s.buffer.push(input.key);
+        break;
+    case TimedInput::pressed:
+        press(input.control, input.key);
         break;
     case TimedInput::padButton:
         PadKeys::button(s.pad, static_cast<PadKeys::Button>(input.control), input.value, s.buffer);
@@ -99,6 +112,13 @@ bool scriptedHold(int scanCode) {
 
 namespace Platform {
 
+void setDisplay(const Display& display) {
+    state().display = display;
+}
+Display display() {
+    return state().display;
+}
+
 bool openWindow() {
     return true;
 }
@@ -115,7 +135,8 @@ bool keyHeld(int scanCode) {
     if (scanCode <= 0 || scanCode >= Scan::count) return false;
     deliver();
     bool pad = PadKeys::held(state().pad, scanCode);
-    return state().held[scanCode] || scriptedHold(scanCode) || pad;
+    int key = KeyBindings::physicalKey(scanCode);
+    return state().held[key] || scriptedHold(key) || pad;
 }
 
 KeyText nextKey() {
@@ -155,6 +176,10 @@ void reset() {
     s.clock = s.perReading = 0;
     s.closeAt = lastDay;
     s.presents = 0;
+    s.display = {};
+    KeyBindings::use(KeyBindings::defaults());
+    KeyBindings::setInPlay(false);
+    KeyBindings::takePress();
 }
 
 void setHeld(int scanCode, bool held) {
@@ -171,6 +196,14 @@ void pushKey(KeyText key) {
 
 void pushKeyAt(double seconds, KeyText key) {
     schedule({seconds, TimedInput::typed, key, 0, 0});
+}
+
+void pressKey(int scanCode, KeyText typed) {
+    press(scanCode, typed);
+}
+
+void pressKeyAt(double seconds, int scanCode, KeyText typed) {
+    schedule({seconds, TimedInput::pressed, typed, scanCode, 0});
 }
 
 void padButton(PadKeys::Button button, bool down) {

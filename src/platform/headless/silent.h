@@ -8,11 +8,21 @@
 
 namespace Silent {
 
-enum class Call { open, close, loadEffect, loadSong, playEffect, playSong, stopSongs };
+enum class Call {
+    open,
+    close,
+    loadEffect,
+    loadSong,
+    playEffect,
+    playSong,
+    stopSongs,
+    setEffectsVolume,
+    setMusicVolume
+};
 
 struct Record {
     Call call;
-    int handle; // the handle passed or given back
+    int handle; // the handle passed or given back; a volume's percent
 };
 
 // Forgets every call and every loaded file; songs stop.
@@ -27,5 +37,8 @@ std::string pathOf(int handle);
 void finishSong();
 // Whether the device opens (it does, after reset).
 void setDeviceAvailable(bool available);
+// The volumes last set, in percent (100 after reset).
+int effectsVolume();
+int musicVolume();
 
 } // namespace Silent

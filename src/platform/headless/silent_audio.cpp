@@ -17,6 +17,7 @@ struct State {
     bool finished = false;
     bool available = true;
     bool opened = false;
+    int effectsVolume = 100, musicVolume = 100;
 };
 
 State& state() {
@@ -91,6 +92,16 @@ bool songFinished(int song) {
     return song != 0 && state().currentSong == song && state().finished;
 }
 
+void setEffectsVolume(int percent) {
+    record(Silent::Call::setEffectsVolume, percent);
+    state().effectsVolume = percent;
+}
+
+void setMusicVolume(int percent) {
+    record(Silent::Call::setMusicVolume, percent);
+    state().musicVolume = percent;
+}
+
 } // namespace Audio
 
 namespace Silent {
@@ -103,6 +114,7 @@ void reset() {
     s.finished = false;
     s.available = true;
     s.opened = false;
+    s.effectsVolume = s.musicVolume = 100;
 }
 
 int callCount() {
@@ -129,6 +141,12 @@ void finishSong() {
 }
 void setDeviceAvailable(bool available) {
     state().available = available;
+}
+int effectsVolume() {
+    return state().effectsVolume;
+}
+int musicVolume() {
+    return state().musicVolume;
 }
 
 } // namespace Silent

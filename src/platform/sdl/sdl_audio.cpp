@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -22,7 +23,16 @@ struct State {
     bool opened = false;
 };
 
+struct Volumes {
+    int effects = MIX_MAX_VOLUME, music = MIX_MAX_VOLUME;
+};
+
 State s;
+Volumes volumes; // outlive the device
+
+int mixerVolume(int percent) {
+    return (std::clamp(percent, 0, 100) * MIX_MAX_VOLUME + 50) / 100;
+}
 
 template <class T> T* byHandle(const std::vector<T*>& list, int handle) {
     return handle >= 1 && handle <= static_cast<int>(list.size()) ? list[handle - 1] : nullptr;
@@ -79,7 +89,8 @@ bool open() {
     restoreStderr(saved);
     if (!s.opened) return false;
     Mix_AllocateChannels(channelCount);
-    Mix_Volume(-1, MIX_MAX_VOLUME);
+    Mix_Volume(-1, volumes.effects);
+    Mix_VolumeMusic(volumes.music);
     return true;
 }
 
@@ -125,7 +136,7 @@ void playSong(int song) {
     if (!music) return;
     Mix_HaltMusic();
     s.streamSong = song;
-    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    Mix_VolumeMusic(volumes.music);
     Mix_PlayMusic(music, 0);
 }
 
@@ -140,6 +151,16 @@ bool songPlaying(int song) {
 
 bool songFinished(int song) {
     return song != 0 && s.streamSong == song && !Mix_PlayingMusic();
+}
+
+void setEffectsVolume(int percent) {
+    volumes.effects = mixerVolume(percent);
+    if (s.opened) Mix_Volume(-1, volumes.effects);
+}
+
+void setMusicVolume(int percent) {
+    volumes.music = mixerVolume(percent);
+    if (s.opened) Mix_VolumeMusic(volumes.music);
 }
 
 } // namespace Audio

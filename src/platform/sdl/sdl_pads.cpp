@@ -46,7 +46,7 @@ struct ButtonMapping {
     PadKeys::Button button;
 };
 
-// The buttons the game listens to; it ignores every other.
+// The buttons the game listens to (the last five only when bound); it ignores every other.
 constexpr ButtonMapping buttonMap[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_UP, PadKeys::Button::up},
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadKeys::Button::down},
@@ -55,6 +55,11 @@ constexpr ButtonMapping buttonMap[] = {
     {SDL_CONTROLLER_BUTTON_A, PadKeys::Button::south},
     {SDL_CONTROLLER_BUTTON_B, PadKeys::Button::east},
     {SDL_CONTROLLER_BUTTON_START, PadKeys::Button::start},
+    {SDL_CONTROLLER_BUTTON_X, PadKeys::Button::west},
+    {SDL_CONTROLLER_BUTTON_Y, PadKeys::Button::north},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadKeys::Button::leftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadKeys::Button::rightShoulder},
+    {SDL_CONTROLLER_BUTTON_BACK, PadKeys::Button::back},
 };
 
 void buttonEvent(const SDL_ControllerButtonEvent& e, KeyQueue& buffer) {

@@ -1,9 +1,12 @@
-// The real backend: an SDL window showing the framebuffer scaled to fit, the
+// The real backend: an SDL window showing the framebuffer (sdl_display.h), the
 // keyboard and game pads from SDL's events, and SDL's clock.
 #include "platform/bmp.h"
+#include "platform/key_bindings.h"
 #include "platform/key_queue.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/screenshot.h"
+#include "sdl_display.h"
 #include "sdl_pads.h"
 
 #include <SDL2/SDL.h>
@@ -16,8 +19,7 @@ namespace {
 
 struct State {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    Platform::Display display; // until the window opens
     Image screen = makeImage(Platform::screenWidth, Platform::screenHeight, opaqueBlack);
     bool down[Scan::count] = {};
     // A tap can come and go within one poll; it still counts once as held.
@@ -83,11 +85,6 @@ KeyMapping mappingOf(SDL_Scancode code) {
     return {code, 0};
 }
 
-void toggleFullscreen() {
-    bool full = SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
 // Window keys are the window's own and never reach the game.
 bool windowKey(const SDL_KeyboardEvent& key) {
     if (key.keysym.scancode == SDL_SCANCODE_F12) {
@@ -96,7 +93,7 @@ bool windowKey(const SDL_KeyboardEvent& key) {
     }
     bool altEnter = key.keysym.scancode == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT);
     if (!altEnter && key.keysym.scancode != SDL_SCANCODE_F11) return false;
-    if (!key.repeat) toggleFullscreen();
+    if (!key.repeat) SdlDisplay::toggleFullscreen();
     return true;
 }
 
@@ -106,11 +103,13 @@ void keyDown(const SDL_KeyboardEvent& key) {
     if (k.pc > 0) {
         s.down[k.pc] = true;
         s.pressedSinceAsked[k.pc] = true;
+        if (!key.repeat) KeyBindings::notePress(k.pc);
     }
-    if (k.typed == extended)
-        s.buffer.push(KeyText::extended(k.pc));
-    else if (k.typed != untyped)
-        s.buffer.push(KeyText::character(k.typed));
+    KeyText usual = k.typed == extended  ? KeyText::extended(k.pc)
+                    : k.typed != untyped ? KeyText::character(k.typed)
+                                         : KeyText{};
+    KeyText text = KeyBindings::typedByKey(k.pc, usual);
+    if (!text.empty()) s.buffer.push(text);
 }
 
 void textInput(const char* text) {
@@ -125,7 +124,8 @@ void windowEvent(const SDL_WindowEvent& e) {
 
 void takeScreenshot() {
     if (saveScreenshot(s.screen, localTimeNow()).empty())
-        std::fprintf(stderr, "zyndrax: could not save a screenshot in screenshots/\n");
+        std::fprintf(stderr, "zyndrax: could not save a screenshot in %s/\n",
+                     Paths::screenshotsFolder().c_str());
 }
 
 void pumpEvents() {
@@ -173,14 +173,15 @@ Image shrunk(const Image& icon) {
 
 // The window's icon, from the game's own picture; magenta stays see-through.
 void setIcon() {
-    Image icon = loadBmp(iconPath);
+    std::string path = Paths::content(iconPath);
+    Image icon = loadBmp(path);
     if (icon.empty()) return;
     if (icon.width > largestIcon || icon.height > largestIcon) {
         Image small = shrunk(icon);
         std::fprintf(
             stderr,
             "zyndrax: %s is %d x %d pixels, too large for a window icon: shown at %d x %d\n",
-            iconPath, icon.width, icon.height, small.width, small.height);
+            path.c_str(), icon.width, icon.height, small.width, small.height);
         icon = std::move(small);
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -223,20 +224,22 @@ bool startVideo() {
 
 namespace Platform {
 
+void setDisplay(const Display& display) {
+    s.display = display;
+    if (s.window) SdlDisplay::set(display);
+}
+
+Display display() {
+    return s.window ? SdlDisplay::current() : s.display;
+}
+
 bool openWindow() {
     if (!startVideo()) {
         std::fprintf(stderr, "zyndrax: no display could be opened: %s\n", SDL_GetError());
         return false;
     }
-    s.window = SDL_CreateWindow("Zyndrax", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                screenWidth, screenHeight, SDL_WINDOW_RESIZABLE);
-    if (s.window) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-    if (s.renderer) {
-        SDL_RenderSetLogicalSize(s.renderer, screenWidth, screenHeight);
-        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
-    }
-    if (!s.texture) {
+    s.window = SdlDisplay::open(s.display);
+    if (!s.window) {
         std::fprintf(stderr, "zyndrax: cannot open a window: %s\n", SDL_GetError());
         closeWindow();
         return false;
@@ -249,11 +252,8 @@ bool openWindow() {
 
 void closeWindow() {
     SdlPads::close();
-    if (s.texture) SDL_DestroyTexture(s.texture);
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
-    if (s.window) SDL_DestroyWindow(s.window);
-    s.texture = nullptr;
-    s.renderer = nullptr;
+    if (s.window) s.display.fullscreen = SdlDisplay::current().fullscreen;
+    SdlDisplay::close();
     s.window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -265,11 +265,8 @@ Image& screen() {
 void lockScreen() {}
 
 void unlockScreen() {
-    if (!s.texture) return;
-    SDL_UpdateTexture(s.texture, nullptr, s.screen.pixels.data(), screenWidth * 4);
-    SDL_RenderClear(s.renderer);
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-    SDL_RenderPresent(s.renderer);
+    if (!s.window) return;
+    SdlDisplay::show(s.screen);
     if (s.screenshotWanted) takeScreenshot();
     s.screenshotWanted = false;
     pumpEvents();
@@ -278,8 +275,9 @@ void unlockScreen() {
 bool keyHeld(int scanCode) {
     if (scanCode <= 0 || scanCode >= Scan::count) return false;
     pumpEvents();
-    bool held = s.down[scanCode] || s.pressedSinceAsked[scanCode];
-    s.pressedSinceAsked[scanCode] = false;
+    int key = KeyBindings::physicalKey(scanCode);
+    bool held = s.down[key] || s.pressedSinceAsked[key];
+    s.pressedSinceAsked[key] = false;
     return SdlPads::held(scanCode) || held;
 }
 

@@ -13,6 +13,11 @@ int zyndraxCanvasReady();
 void zyndraxPresent(const uint8_t* rgba);
 // Fullscreen on and off (in a key's own event, as browsers require).
 void zyndraxToggleFullscreen();
+// The display's settings: fullscreen asked for (a browser may refuse it outside a
+// key's own event), the canvas at whole multiples of 800 x 480 or fitted, sharp
+// or smooth pixels; and whether the page is in fullscreen now.
+void zyndraxSetDisplay(int fullscreen, int wholeMultiples, int smooth);
+int zyndraxIsFullscreen();
 // Offers a file to the player as a download.
 void zyndraxDownload(const char* name, const uint8_t* bytes, size_t length);
 // The game has ended: the page says so.
@@ -23,6 +28,8 @@ void zyndraxGameEnded();
 int zyndraxAudioOpen();
 void zyndraxAudioClose();
 int zyndraxLoadEffect(const char* path);
+// The loudness of the effects and of the music, 0 to 100.
+void zyndraxSetVolumes(int effects, int music);
 void zyndraxPlayEffect(int effect);
 int zyndraxLoadSong(const char* url);
 void zyndraxPlaySong(int song);

@@ -18,6 +18,11 @@ std::string songUrl(const std::string& path) {
 
 int streamSong = 0; // the song last started, until stopped
 bool opened = false, sounding = false;
+int effectsVolume = 100, musicVolume = 100; // kept while the device is closed
+
+void applyVolumes() {
+    if (sounding) zyndraxSetVolumes(effectsVolume, musicVolume);
+}
 
 } // namespace
 
@@ -26,6 +31,7 @@ namespace Audio {
 bool open() {
     if (!opened) sounding = zyndraxAudioOpen() != 0;
     opened = true;
+    applyVolumes();
     return true;
 }
 
@@ -64,6 +70,16 @@ bool songPlaying(int song) {
 
 bool songFinished(int song) {
     return song != 0 && streamSong == song && zyndraxSongState(song) == 2;
+}
+
+void setEffectsVolume(int percent) {
+    effectsVolume = percent;
+    applyVolumes();
+}
+
+void setMusicVolume(int percent) {
+    musicVolume = percent;
+    applyVolumes();
 }
 
 } // namespace Audio

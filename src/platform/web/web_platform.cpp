@@ -2,6 +2,7 @@
 // from the page's key events, game pads through the page's gamepad interface,
 // the page's clock, and sleeps that give the browser its turn.
 #include "page.h"
+#include "platform/key_bindings.h"
 #include "platform/key_holds.h"
 #include "platform/key_queue.h"
 #include "platform/platform.h"
@@ -27,6 +28,7 @@ struct State {
     // F12 asks; the next frame shown is offered as a download.
     bool screenshotWanted = false;
     double lastYield = 0, lastPadSample = 0;
+    Platform::Display display;
 };
 
 State s;
@@ -104,13 +106,16 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     // With Ctrl or the system key held, a key is the browser's (reload, copy ...).
     if (e->metaKey || (e->ctrlKey && !e->altKey)) return EM_FALSE;
     KeyMapping k = mappingOf(e->code);
-    if (k.pc > 0) s.keys.press(k.pc);
-    if (k.typed == extended)
-        s.buffer.push(KeyText::extended(k.pc));
-    else if (k.typed != untyped)
-        s.buffer.push(KeyText::character(k.typed));
-    else
-        typeCharacter(*e);
+    if (k.pc > 0) {
+        s.keys.press(k.pc);
+        if (!e->repeat) KeyBindings::notePress(k.pc);
+    }
+    KeyText usual = k.typed == extended  ? KeyText::extended(k.pc)
+                    : k.typed != untyped ? KeyText::character(k.typed)
+                                         : KeyText{};
+    KeyText text = KeyBindings::typedByKey(k.pc, usual);
+    if (!text.empty()) s.buffer.push(text);
+    if (k.typed == untyped) typeCharacter(*e);
     return ownKey(k) ? EM_TRUE : EM_FALSE;
 }
 
@@ -186,6 +191,18 @@ constexpr double longestTurnMs = 100;
 
 namespace Platform {
 
+void setDisplay(const Display& display) {
+    s.display = display;
+    zyndraxSetDisplay(display.fullscreen, display.scaling == Scaling::wholeMultiples,
+                      display.smooth);
+}
+
+Display display() {
+    Display d = s.display;
+    d.fullscreen = zyndraxIsFullscreen() != 0;
+    return d;
+}
+
 bool openWindow() {
     if (!zyndraxCanvasReady()) {
         std::fprintf(stderr, "zyndrax: the page has no canvas to show the game on\n");
@@ -218,7 +235,7 @@ void unlockScreen() {
 bool keyHeld(int scanCode) {
     if (scanCode <= 0 || scanCode >= Scan::count) return false;
     samplePads();
-    bool held = s.keys.ask(scanCode);
+    bool held = s.keys.ask(KeyBindings::physicalKey(scanCode));
     return WebPads::held(scanCode) || held;
 }
 

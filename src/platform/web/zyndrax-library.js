@@ -30,6 +30,44 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Whole multiples keep the canvas at 800 x 480 times the largest whole number
+  // the window has room for; otherwise the page's style fits it to the window.
+  zyndraxSetDisplay: function (fullscreen, wholeMultiples, smooth) {
+    var canvas = document.getElementById('screen');
+    canvas.classList.toggle('sharp', !smooth);
+    var box = document.getElementById('smooth');
+    if (box) box.checked = !!smooth;
+    if (!Module.zyndraxFit) {
+      Module.zyndraxFit = function () {
+        if (!Module.zyndraxWhole) {
+          canvas.style.width = '';
+          return;
+        }
+        var room = canvas.parentElement.getBoundingClientRect();
+        var times = Math.max(1, Math.floor(Math.min(window.innerWidth / 800,
+                                                    (window.innerHeight - 70) / 480)));
+        if (document.fullscreenElement) {
+          times = Math.max(1, Math.floor(Math.min(room.width / 800, room.height / 480)));
+        }
+        canvas.style.width = (800 * times) + 'px';
+      };
+      window.addEventListener('resize', Module.zyndraxFit);
+    }
+    Module.zyndraxWhole = !!wholeMultiples;
+    Module.zyndraxFit();
+    if (!!fullscreen != !!document.fullscreenElement) {
+      if (document.fullscreenElement) {
+        document.exitFullscreen().catch(function () {});
+      } else if (canvas.requestFullscreen) {
+        canvas.requestFullscreen().catch(function () {});
+      }
+    }
+  },
+
+  zyndraxIsFullscreen: function () {
+    return document.fullscreenElement ? 1 : 0;
+  },
+
   zyndraxDownload: function (name, bytes, length) {
     var blob = new Blob([HEAPU8.slice(bytes, bytes + length)], {type: 'image/png'});
     var link = document.createElement('a');
@@ -63,6 +101,10 @@ mergeInto(LibraryManager.library, {
     }
     var a = zyndraxAudio;
     a.context = context;
+    a.effectsGain = context.createGain();
+    a.effectsGain.connect(context.destination);
+    a.musicGain = context.createGain();
+    a.musicGain.connect(context.destination);
     a.effects = [];
     a.songs = [];
     a.stream = 0;
@@ -126,7 +168,7 @@ mergeInto(LibraryManager.library, {
     if (!effect || !effect.buffer || a.context.state != 'running' || a.sounding >= 32) return;
     var source = a.context.createBufferSource();
     source.buffer = effect.buffer;
-    source.connect(a.context.destination);
+    source.connect(a.effectsGain);
     a.sounding++;
     source.onended = function () { a.sounding--; };
     source.start();
@@ -142,9 +184,16 @@ mergeInto(LibraryManager.library, {
     song.element.src = UTF8ToString(url);
     song.element.addEventListener('ended', function () { song.finished = true; });
     song.element.addEventListener('error', function () { song.finished = true; });
-    a.context.createMediaElementSource(song.element).connect(a.context.destination);
+    a.context.createMediaElementSource(song.element).connect(a.musicGain);
     a.songs.push(song);
     return a.songs.length;
+  },
+
+  zyndraxSetVolumes__deps: ['$zyndraxAudio'],
+  zyndraxSetVolumes: function (effects, music) {
+    var a = zyndraxAudio;
+    a.effectsGain.gain.value = effects / 100;
+    a.musicGain.gain.value = music / 100;
   },
 
   zyndraxPlaySong__deps: ['$zyndraxAudio'],

@@ -1,0 +1,33 @@
+// Where the game's files are: the content it reads (pictures, sounds, levels)
+// and what it writes (progress, high scores, settings, screenshots, replays).
+// By default the content is data/ and the saves are where they have always
+// been, all relative to the working directory; the command line can move
+// either to a folder of its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Paths {
+
+// The content's folder instead of data/ (a level pack); empty for data/.
+void setContentFolder(const std::string& folder);
+// One folder for everything the game writes; empty for the usual places.
+void setSaveFolder(const std::string& folder);
+// Back to data/ and the usual places.
+void reset();
+
+// A content path as the game names it, "data/..." , in the content folder.
+std::string content(std::string_view path);
+
+// data/progress.dat and data/highscores.dat, or DIR/progress.dat ...
+std::string progressFile();
+std::string highScoresFile();
+// DIR/settings.ini; without a save folder ZYNDRAX_SETTINGS when it is set (the
+// installed launcher names the player's configuration folder), else settings.ini.
+std::string settingsFile();
+// screenshots and replays, or DIR/screenshots and DIR/replays.
+std::string screenshotsFolder();
+std::string replaysFolder();
+
+} // namespace Paths

@@ -1,0 +1,25 @@
+// The SDL backend's window and how it shows the screen: fullscreen, the
+// picture's place and scaling, and the present path (SDL's renderer on the
+// graphics card, or our own scaling into the window's pixels).
+#pragma once
+
+#include "platform/image.h"
+#include "platform/platform.h"
+
+#include <SDL2/SDL.h>
+
+namespace SdlDisplay {
+
+// The window with the options' present path, fullscreen if asked; null (SDL's
+// error set) when it cannot be made.
+SDL_Window* open(const Platform::Display& options);
+void close();
+
+// Puts the screen in the window.
+void show(const Image& screen);
+
+void set(const Platform::Display& options);
+Platform::Display current();
+void toggleFullscreen();
+
+} // namespace SdlDisplay

@@ -1,0 +1,232 @@
+// The game's command line: what each option sets, what is refused and why,
+// the folders it names, and --level's practice.
+#include "flow/level_play.h"
+#include "flow/menu_screen.h"
+#include "flow/replays.h"
+#include "main/command_line.h"
+#include "main/program.h"
+#include "platform/paths.h"
+#include "scores/high_scores.h"
+#include "support/fixture.h"
+#include "support/screens.h"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    bool ok;
+    CommandLine line;
+    std::string error;
+};
+
+Parsed parse(const std::string& arguments) {
+    std::vector<std::string> words{"zyndrax"};
+    std::istringstream in(arguments);
+    for (std::string w; in >> w;) words.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    Parsed p{};
+    p.ok = parseCommandLine(static_cast<int>(argv.size()), argv.data(), p.line, p.error);
+    return p;
+}
+
+struct OptionCase {
+    const char* arguments;
+    bool (*holds)(const CommandLine& line);
+};
+
+TEST(CommandLine, OptionsAndTheirValues) {
+    using Platform::Scaling;
+    const OptionCase cases[] = {
+        {"",
+         [](const CommandLine& l) { return !l.fullscreen && !l.scaling && !l.mute && !l.level; }},
+        {"--help", [](const CommandLine& l) { return l.help; }},
+        {"--version", [](const CommandLine& l) { return l.version; }},
+        {"--fullscreen", [](const CommandLine& l) { return l.fullscreen == true; }},
+        {"--windowed --windowed", [](const CommandLine& l) { return l.fullscreen == false; }},
+        {"--scale fit", [](const CommandLine& l) { return l.scaling == Scaling::fit; }},
+        {"--scale whole",
+         [](const CommandLine& l) { return l.scaling == Scaling::wholeMultiples; }},
+        {"--mute", [](const CommandLine& l) { return l.mute; }},
+        {"--level 1", [](const CommandLine& l) { return l.level == 1; }},
+        {"--level 17", [](const CommandLine& l) { return l.level == 17; }},
+        {"--data pack", [](const CommandLine& l) { return l.contentFolder == "pack"; }},
+        {"--save-dir saves", [](const CommandLine& l) { return l.saveFolder == "saves"; }},
+        {"run.zyr", [](const CommandLine& l) { return l.replayFile == "run.zyr"; }},
+        {"--fullscreen --scale whole --mute --replay run.zyr --data pack --save-dir s",
+         [](const CommandLine& l) {
+             return l.fullscreen == true && l.scaling == Scaling::wholeMultiples && l.mute &&
+                    l.replayFile == "run.zyr" && l.contentFolder == "pack" && l.saveFolder == "s";
+         }},
+        {"--level 3 --windowed --data pack",
+         [](const CommandLine& l) { return l.level == 3 && l.fullscreen == false; }},
+    };
+    for (const OptionCase& c : cases) {
+        Parsed p = parse(c.arguments);
+        EXPECT_TRUE(p.ok) << c.arguments << ": " << p.error;
+        EXPECT_TRUE(c.holds(p.line)) << c.arguments;
+    }
+}
+
+struct ErrorCase {
+    const char* arguments;
+    const char* error;
+};
+
+TEST(CommandLine, WhatItRefusesAndWhy) {
+    const ErrorCase cases[] = {
+        {"--levels", "unknown option --levels"},
+        {"-f", "unknown option -f"},
+        {"--version x", "--help and --version take nothing else"},
+        {"--help --mute", "--help and --version take nothing else"},
+        {"--replay", "--replay needs a file"},
+        {"a.zyr b.zyr", "one replay at a time"},
+        {"--replay a.zyr --replay b.zyr", "one replay at a time"},
+        {"--scale", "--scale needs a value"},
+        {"--scale double", "--scale takes fit or whole, not double"},
+        {"--level", "--level needs a value"},
+        {"--level 0", "--level takes a level from 1 to 17, not 0"},
+        {"--level 18", "--level takes a level from 1 to 17, not 18"},
+        {"--level -3", "--level takes a level from 1 to 17, not -3"},
+        {"--level 2x", "--level takes a level from 1 to 17, not 2x"},
+        {"--level 99999999999", "--level takes a level from 1 to 17, not 99999999999"},
+        {"--data", "--data needs a value"},
+        {"--save-dir", "--save-dir needs a value"},
+        {"--fullscreen --windowed", "--fullscreen and --windowed: one or the other"},
+        {"--level 2 run.zyr", "--level and a replay: one or the other"},
+    };
+    for (const ErrorCase& c : cases) {
+        Parsed p = parse(c.arguments);
+        EXPECT_FALSE(p.ok) << c.arguments;
+        EXPECT_EQ(p.error, c.error) << c.arguments;
+    }
+}
+
+// The program itself: the usage on stderr and status 2 for every refusal,
+// those the folders and the progress bring too, without a window.
+TEST(CommandLine, TheProgramAnswersStatusTwoWithTheUsage) {
+    ScratchDir dir;
+    writeTextFile("a-file", "");
+    writeTextFile("data/progress.dat", " 3\r\n 10\r\n");
+    const ErrorCase cases[] = {
+        {"--scale wide", "zyndrax: --scale takes fit or whole, not wide"},
+        {"--data missing", "zyndrax: --data missing: no such folder"},
+        {"--data a-file", "zyndrax: --data a-file: no such folder"},
+        {"--save-dir a-file/saves", "zyndrax: --save-dir a-file/saves: "},
+        {"--level 4", "zyndrax: level 4 is not reached yet"},
+    };
+    if (!std::filesystem::exists(std::string(ZYNDRAX_BINARY_DIR) + "/zyndrax"))
+        GTEST_SKIP() << "the game is built only with SDL";
+    for (const ErrorCase& c : cases) {
+        ToolRun run = runTool("zyndrax", c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.out;
+        EXPECT_EQ(run.out.rfind(c.error, 0), 0u) << c.arguments << ": " << run.out;
+        EXPECT_NE(run.out.find("usage: zyndrax"), std::string::npos) << c.arguments;
+    }
+}
+
+using FoldersTest = ScratchScreenTest;
+
+TEST_F(FoldersTest, ThePathsFollowTheCommandLine) {
+    CommandLine line;
+    std::string error;
+    EXPECT_TRUE(useFolders(line, error)) << error;
+    EXPECT_EQ(Paths::content("data/levels/3.dat"), "data/levels/3.dat");
+    EXPECT_EQ(Paths::progressFile(), "data/progress.dat");
+    EXPECT_EQ(Paths::highScoresFile(), "data/highscores.dat");
+    EXPECT_EQ(Paths::settingsFile(), "settings.ini");
+    EXPECT_EQ(Paths::screenshotsFolder(), "screenshots");
+    EXPECT_EQ(Paths::replaysFolder(), "replays");
+
+    std::filesystem::create_directory("pack");
+    line.contentFolder = "pack";
+    line.saveFolder = "my/saves";
+    EXPECT_TRUE(useFolders(line, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_directory("my/saves"));
+    EXPECT_EQ(Paths::content("data/levels/3.dat"), "pack/levels/3.dat");
+    EXPECT_EQ(Paths::content("data/gfx/misc/alien.bmp"), "pack/gfx/misc/alien.bmp");
+    EXPECT_EQ(Paths::progressFile(), "my/saves/progress.dat");
+    EXPECT_EQ(Paths::highScoresFile(), "my/saves/highscores.dat");
+    EXPECT_EQ(Paths::settingsFile(), "my/saves/settings.ini");
+    EXPECT_EQ(Paths::screenshotsFolder(), "my/saves/screenshots");
+    EXPECT_EQ(Replays::folder(), "my/saves/replays");
+}
+
+// A level pack and a save folder: the levels come from the pack, and nothing
+// is written outside the save folder.
+TEST_F(FoldersTest, AGameWithALevelPackAndASaveFolder) {
+    writePortalLevel(1, 300); // the usual data/, which the pack replaces
+    std::filesystem::create_directories("pack/levels");
+    writeTextFile("pack/levels/1.dat", "SPACE: 100000\n");
+    CommandLine line;
+    line.contentFolder = "pack";
+    line.saveFolder = "saves";
+    std::string error;
+    ASSERT_TRUE(useFolders(line, error)) << error;
+    // "Continue Game", a second of the pack's level, "Quit" twice.
+    KeyTimeline keys;
+    keys.key(Keys::enter()).wait(1).key(Keys::escape()).key(Keys::down()).key(Keys::enter());
+    keys.wait(0.5).quitFromMainMenu();
+    EXPECT_EQ(runGame(line), 0);
+    EXPECT_TRUE(world.game.quitRequested) << "the pack's level has no portal to reach";
+    EXPECT_EQ(readTextFile("saves/progress.dat"), " 1\r\n 0\r\n");
+    EXPECT_FALSE(readTextFile("saves/highscores.dat").empty());
+    EXPECT_EQ(filesIn("saves/replays").size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists("data/progress.dat"));
+    EXPECT_FALSE(std::filesystem::exists("replays"));
+}
+
+struct ReachedCase {
+    int level;
+    bool reached;
+};
+
+// A level up to the progress's, or one whose level before was completed
+// (its best replay kept, as when the game was completed and began again).
+TEST_F(FoldersTest, TheLevelsThatCanBePractised) {
+    writeTextFile("data/progress.dat", " 3\r\n 10\r\n");
+    writeTextFile(Replays::bestFile(9), "");
+    for (ReachedCase c :
+         {ReachedCase{1, true}, {3, true}, {4, false}, {9, true}, {10, true}, {11, false}})
+        EXPECT_EQ(levelReached(c.level), c.reached) << c.level;
+}
+
+struct PracticeCase {
+    const char* what;
+    int level;
+    bool complete;
+};
+
+// A practice plays the level from its start and ends after its outcome, with
+// no screen after it: the progress and the high scores stay, the attempt's
+// replay is kept. Level 1 has no ship picture here: the ship falls through the
+// bottom edge until the game is over.
+TEST_F(FoldersTest, APracticeChangesNeitherProgressNorScores) {
+    writePortalLevel(2, 300);
+    writeTextFile("data/levels/1.dat", "SPACE: 100000\n");
+    writeTextFile("data/progress.dat", " 3\r\n 10\r\n");
+    writeTextFile("data/highscores.dat", "ACE\r\n 5\r\n");
+    for (PracticeCase c : {PracticeCase{"completed", 2, true}, {"game over", 1, false}}) {
+        Headless::reset();
+        world = World{};
+        if (!c.complete) std::filesystem::remove("data/gfx/misc/player.bmp");
+        CommandLine line;
+        line.level = c.level;
+        EXPECT_EQ(practiseLevel(line), 0) << c.what;
+        EXPECT_EQ(world.game.levelComplete != 0, c.complete) << c.what;
+        EXPECT_EQ(world.game.gameOver != 0, !c.complete) << c.what;
+        EXPECT_EQ(readTextFile("data/progress.dat"), " 3\r\n 10\r\n") << c.what;
+        EXPECT_EQ(readTextFile("data/highscores.dat"), "ACE\r\n 5\r\n") << c.what;
+        std::string kept = "level0" + std::to_string(c.level) + "-";
+        int replays = 0;
+        for (const std::string& name : filesIn("replays")) replays += name.starts_with(kept);
+        EXPECT_EQ(replays, 1) << c.what;
+        EXPECT_LT(Headless::now(), 60.0) << c.what << ": a screen waited after the outcome";
+    }
+}
+
+} // namespace

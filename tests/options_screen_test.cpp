@@ -1,0 +1,263 @@
+// The help and options screen: its keys change what the sound device, the
+// display and the held keys do, it opens on F1 from every screen, and in play
+// it pauses without changing the world or the attempt's replay.
+#include "audio/sound.h"
+#include "flow/frame.h"
+#include "flow/level_play.h"
+#include "flow/menu_screen.h"
+#include "flow/replays.h"
+#include "flow/settings.h"
+#include "level/replay.h"
+#include "main/program.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/silent.h"
+#include "platform/platform.h"
+#include "scores/high_scores.h"
+#include "support/fixture.h"
+#include "support/screens.h"
+#include "world/checksum.h"
+#include "world/screen_frame.h"
+#include "world/world.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Keys;
+
+namespace {
+
+KeyText key(int scanCode) {
+    return KeyText::extended(scanCode);
+}
+KeyText left() {
+    return key(Scan::left);
+}
+KeyText right() {
+    return key(Scan::right);
+}
+KeyText f1() {
+    return key(Scan::f1);
+}
+
+// The options' rows, counted from the first.
+constexpr int musicRow = 0, effectsRow = 1, fullscreenRow = 2, scalingRow = 3, smoothingRow = 4,
+              readoutRow = 5, bindingsRow = 6, backRow = 7;
+
+KeyTimeline& goTo(KeyTimeline& keys, int row) {
+    for (int i = 0; i < row; i++) keys.key(down());
+    return keys;
+}
+
+class OptionsTest : public ScratchScreenTest {
+  protected:
+    void SetUp() override {
+        ScratchScreenTest::SetUp();
+        Settings::load();
+    }
+    void runWith(const std::vector<KeyText>& keys) {
+        Headless::reset();
+        KeyTimeline timeline;
+        for (const KeyText& k : keys) timeline.key(k);
+        openHelpScreen(picture(Pic::background));
+        EXPECT_LT(Headless::now(), timeline.at()) << "the screen closed on another key";
+    }
+};
+
+struct VolumeCase {
+    const char* what;
+    std::vector<KeyText> keys;
+    int music, effects, effectPlays;
+};
+
+TEST_F(OptionsTest, TheVolumesTheSoundDeviceHears) {
+    std::vector<KeyText> elevenLeft(11, left());
+    elevenLeft.push_back(escape());
+    const VolumeCase cases[] = {
+        {"Left twice", {left(), left(), escape()}, 80, 100, 0},
+        {"Right at the top", {right(), escape()}, 100, 100, 0},
+        {"Enter at the top wraps", {enter(), f1()}, 0, 100, 0},
+        {"effects, heard as they change", {down(), left(), left(), right(), escape()}, 100, 90, 3},
+        {"down to silence and no further", elevenLeft, 0, 100, 0},
+    };
+    for (const VolumeCase& c : cases) {
+        std::filesystem::remove("settings.ini");
+        Silent::reset();
+        Settings::reset();
+        Sound::start();
+        runWith(c.keys);
+        EXPECT_EQ(Silent::musicVolume(), c.music) << c.what;
+        EXPECT_EQ(Silent::effectsVolume(), c.effects) << c.what;
+        EXPECT_EQ(Silent::playsOf(Sound::bonusSample), c.effectPlays) << c.what;
+        std::vector<std::string> complaints;
+        Settings::Values saved = Settings::read(readTextFile("settings.ini"), complaints);
+        EXPECT_EQ(saved.musicVolume, c.music) << c.what;
+        EXPECT_EQ(saved.effectsVolume, c.effects) << c.what;
+    }
+}
+
+TEST_F(OptionsTest, TheDisplayAndTheReadout) {
+    KeyTimeline keys;
+    goTo(keys, fullscreenRow).key(enter()).key(down()).key(right()).key(down()).key(left());
+    keys.key(down()).key(enter()).key(escape());
+    openHelpScreen(picture(Pic::background));
+    Platform::Display d = Platform::display();
+    EXPECT_TRUE(d.fullscreen);
+    EXPECT_EQ(d.scaling, Platform::Scaling::wholeMultiples);
+    EXPECT_TRUE(d.smooth);
+    EXPECT_FALSE(Settings::values().statusReadout);
+    EXPECT_LT(Headless::now(), keys.at());
+}
+
+// Back and Escape close; F1 closes too, the screen being the help itself.
+TEST_F(OptionsTest, BackEscapeAndF1Close) {
+    for (KeyText close : {escape(), f1()}) {
+        runWith({down(), close});
+    }
+    KeyTimeline keys;
+    goTo(keys, backRow).key(enter());
+    openHelpScreen(picture(Pic::background));
+    EXPECT_LT(Headless::now(), keys.at());
+}
+
+// Climb bound to W, faster to the pad's Y, a wait given up with F1, fire's
+// binding reset: what the held state reports during play follows.
+TEST_F(OptionsTest, KeyBindingsFromTheScreen) {
+    KeyTimeline keys;
+    goTo(keys, bindingsRow).key(enter()); // the bindings' screen
+    keys.key(enter());                    // Climb waits
+    Headless::pressKeyAt(keys.at(), 17, ch('w'));
+    keys.wait(0.1).key(down()).key(enter()); // Faster waits
+    Headless::padButtonAt(keys.at(), PadKeys::Button::north, true);
+    keys.wait(0.1).key(down()).key(enter()); // Fire waits
+    Headless::pressKeyAt(keys.at(), Scan::f1, f1());
+    keys.wait(0.1).key(escape()).key(escape());
+    openHelpScreen(picture(Pic::background));
+    EXPECT_LT(Headless::now(), keys.at());
+
+    const KeyBindings::Table& t = KeyBindings::inUse();
+    EXPECT_EQ(t.of[KeyBindings::climb].key, 17);
+    EXPECT_EQ(t.of[KeyBindings::faster].padButton, static_cast<int>(PadKeys::Button::north));
+    EXPECT_EQ(t.of[KeyBindings::fire].key, Scan::space);
+    Headless::padButton(PadKeys::Button::north, false);
+    KeyBindings::setInPlay(true);
+    Headless::setHeld(17, true);
+    EXPECT_TRUE(Platform::keyHeld(Scan::up));
+    Headless::setHeld(17, false);
+    Headless::setHeld(Scan::up, true);
+    EXPECT_FALSE(Platform::keyHeld(Scan::up));
+    KeyBindings::setInPlay(false);
+    EXPECT_NE(readTextFile("settings.ini").find("key_climb = W\n"), std::string::npos);
+
+    // Reset to defaults, the row after the five play keys.
+    KeyTimeline reset(keys.at() + 0.1);
+    goTo(reset, bindingsRow).key(enter());
+    goTo(reset, KeyBindings::actionCount).key(enter()).key(escape()).key(escape());
+    openHelpScreen(picture(Pic::background));
+    EXPECT_TRUE(KeyBindings::inUse() == KeyBindings::defaults());
+    EXPECT_LT(Headless::now(), reset.at());
+}
+
+struct ScreenCase {
+    const char* what;
+    void (*show)();
+    std::vector<KeyText> after; // the keys that end the screen after help closed
+};
+
+// F1 on every menu and score screen opens help over it; the screen then goes
+// on where it was. The music turned down shows that help was open.
+TEST_F(OptionsTest, F1OpensHelpFromEveryScreen) {
+    const ScreenCase cases[] = {
+        {"the main menu",
+         [] { EXPECT_EQ(MenuScreen::run(MenuScreen::mainMenu, true), 2); },
+         {down(), enter()}},
+        {"the pause menu",
+         [] { EXPECT_EQ(MenuScreen::run(MenuScreen::pauseMenu, false), 1); },
+         {enter()}},
+        {"the table", [] { HighScores::show(); }, {enter()}},
+        {"the name screen", [] { HighScores::enter(50); }, {ch('A'), enter(), enter()}},
+    };
+    for (const ScreenCase& c : cases) {
+        Headless::reset();
+        Settings::reset();
+        HighScores::clear();
+        KeyTimeline keys;
+        keys.key(f1()).key(left()).key(f1());
+        for (const KeyText& k : c.after) keys.key(k);
+        c.show();
+        EXPECT_EQ(Settings::values().musicVolume, 90) << c.what;
+        EXPECT_LT(Headless::now(), keys.at()) << c.what;
+    }
+    EXPECT_EQ(HighScores::highScores[0].name, "A");
+}
+
+// A world to compare: what the frames have done to it.
+struct Snapshot {
+    int frameCount;
+    uint64_t checksum;
+    bool operator==(const Snapshot&) const = default;
+};
+
+class HelpInPlayTest : public OptionsTest {
+  protected:
+    void SetUp() override {
+        OptionsTest::SetUp();
+        writePortalLevel(1, 300);
+        loadModules();
+        MenuScreen::screenCopy = makeImage(800, 480);
+    }
+    void TearDown() override {
+        freeSprite(MenuScreen::screenCopy);
+        OptionsTest::TearDown();
+    }
+    Snapshot play() {
+        world = World{};
+        progress = {1, 0};
+        playLevel();
+        return {world.game.frameCount, worldChecksum(world)};
+    }
+};
+
+// The one replay the last attempt left.
+Replay::Record onlyReplay() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(Replays::folder()))
+        if (e.is_regular_file()) files.push_back(e.path());
+    Replay::Record record;
+    std::string error;
+    EXPECT_EQ(files.size(), 1u);
+    if (!files.empty()) {
+        EXPECT_TRUE(Replays::load(files[0], record, error)) << error;
+    }
+    std::filesystem::remove_all(Replays::folder());
+    return record;
+}
+
+// F1 during play pauses as the pause menu does: the level goes on frame for
+// frame as if it had not been opened, and the attempt's replay, which holds
+// none of the time spent there, is the one it would have been, and plays back.
+TEST_F(HelpInPlayTest, PlayGoesOnWhereItStoppedAndTheReplayVerifies) {
+    Snapshot unpaused = play();
+    ASSERT_TRUE(world.game.levelComplete);
+    std::string unpausedReplay = Replay::encode(onlyReplay());
+    Headless::reset();
+    KeyTimeline(1.0).key(f1()).key(left()).key(down()).key(left()).key(escape());
+    Snapshot helped = play();
+    EXPECT_TRUE(helped == unpaused);
+    EXPECT_EQ(Settings::values().musicVolume, 90);
+    EXPECT_EQ(Settings::values().effectsVolume, 90);
+
+    Replay::Record record = onlyReplay();
+    EXPECT_TRUE(Replay::encode(record) == unpausedReplay);
+    world = World{};
+    Replays::loadStart(record.start);
+    Replay::Playback playback{record};
+    int frame = 0;
+    while (!playback.done()) {
+        runFrame(playback.next());
+        ASSERT_TRUE(playback.matches(++frame)) << "frame " << frame;
+    }
+    EXPECT_EQ(worldChecksum(world), unpaused.checksum);
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// The settings file: its exact bytes, the lines it cannot read, the lines it
+// keeps, and the settings in force as the player and the command line change them.
+#include "flow/settings.h"
+#include "platform/headless/silent.h"
+#include "platform/paths.h"
+#include "support/fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Settings::Values;
+
+namespace {
+
+constexpr const char* defaultFile =
+    "# Zyndrax settings, NAME = VALUE on each line. The game writes this file when\n"
+    "# a setting changes on its help and options screen (F1); it keeps every line\n"
+    "# it does not know.\n"
+    "music_volume = 100\n"
+    "effects_volume = 100\n"
+    "fullscreen = off\n"
+    "scaling = fit\n"
+    "smoothing = sharp\n"
+    "status_readout = on\n"
+    "present = auto\n"
+    "key_climb = Up\n"
+    "pad_climb = D-pad up\n"
+    "key_faster = Right\n"
+    "pad_faster = D-pad right\n"
+    "key_fire = Space\n"
+    "pad_fire = A\n"
+    "key_pause = Escape\n"
+    "pad_pause = B\n"
+    "key_next_song = 0\n"
+    "pad_next_song = none\n";
+
+Values changedEverywhere() {
+    Values v;
+    v.musicVolume = 30;
+    v.effectsVolume = 0;
+    v.fullscreen = true;
+    v.scaling = Platform::Scaling::wholeMultiples;
+    v.smooth = true;
+    v.statusReadout = false;
+    v.present = Platform::PresentPath::software;
+    KeyBindings::bindKey(v.keys, KeyBindings::climb, 17);         // W
+    KeyBindings::bindKey(v.keys, KeyBindings::nextSong, 73);      // Page Up
+    KeyBindings::bindPadButton(v.keys, KeyBindings::fire, 8);     // Y
+    KeyBindings::bindPadButton(v.keys, KeyBindings::nextSong, 9); // LB
+    return v;
+}
+
+} // namespace
+
+TEST(SettingsFile, ANewFileHoldsEverySettingAfterItsHeader) {
+    EXPECT_EQ(Settings::fileText(Values{}, ""), defaultFile);
+    std::string changed = Settings::fileText(changedEverywhere(), "");
+    for (const char* line :
+         {"music_volume = 30\n", "effects_volume = 0\n", "fullscreen = on\n", "scaling = whole\n",
+          "smoothing = smooth\n", "status_readout = off\n", "present = software\n",
+          "key_climb = W\n", "pad_fire = Y\n", "key_next_song = Page Up\n", "pad_next_song = LB\n"})
+        EXPECT_NE(changed.find(line), std::string::npos) << line << changed;
+}
+
+TEST(SettingsFile, WhatItWritesReadsBackTheSame) {
+    std::vector<std::string> complaints;
+    EXPECT_TRUE(Settings::read(defaultFile, complaints) == Values{});
+    EXPECT_TRUE(Settings::read(Settings::fileText(changedEverywhere(), ""), complaints) ==
+                changedEverywhere());
+    EXPECT_TRUE(complaints.empty());
+}
+
+struct LineCase {
+    const char* text;
+    bool (*holds)(const Values& v);
+    const char* complaint; // "" for none
+};
+
+// Each bad line leaves its setting at its default, with one complaint naming
+// the line and what it should have held.
+TEST(SettingsFile, ReadingLines) {
+    const LineCase cases[] = {
+        {"music_volume = 40", [](const Values& v) { return v.musicVolume == 40; }, ""},
+        {"  Music_Volume=40  \r\n", [](const Values& v) { return v.musicVolume == 40; }, ""},
+        {"music_volume = 0", [](const Values& v) { return v.musicVolume == 0; }, ""},
+        {"music_volume = 45", [](const Values& v) { return v.musicVolume == 100; },
+         "line 1: music_volume = 45: 0 to 100 in steps of 10 expected, 100 used"},
+        {"music_volume = 110", [](const Values& v) { return v.musicVolume == 100; }, "line 1"},
+        {"effects_volume = -10", [](const Values& v) { return v.effectsVolume == 100; }, "line 1"},
+        {"effects_volume = loud", [](const Values& v) { return v.effectsVolume == 100; }, "line 1"},
+        {"effects_volume =", [](const Values& v) { return v.effectsVolume == 100; }, "line 1"},
+        {"fullscreen = yes", [](const Values& v) { return v.fullscreen; }, ""},
+        {"fullscreen = maybe", [](const Values& v) { return !v.fullscreen; },
+         "line 1: fullscreen = maybe: on or off expected, off used"},
+        {"scaling = WHOLE",
+         [](const Values& v) { return v.scaling == Platform::Scaling::wholeMultiples; }, ""},
+        {"scaling = stretch", [](const Values& v) { return v.scaling == Platform::Scaling::fit; },
+         "line 1"},
+        {"smoothing = smooth", [](const Values& v) { return v.smooth; }, ""},
+        {"status_readout = off", [](const Values& v) { return !v.statusReadout; }, ""},
+        {"present = software",
+         [](const Values& v) { return v.present == Platform::PresentPath::software; }, ""},
+        {"key_fire = page down",
+         [](const Values& v) { return v.keys.of[KeyBindings::fire].key == 81; }, ""},
+        {"key_fire = F1", [](const Values& v) { return v.keys.of[KeyBindings::fire].key == 57; },
+         "line 1: key_fire = F1: a key's name (Up, Space, A, F2 ...) expected, Space used"},
+        {"key_fire = Hyper", [](const Values& v) { return v.keys.of[KeyBindings::fire].key == 57; },
+         "line 1"},
+        {"pad_pause = none",
+         [](const Values& v) {
+             return v.keys.of[KeyBindings::pause].padButton == KeyBindings::noButton;
+         },
+         ""},
+        {"pad_pause = Start",
+         [](const Values& v) { return v.keys.of[KeyBindings::pause].padButton == 5; }, "line 1"},
+        {"# music_volume = 10", [](const Values& v) { return v.musicVolume == 100; }, ""},
+        {"; music_volume = 10", [](const Values& v) { return v.musicVolume == 100; }, ""},
+        {"window_title = mine", [](const Values& v) { return v == Values{}; }, ""},
+        {"music volume 40", [](const Values& v) { return v == Values{}; },
+         "line 1: music volume 40: NAME = VALUE expected, the line is kept as it is"},
+        {"", [](const Values& v) { return v == Values{}; }, ""},
+    };
+    for (const LineCase& c : cases) {
+        std::vector<std::string> complaints;
+        Values v = Settings::read(c.text, complaints);
+        EXPECT_TRUE(c.holds(v)) << c.text;
+        if (!*c.complaint) {
+            EXPECT_TRUE(complaints.empty()) << c.text << ": " << complaints[0];
+            continue;
+        }
+        ASSERT_EQ(complaints.size(), 1u) << c.text;
+        EXPECT_EQ(complaints[0].rfind(c.complaint, 0), 0u) << complaints[0];
+    }
+}
+
+// The same key in two lines: the later one wins, and the action that had it
+// takes the other's old key, so no key is bound twice.
+TEST(SettingsFile, AKeyNamedTwiceIsSwapped) {
+    std::vector<std::string> complaints;
+    Values v = Settings::read("key_climb = Space\nkey_fire = Space\n", complaints);
+    EXPECT_EQ(v.keys.of[KeyBindings::climb].key, Scan::up);
+    EXPECT_EQ(v.keys.of[KeyBindings::fire].key, Scan::space);
+    v = Settings::read("key_climb = Space\n", complaints);
+    EXPECT_EQ(v.keys.of[KeyBindings::climb].key, Scan::space);
+    EXPECT_EQ(v.keys.of[KeyBindings::fire].key, Scan::up);
+}
+
+// Rewriting keeps every line it does not know where it was, gives each
+// setting's first line its value, drops a setting's later lines and adds the
+// settings the file lacked at its end.
+TEST(SettingsFile, RewritingKeepsTheLinesItDoesNotKnow) {
+    const std::string old = "# my settings\r\n"
+                            "window_title = mine\n"
+                            "\n"
+                            "music_volume = 45\n"
+                            "this is not a setting\n"
+                            "FULLSCREEN = on\n"
+                            "fullscreen = off\n"
+                            "; the end";
+    Values v;
+    v.musicVolume = 60;
+    v.fullscreen = true;
+    std::string text = Settings::fileText(v, old);
+    std::string expected = "# my settings\n"
+                           "window_title = mine\n"
+                           "\n"
+                           "music_volume = 60\n"
+                           "this is not a setting\n"
+                           "fullscreen = on\n"
+                           "; the end\n";
+    ASSERT_EQ(text.substr(0, expected.size()), expected);
+    std::string rest = text.substr(expected.size());
+    EXPECT_EQ(rest.rfind("effects_volume = 100\nscaling = fit\n", 0), 0u) << rest;
+    EXPECT_EQ(rest.find("music_volume"), std::string::npos);
+    EXPECT_EQ(rest.find('#'), std::string::npos);
+}
+
+class SettingsTest : public GameTest {
+  protected:
+    ScratchDir dir;
+    void TearDown() override {
+        unsetenv("ZYNDRAX_SETTINGS");
+        GameTest::TearDown();
+    }
+};
+
+TEST_F(SettingsTest, AMissingFileMeansTheDefaultsAndIsNotWritten) {
+    Settings::load();
+    EXPECT_TRUE(Settings::values() == Values{});
+    EXPECT_FALSE(std::filesystem::exists("settings.ini"));
+}
+
+// One line on stderr per line the file cannot read; the rest is in force:
+// the volumes at the sound device, the display and the bindings at the platform.
+TEST_F(SettingsTest, LoadingPutsTheFileInForce) {
+    writeTextFile("settings.ini", "music_volume = 20\neffects_volume = 7\nscaling = whole\n"
+                                  "smoothing = smooth\nkey_fire = X\nmystery\n");
+    testing::internal::CaptureStderr();
+    Settings::load();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "zyndrax: settings.ini, line 2: effects_volume = 7: 0 to 100 in steps of 10 "
+                    "expected, 100 used\n"
+                    "zyndrax: settings.ini, line 6: mystery: NAME = VALUE expected, the line is "
+                    "kept as it is\n");
+    EXPECT_EQ(Silent::musicVolume(), 20);
+    EXPECT_EQ(Silent::effectsVolume(), 100);
+    EXPECT_EQ(Platform::display().scaling, Platform::Scaling::wholeMultiples);
+    EXPECT_TRUE(Platform::display().smooth);
+    EXPECT_EQ(KeyBindings::inUse().of[KeyBindings::fire].key, 45);
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadMeansTheDefaults) {
+    std::filesystem::create_directory("settings.ini");
+    testing::internal::CaptureStderr();
+    Settings::load();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Settings::values() == Values{});
+    EXPECT_NE(said.find("settings.ini"), std::string::npos) << said;
+}
+
+// A change is written at once; the command line's overrides are in force but
+// never written, unless the player changes that very setting.
+TEST_F(SettingsTest, ChangesAreWrittenOverridesAreNot) {
+    writeTextFile("settings.ini", "# mine\nfullscreen = off\nscaling = fit\n");
+    Settings::load();
+    Settings::overrideFullscreen(true);
+    Settings::overrideScaling(Platform::Scaling::wholeMultiples);
+    EXPECT_TRUE(Platform::display().fullscreen);
+    EXPECT_EQ(readTextFile("settings.ini"), "# mine\nfullscreen = off\nscaling = fit\n");
+
+    Values v = Settings::values();
+    v.musicVolume = 50;
+    Settings::change(v);
+    EXPECT_EQ(Silent::musicVolume(), 50);
+    std::string text = readTextFile("settings.ini");
+    EXPECT_EQ(text.rfind("# mine\nfullscreen = off\nscaling = fit\nmusic_volume = 50\n", 0), 0u)
+        << text;
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{"settings.ini"});
+
+    v.scaling = Platform::Scaling::fit;
+    Settings::change(v);
+    EXPECT_EQ(Platform::display().scaling, Platform::Scaling::fit);
+    EXPECT_TRUE(Platform::display().fullscreen);
+    EXPECT_NE(readTextFile("settings.ini").find("fullscreen = off\n"), std::string::npos);
+}
+
+// F11 changes the window's fullscreen; the settings follow it when asked.
+TEST_F(SettingsTest, TheWindowsFullscreenBecomesTheSetting) {
+    Settings::load();
+    Platform::Display d = Platform::display();
+    d.fullscreen = true;
+    Platform::setDisplay(d);
+    Settings::followWindow();
+    EXPECT_TRUE(Settings::values().fullscreen);
+    EXPECT_NE(readTextFile("settings.ini").find("fullscreen = on\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, TheFileIsWhereThePathsSay) {
+    setenv("ZYNDRAX_SETTINGS", "config/zyndrax.ini", 1);
+    std::filesystem::create_directory("config");
+    writeTextFile("config/zyndrax.ini", "music_volume = 10\n");
+    Settings::load();
+    EXPECT_EQ(Settings::values().musicVolume, 10);
+    // A save folder holds the settings too, whatever the launcher says.
+    Paths::setSaveFolder("saves");
+    std::filesystem::create_directory("saves");
+    Settings::load();
+    EXPECT_EQ(Settings::values().musicVolume, 100);
+    Values v = Settings::values();
+    v.musicVolume = 70;
+    Settings::change(v);
+    EXPECT_NE(readTextFile("saves/settings.ini").find("music_volume = 70\n"), std::string::npos);
+    EXPECT_EQ(readTextFile("config/zyndrax.ini"), "music_volume = 10\n");
+}
