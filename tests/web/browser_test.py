@@ -144,15 +144,18 @@ def canvas_now(page):
     return rgba_rows(base64.b64decode(encoded))
 
 
+# The page's messages, empty while the page has not made them yet.
+MESSAGES = "((document.getElementById('messages') || {}).innerText || '')"
+
+
 def messages(page):
-    return page.evaluate("document.getElementById('messages').innerText")
+    return page.evaluate(MESSAGES)
 
 
 def says(page, text, seconds=10):
     """Whether the page's messages come to hold the text within the time."""
     try:
-        page.wait_for("document.getElementById('messages').innerText.includes(%s)"
-                      % json.dumps(text), seconds)
+        page.wait_for("%s.includes(%s)" % (MESSAGES, json.dumps(text)), seconds)
         return True
     except AssertionError:
         return False
