@@ -7,8 +7,9 @@ namespace Bubbles {
 
 namespace {
 
-// The obstacles stay put while the bubbles move, so their places are found once.
-Placed obstaclePlaces[decltype(World::obstacles)::capacity];
+// The obstacles stay put while the bubbles move, so their places are found once
+// (for the thread's world).
+thread_local constinit Placed obstaclePlaces[decltype(World::obstacles)::capacity];
 
 void placeObstacles() {
     for (int i = 0; i < world.obstacles.count; i++) {

@@ -36,9 +36,10 @@ constexpr int targetCapacity =
     decltype(World::bosses)::capacity + decltype(World::bubbles)::capacity +
     decltype(World::obstacles)::capacity + 1;
 
-// Every target of this update, and the grid of their rectangles around the screen.
-Target targets[targetCapacity];
-BoxGrid<targetCapacity> grid;
+// Every target of this update, and the grid of their rectangles around the
+// screen: scratch space of the thread's world, as the world is the thread's.
+thread_local constinit Target targets[targetCapacity];
+thread_local constinit BoxGrid<targetCapacity> grid;
 
 void addTarget(Kind kind, int index, const Sprite& picture, double x, double y) {
     Target& t = targets[grid.count];

@@ -1,5 +1,5 @@
 // The world and the run's progress.
 #include "world.h"
 
-World world;
+thread_local constinit World world{};
 Progress progress;

@@ -306,4 +306,8 @@ template <class W, class Visit> void forEachPool(W& w, Visit visit) {
     visit("portals", w.portals);
 }
 
-extern World world;
+// The world being played. Each thread has its own, so that a tool can play many
+// games at once (the autopilot's search); the game itself has one thread and
+// one world. Constant-initialised, so that reading it costs nothing more than
+// reading a plain global.
+extern thread_local constinit World world;

@@ -12,6 +12,7 @@ struct AutopilotSettings {
     int beamWidth = 128;               // states kept from one span to the next
     int spanFrames = 8;                // frames with one choice of keys
     int maxFrames = 100000;            // as zyndrax-run's --frames
+    int jobs = 0; // threads searching at once; 0 for every one the machine runs
 };
 
 struct AutopilotResult {
