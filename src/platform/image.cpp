@@ -92,32 +92,84 @@ template <class Pixels, class Channels>
     }
 }
 
-// The part of a picture to draw and the place it goes, row by row.
+template <class Pixels>
+[[gnu::always_inline]] inline void copyPixels(uint32_t* dst, const uint32_t* src) {
+    Pixels p;
+    std::memcpy(&p, src, sizeof p);
+    std::memcpy(dst, &p, sizeof p);
+}
+
+// Drawn pixels only: a run is copied whole, a vector at a time, the last vector
+// overlapping the one before (runs are short: a library call would cost more).
+template <class Pixels>
+[[gnu::always_inline]] inline void copySpan(uint32_t* dst, const uint32_t* src, int n) {
+    constexpr int lanes = sizeof(Pixels) / 4;
+    if (n >= lanes) {
+        for (int i = 0; i < n - lanes; i += lanes) copyPixels<Pixels>(dst + i, src + i);
+        copyPixels<Pixels>(dst + n - lanes, src + n - lanes);
+    } else if (lanes > 4 && n >= 4) {
+        copyPixels<Pixels4>(dst, src);
+        copyPixels<Pixels4>(dst + n - 4, src + n - 4);
+    } else {
+        for (int i = 0; i < n && i < 4; i++) dst[i] = src[i];
+    }
+}
+
+// The part of a picture to draw and the place it goes, row by row, and the
+// picture's runs of drawn pixels when it has them.
 struct Rows {
     uint32_t* dst;
     const uint32_t* src;
     int dstPitch, srcPitch, width, height;
+    const PixelRun* runs;
+    const int* runStarts; // from the first row drawn
+    int srcX;
 };
 
 Rows rowsOf(Image& target, const Image& picture, const Clip& c) {
+    bool indexed = !picture.runStarts.empty();
     return {target.row(c.dstY) + c.dstX,
             picture.row(c.srcY) + c.srcX,
             target.width,
             picture.width,
             c.width,
-            c.height};
+            c.height,
+            indexed ? picture.runs.data() : nullptr,
+            indexed ? picture.runStarts.data() + c.srcY : nullptr,
+            c.srcX};
+}
+
+// Calls span(dst, src, n) for every row: on the whole clipped row, or on each
+// part of a run inside it.
+template <class Span> [[gnu::always_inline]] inline void forEachSpan(const Rows& r, Span span) {
+    for (int y = 0; y < r.height; y++) {
+        uint32_t* dst = r.dst + size_t(y) * r.dstPitch;
+        const uint32_t* src = r.src + size_t(y) * r.srcPitch;
+        if (!r.runs) {
+            span(dst, src, r.width);
+            continue;
+        }
+        for (int i = r.runStarts[y]; i < r.runStarts[y + 1]; i++) {
+            int from = std::max(r.runs[i].from - r.srcX, 0);
+            int to = std::min(r.runs[i].to - r.srcX, r.width);
+            if (from < to) span(dst + from, src + from, to - from);
+        }
+    }
 }
 
 template <class Pixels, class Channels>
 [[gnu::always_inline]] inline void blendRows(const Rows& r, uint32_t opacity) {
-    for (int y = 0; y < r.height; y++)
-        blendSpan<Pixels, Channels>(r.dst + size_t(y) * r.dstPitch, r.src + size_t(y) * r.srcPitch,
-                                    r.width, opacity);
+    forEachSpan(r, [opacity](uint32_t* dst, const uint32_t* src, int n) {
+        blendSpan<Pixels, Channels>(dst, src, n, opacity);
+    });
 }
 
-[[gnu::always_inline]] inline void keyedRows(const Rows& r) {
-    for (int y = 0; y < r.height; y++)
-        keyedSpan(r.dst + size_t(y) * r.dstPitch, r.src + size_t(y) * r.srcPitch, r.width);
+template <class Pixels> [[gnu::always_inline]] inline void keyedRows(const Rows& r) {
+    if (r.runs)
+        forEachSpan(
+            r, [](uint32_t* dst, const uint32_t* src, int n) { copySpan<Pixels>(dst, src, n); });
+    else
+        forEachSpan(r, [](uint32_t* dst, const uint32_t* src, int n) { keyedSpan(dst, src, n); });
 }
 
 // Each draw is compiled twice: for the x86-64 baseline and, inlined, for AVX2.
@@ -125,13 +177,13 @@ void blendBaseline(const Rows& r, uint32_t opacity) {
     blendRows<Pixels4, Channels8>(r, opacity);
 }
 void keyedBaseline(const Rows& r) {
-    keyedRows(r);
+    keyedRows<Pixels4>(r);
 }
 [[gnu::target("avx2")]] void blendAvx2(const Rows& r, uint32_t opacity) {
     blendRows<Pixels8, Channels16>(r, opacity);
 }
 [[gnu::target("avx2")]] void keyedAvx2(const Rows& r) {
-    keyedRows(r);
+    keyedRows<Pixels8>(r);
 }
 
 // Also called from static initialisation, before the compiler's own CPU check has run.
@@ -155,7 +207,12 @@ void horizontalSpan(Image& target, int x1, int x2, int y, uint32_t color) {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, target.width - 1);
     if (x1 > x2) return;
-    std::fill(target.row(y) + x1, target.row(y) + x2 + 1, color);
+    uint32_t* row = target.row(y);
+    if (x2 - x1 < 8) { // the dots of bursts: shorter than the set-up of a fill
+        for (int x = x1; x <= x2; x++) row[x] = color;
+        return;
+    }
+    std::fill(row + x1, row + x2 + 1, color);
 }
 
 void orderCorners(int& a, int& b) {
@@ -163,6 +220,32 @@ void orderCorners(int& a, int& b) {
 }
 
 } // namespace
+
+void indexRuns(Image& picture) {
+    // Short runs cost more to walk through than the pixels they skip.
+    constexpr long pixelsPerRun = 16;
+    std::vector<PixelRun> runs;
+    std::vector<int> starts;
+    long drawn = 0;
+    for (int y = 0; y < picture.height; y++) {
+        starts.push_back(static_cast<int>(runs.size()));
+        const uint32_t* row = picture.row(y);
+        for (int x = 0; x < picture.width;) {
+            if (isKeyColor(row[x])) {
+                x++;
+                continue;
+            }
+            int from = x;
+            while (x < picture.width && !isKeyColor(row[x])) x++;
+            runs.push_back({from, x});
+            drawn += x - from;
+        }
+    }
+    starts.push_back(static_cast<int>(runs.size()));
+    bool worth = !picture.empty() && drawn >= pixelsPerRun * static_cast<long>(runs.size());
+    picture.runs = worth ? std::move(runs) : std::vector<PixelRun>{};
+    picture.runStarts = worth ? std::move(starts) : std::vector<int>{};
+}
 
 void drawKeyed(Image& target, const Image& picture, float x, float y) {
     Clip c;
@@ -234,6 +317,8 @@ void fillBox(Image& target, float x1, float y1, float x2, float y2, uint32_t col
         horizontalSpan(target, ax, bx, y, color);
 }
 
+constexpr int smallDisc = 64;
+
 // Both circles follow the same midpoint walk, so a filled circle covers exactly
 // the outline drawn with the same centre and radius and everything inside it.
 template <class Plot> void walkCircle(int radius, Plot plot) {
@@ -265,9 +350,35 @@ void drawCircle(Image& target, float cx, float cy, float radius, uint32_t color)
     });
 }
 
+namespace {
+
+// The walk's spans on a row all centre on x0, so the widest of them covers the
+// others: a small disc fills each of its rows once. The walk meets every y from
+// 0 to its last with one x (x >= y), and every x from r down to its last.
+void fillSmallDisc(Image& target, int x0, int y0, int r, uint32_t color) {
+    int widthAtY[smallDisc + 1], widthAtX[smallDisc + 1], lastY = 0, lastX = r;
+    walkCircle(r, [&](int x, int y) {
+        widthAtY[y] = x;
+        widthAtX[x] = y;
+        lastY = y;
+        lastX = x;
+    });
+    for (int d = -r; d <= r; d++) {
+        int a = std::abs(d);
+        int w = std::max(a <= lastY ? widthAtY[a] : -1, a >= lastX ? widthAtX[a] : -1);
+        if (w >= 0) horizontalSpan(target, x0 - w, x0 + w, y0 + d, color);
+    }
+}
+
+} // namespace
+
 void fillCircle(Image& target, float cx, float cy, float radius, uint32_t color) {
     int x0 = pixelPosition(cx), y0 = pixelPosition(cy), r = pixelPosition(radius);
     if (r < 0) return;
+    if (r <= smallDisc) {
+        fillSmallDisc(target, x0, y0, r, color);
+        return;
+    }
     walkCircle(r, [&](int x, int y) {
         horizontalSpan(target, x0 - x, x0 + x, y0 + y, color);
         horizontalSpan(target, x0 - x, x0 + x, y0 - y, color);
