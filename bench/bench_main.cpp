@@ -1,16 +1,19 @@
 // Benchmarks: our picture draws against SDL's and memcpy, whole frames of the
-// game against the 25 ms frame, the level end's grey fade and start-up. Every
-// case keeps the time of each of its iterations; the table after the run and
-// the summary give their medians.
+// game against the 25 ms frame and against their pixels moved at memcpy speed,
+// the autopilot on one thread and on all, the level end's grey fade and
+// start-up. Every case keeps the time of each of its iterations; the table
+// after the run and the summary give their medians.
 #include "audio/sound.h"
+#include "autopilot/autopilot.h"
+#include "autopilot/workers.h"
 #include "common/headless_game.h"
 #include "common/key_script.h"
 #include "common/stress_scene.h"
 #include "flow/frame.h"
-#include "flow/replays.h"
-#include "level/replay.h"
 #include "flow/level_outcome.h"
 #include "flow/menu_screen.h"
+#include "flow/replays.h"
+#include "level/replay.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
@@ -151,6 +154,42 @@ void sdlKeyed(benchmark::State& state) {
     Pictures::freeAll();
 }
 
+// What a frame's pictures ask of memory, in bytes: every pixel a draw covers is
+// read from the picture and from the screen, and written to the screen.
+double trafficOf(const DrawnArea& before) {
+    const DrawnArea& after = drawnArea();
+    return 12.0 * double(after.keyed - before.keyed + after.blended - before.blended);
+}
+
+// The stress frame's traffic, from one frame of it.
+double stressTraffic() {
+    static double bytes = 0;
+    if (bytes > 0) return bytes;
+    startHeadlessGame();
+    fillStressScene();
+    DrawnArea before = drawnArea();
+    updateAll(heldGameKeys());
+    drawAll();
+    bytes = trafficOf(before);
+    stopHeadlessGame();
+    return bytes;
+}
+
+// The floor of a frame: its traffic moved by memcpy between two buffers the
+// size of the screen, as the draws move theirs between pictures and the screen
+// (a memcpy of n bytes reads n and writes n).
+void stressFloor(benchmark::State& state) {
+    Image from = makeImage(800, 480, 0xFF102030), to = makeImage(800, 480);
+    const size_t screenBytes = from.pixels.size() * 4;
+    const size_t bytes = static_cast<size_t>(stressTraffic() / 2);
+    timed(state, "stress floor", [&] {
+        for (size_t done = 0; done < bytes; done += screenBytes)
+            std::memcpy(to.pixels.data(), from.pixels.data(), std::min(screenBytes, bytes - done));
+        benchmark::DoNotOptimize(to.pixels.data());
+        benchmark::ClobberMemory();
+    });
+}
+
 // The first frame of the stress scene, every time from the full pools.
 void stressFrame(benchmark::State& state) {
     startHeadlessGame();
@@ -185,6 +224,8 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+std::vector<double> levelTraffic; // bytes, frame by frame as "level frame"
+
 // Frames of every shipped level in turn, up to 1000 frames of each. Every frame
 // is also played from the same world as level play plays it, recording it for
 // its replay, so that the two are timed side by side.
@@ -201,7 +242,9 @@ void levelFrame(benchmark::State& state) {
         if (world.game.frameCount >= 1000 || headlessLevelOver()) nextLevel();
         const World before = world;
         FrameInput input{pilotKeys(), {}, false};
+        DrawnArea drawnBefore = drawnArea();
         double plain = secondsOf([&] { runHeadlessFrame(input.held); });
+        levelTraffic.push_back(trafficOf(drawnBefore));
         world = before;
         double recorded = secondsOf([&] {
             Replay::Recorder::input(input);
@@ -214,6 +257,31 @@ void levelFrame(benchmark::State& state) {
         samples["level frame, recorded"].push_back(recorded * 1000);
     }
     stopHeadlessGame();
+}
+
+// The autopilot's search for level 17 (or the last shipped level before it) on
+// one thread, as it searched before it had threads, and on every thread the
+// machine runs; the same keys either way.
+void autopilot(benchmark::State& state, const char* name, int jobs) {
+    std::vector<int> levels = shippedLevels();
+    if (levels.empty()) return;
+    AutopilotSettings settings;
+    settings.level = levels.back();
+    settings.graceFrames = 100;
+    settings.jobs = jobs;
+    startHeadlessGame();
+    timed(state, name, [&] {
+        AutopilotResult r = findKeyScript(settings);
+        if (!r.found) state.SkipWithError("no key script found");
+    });
+    stopHeadlessGame();
+}
+
+void autopilotOneThread(benchmark::State& state) {
+    autopilot(state, "autopilot, 1 thread", 1);
+}
+void autopilotAllThreads(benchmark::State& state) {
+    autopilot(state, "autopilot, all threads", Workers::machineThreads());
 }
 
 // The grey copy and its 20 fade passes over a frame of level 1; sleeps take no time.
@@ -300,8 +368,11 @@ BENCHMARK(sdlBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(memcpyFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ourKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sdlKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(stressFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(stressFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(levelFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(autopilotOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(autopilotAllThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(greyFade)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(keysManyLines)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -310,6 +381,16 @@ BENCHMARK(keysOneLine)->UseManualTime()->Unit(benchmark::kMillisecond);
 double ratio(const char* ours, const char* theirs) {
     double a = median(ours), b = median(theirs);
     return a < 0 || b <= 0 ? -1 : a / b;
+}
+
+// The level frames against their floors: each frame's traffic at the speed the
+// stress floor moved its own, frame by frame.
+void addLevelFloors() {
+    double floorMs = median("stress floor"), bytes = stressTraffic();
+    const std::vector<double>& frames = samples["level frame"];
+    if (floorMs <= 0 || frames.size() != levelTraffic.size()) return;
+    std::vector<double>& floors = samples["level floor"];
+    for (double traffic : levelTraffic) floors.push_back(floorMs * traffic / bytes);
 }
 
 void row(const char* what, const char* ours, const char* reference, double referenceMs,
@@ -329,13 +410,17 @@ void printSideBySide() {
     row("  the same, baseline path only", "blend baseline", "sdl blend", 0, "(no AVX2)");
     row("colour key 320 x 320", "keyed", "sdl keyed", 0, "ratio <= 1");
     row("stress frame (update + draw)", "stress frame", nullptr, 25, "<= 2.5 ms");
+    row("  against its pixels at memcpy speed", "stress frame", "stress floor", 0, "ratio <= 2.5");
     row("shipped level frame", "level frame", nullptr, 25, "<= 0.5 ms");
+    row("  against its pixels at memcpy speed", "level frame", "level floor", 0, "");
     row("  the same, recorded for its replay", "level frame, recorded", "level frame", 0,
         "ratio <= 1.02");
     row("grey copy and fade, no sleeps", "grey fade", nullptr, 100, "< 100 ms");
     row("start-up to the first menu pass", "startup", nullptr, 100, "< 100 ms");
     row("keys of 100000 frames, script lines", "keys, 100000 lines", "keys, 1 line", 0,
         "ratio <= 20 (log)");
+    row("autopilot, level 17, all threads", "autopilot, all threads", "autopilot, 1 thread", 0,
+        "ratio <= 1/8");
 }
 
 void printSummary() {
@@ -347,11 +432,19 @@ void printSummary() {
     line("blend_vs_memcpy", ratio("blend", "memcpy"));
     line("colorkey_vs_sdl", ratio("keyed", "sdl keyed"));
     line("stress_frame_ms", median("stress frame"));
+    line("stress_floor_ms", median("stress floor"));
+    line("stress_traffic_mb", stressTraffic() / 1e6);
+    line("stress_vs_floor", ratio("stress frame", "stress floor"));
     line("level_frame_ms", median("level frame"));
+    line("level_vs_floor", ratio("level frame", "level floor"));
     line("level_recorded_vs_plain", ratio("level frame, recorded", "level frame"));
     line("grey_fade_ms", median("grey fade"));
     line("startup_ms", median("startup"));
     line("keys_100000_lines_vs_1", ratio("keys, 100000 lines", "keys, 1 line"));
+    line("autopilot_1_thread_s", median("autopilot, 1 thread") / 1000);
+    line("autopilot_all_threads_s", median("autopilot, all threads") / 1000);
+    line("autopilot_speedup", ratio("autopilot, 1 thread", "autopilot, all threads"));
+    line("autopilot_threads", Workers::machineThreads());
 }
 
 } // namespace
@@ -363,6 +456,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    addLevelFloors();
     printSideBySide();
     printSummary();
     return 0;

@@ -226,7 +226,7 @@ void indexRuns(Image& picture) {
     constexpr long pixelsPerRun = 16;
     std::vector<PixelRun> runs;
     std::vector<int> starts;
-    long drawn = 0;
+    long opaque = 0;
     for (int y = 0; y < picture.height; y++) {
         starts.push_back(static_cast<int>(runs.size()));
         const uint32_t* row = picture.row(y);
@@ -238,24 +238,34 @@ void indexRuns(Image& picture) {
             int from = x;
             while (x < picture.width && !isKeyColor(row[x])) x++;
             runs.push_back({from, x});
-            drawn += x - from;
+            opaque += x - from;
         }
     }
     starts.push_back(static_cast<int>(runs.size()));
-    bool worth = !picture.empty() && drawn >= pixelsPerRun * static_cast<long>(runs.size());
+    bool worth = !picture.empty() && opaque >= pixelsPerRun * static_cast<long>(runs.size());
     picture.runs = worth ? std::move(runs) : std::vector<PixelRun>{};
     picture.runStarts = worth ? std::move(starts) : std::vector<int>{};
+}
+
+namespace {
+thread_local constinit DrawnArea drawn{};
+}
+
+DrawnArea& drawnArea() {
+    return drawn;
 }
 
 void drawKeyed(Image& target, const Image& picture, float x, float y) {
     Clip c;
     if (!clipPicture(target, picture, x, y, c)) return;
+    drawn.keyed += static_cast<long long>(c.width) * c.height;
     draws.keyed(rowsOf(target, picture, c));
 }
 
 void drawBlended(Image& target, const Image& picture, float x, float y, int opacity) {
     Clip c;
     if (!clipPicture(target, picture, x, y, c)) return;
+    drawn.blended += static_cast<long long>(c.width) * c.height;
     uint32_t a = static_cast<uint32_t>(std::clamp(opacity, 0, 255));
     draws.blend(rowsOf(target, picture, c), a);
 }

@@ -186,7 +186,8 @@ class Search {
     int width;
     std::vector<Step> steps;
     std::vector<Candidate> beam, nextBeam;
-    std::vector<Trial> trials;
+    std::vector<Trial> trials; // never shrinks, so that its packed worlds keep their memory
+    int trialCount = 0;
     std::vector<Child> children;
     std::unordered_map<long long, int> buckets;
     std::deque<Checkpoint> checkpoints;
@@ -238,7 +239,8 @@ void Search::play(Trial& t) const {
 void Search::tryChoices() {
     int count = 0;
     for (const Candidate& c : beam) count += c.targetAhead ? choiceCount : choiceCount / 2;
-    trials.resize(count);
+    trialCount = count;
+    if (static_cast<int>(trials.size()) < count) trials.resize(count);
     int t = 0;
     for (int parent = 0; parent < static_cast<int>(beam.size()); parent++) {
         int choices = beam[parent].targetAhead ? choiceCount : choiceCount / 2;
@@ -331,7 +333,7 @@ bool Search::run(std::vector<unsigned>& keys, long long& simulated) {
         tryChoices();
         children.clear();
         buckets.clear();
-        for (int i = 0; i < static_cast<int>(trials.size()); i++) weigh(i);
+        for (int i = 0; i < trialCount; i++) weigh(i);
         if (finished >= 0) break;
         if (children.empty()) {
             if (!backtrack(depth)) break;
@@ -361,7 +363,7 @@ bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& 
     result.healthLost = 0;
     while (world.game.frameCount < settings.maxFrames && !headlessLevelOver()) {
         int health = world.player.health;
-        runHeadlessFrame(keysAt(script, world.game.frameCount + 1));
+        updateHeadlessFrame(keysAt(script, world.game.frameCount + 1));
         if (world.player.health < health) result.healthLost += health - world.player.health;
     }
     result.frames = world.game.frameCount;

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     stopHeadlessGame();
     if (r.replayDiffered)
         return fail(
-            "the keys found played otherwise with drawing than without: a fault in the game");
+            "the keys found played otherwise from the start than in the search: a fault in the "
+            "game or the search");
     if (!r.found) {
         std::printf("no key script for level %d found within the budget (%lld frames searched)\n",
                     s.level, r.framesSimulated);
