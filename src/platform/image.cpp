@@ -202,17 +202,27 @@ constexpr Draws avx2Draws{blendAvx2, keyedAvx2};
 
 Draws draws = hasAvx2() ? avx2Draws : baselineDraws;
 
-void horizontalSpan(Image& target, int x1, int x2, int y, uint32_t color) {
+// n pixels of one colour. Short runs (the dots of bursts) are a few stores, the
+// last overlapping the one before: less than the set-up of a fill.
+inline void fillPixels(uint32_t* row, int n, uint32_t color) {
+    if (n >= 32) {
+        std::fill(row, row + n, color);
+    } else if (n >= 4) {
+        Pixels4 v = {color, color, color, color};
+        for (int i = 0; i < n - 4; i += 4) std::memcpy(row + i, &v, sizeof v);
+        std::memcpy(row + n - 4, &v, sizeof v);
+    } else {
+        if (n > 0) row[0] = color;
+        if (n > 1) row[1] = color;
+        if (n > 2) row[2] = color;
+    }
+}
+
+inline void horizontalSpan(Image& target, int x1, int x2, int y, uint32_t color) {
     if (y < 0 || y >= target.height) return;
     x1 = std::max(x1, 0);
     x2 = std::min(x2, target.width - 1);
-    if (x1 > x2) return;
-    uint32_t* row = target.row(y);
-    if (x2 - x1 < 8) { // the dots of bursts: shorter than the set-up of a fill
-        for (int x = x1; x <= x2; x++) row[x] = color;
-        return;
-    }
-    std::fill(row + x1, row + x2 + 1, color);
+    if (x1 <= x2) fillPixels(target.row(y) + x1, x2 - x1 + 1, color);
 }
 
 void orderCorners(int& a, int& b) {
@@ -293,6 +303,10 @@ void setPixel(Image& image, int x, int y, uint32_t color) {
 void drawLine(Image& target, float x1, float y1, float x2, float y2, uint32_t color) {
     int ax = pixelPosition(x1), ay = pixelPosition(y1);
     int bx = pixelPosition(x2), by = pixelPosition(y2);
+    if (ay == by) { // the walk below would visit every x from one end to the other
+        horizontalSpan(target, std::min(ax, bx), std::max(ax, bx), ay, color);
+        return;
+    }
     int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
     int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     int err = dx + dy;
@@ -331,7 +345,7 @@ constexpr int smallDisc = 64;
 
 // Both circles follow the same midpoint walk, so a filled circle covers exactly
 // the outline drawn with the same centre and radius and everything inside it.
-template <class Plot> void walkCircle(int radius, Plot plot) {
+template <class Plot> constexpr void walkCircle(int radius, Plot plot) {
     int x = radius, y = 0, err = 1 - radius;
     while (x >= y) {
         plot(x, y);
@@ -363,20 +377,37 @@ void drawCircle(Image& target, float cx, float cy, float radius, uint32_t color)
 namespace {
 
 // The walk's spans on a row all centre on x0, so the widest of them covers the
-// others: a small disc fills each of its rows once. The walk meets every y from
-// 0 to its last with one x (x >= y), and every x from r down to its last.
+// others: a small disc fills each of its rows once, as wide as this table says
+// (half widths by radius and by distance from the centre row; the walk reaches
+// every row).
+struct DiscRows {
+    int8_t halfWidth[smallDisc + 1][smallDisc + 1];
+};
+
+constexpr DiscRows discRows() {
+    DiscRows t{};
+    for (int r = 0; r <= smallDisc; r++) {
+        int8_t* half = t.halfWidth[r];
+        walkCircle(r, [&](int x, int y) {
+            half[y] = static_cast<int8_t>(std::max<int>(half[y], x));
+            half[x] = static_cast<int8_t>(std::max<int>(half[x], y));
+        });
+    }
+    return t;
+}
+
+constexpr DiscRows smallDiscs = discRows();
+
 void fillSmallDisc(Image& target, int x0, int y0, int r, uint32_t color) {
-    int widthAtY[smallDisc + 1], widthAtX[smallDisc + 1], lastY = 0, lastX = r;
-    walkCircle(r, [&](int x, int y) {
-        widthAtY[y] = x;
-        widthAtX[x] = y;
-        lastY = y;
-        lastX = x;
-    });
+    const int8_t* half = smallDiscs.halfWidth[r];
+    bool inside = x0 - r >= 0 && x0 + r < target.width && y0 - r >= 0 && y0 + r < target.height;
     for (int d = -r; d <= r; d++) {
-        int a = std::abs(d);
-        int w = std::max(a <= lastY ? widthAtY[a] : -1, a >= lastX ? widthAtX[a] : -1);
-        if (w >= 0) horizontalSpan(target, x0 - w, x0 + w, y0 + d, color);
+        int w = half[std::abs(d)];
+        if (!inside) {
+            horizontalSpan(target, x0 - w, x0 + w, y0 + d, color);
+            continue;
+        }
+        fillPixels(target.row(y0 + d) + x0 - w, 2 * w + 1, color);
     }
 }
 
