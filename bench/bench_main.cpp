@@ -154,6 +154,12 @@ void sdlKeyed(benchmark::State& state) {
     Pictures::freeAll();
 }
 
+double secondsOf(const std::function<void()>& work) {
+    auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // What a frame's pictures ask of memory, in bytes: every pixel a draw covers is
 // read from the picture and from the screen, and written to the screen.
 double trafficOf(const DrawnArea& before) {
@@ -161,46 +167,60 @@ double trafficOf(const DrawnArea& before) {
     return 12.0 * double(after.keyed - before.keyed + after.blended - before.blended);
 }
 
-// The stress frame's traffic, from one frame of it.
-double stressTraffic() {
-    static double bytes = 0;
-    if (bytes > 0) return bytes;
-    startHeadlessGame();
-    fillStressScene();
-    DrawnArea before = drawnArea();
-    updateAll(heldGameKeys());
-    drawAll();
-    bytes = trafficOf(before);
-    stopHeadlessGame();
-    return bytes;
-}
-
 // The floor of a frame: its traffic moved by memcpy between two buffers the
 // size of the screen, as the draws move theirs between pictures and the screen
-// (a memcpy of n bytes reads n and writes n).
-void stressFloor(benchmark::State& state) {
+// (a memcpy of n bytes reads n and writes n), the buffers in the caches as the
+// memcpy case has them. Every eighth frame of a case is followed by its floor,
+// which leaves the caches to the floor's buffers: the frame after it is not kept.
+struct Floor {
     Image from = makeImage(800, 480, 0xFF102030), to = makeImage(800, 480);
-    const size_t screenBytes = from.pixels.size() * 4;
-    const size_t bytes = static_cast<size_t>(stressTraffic() / 2);
-    timed(state, "stress floor", [&] {
-        for (size_t done = 0; done < bytes; done += screenBytes)
-            std::memcpy(to.pixels.data(), from.pixels.data(), std::min(screenBytes, bytes - done));
-        benchmark::DoNotOptimize(to.pixels.data());
-        benchmark::ClobberMemory();
-    });
-}
+    int frames = 0;
+    bool keepNext = true;
+
+    // Whether the frame just timed is kept; when its floor is due, in seconds per
+    // byte of traffic, it is timed too.
+    bool after(double traffic, std::vector<double>& secondsPerByte) {
+        bool keep = keepNext;
+        keepNext = ++frames % 8 != 0;
+        if (!keepNext) secondsPerByte.push_back(seconds(traffic) / traffic);
+        return keep;
+    }
+
+    double seconds(double traffic) {
+        const size_t screenBytes = from.pixels.size() * 4, bytes = size_t(traffic / 2);
+        std::memcpy(to.pixels.data(), from.pixels.data(), screenBytes);
+        return secondsOf([&] {
+            for (size_t done = 0; done < bytes; done += screenBytes)
+                std::memcpy(to.pixels.data(), from.pixels.data(),
+                            std::min(screenBytes, bytes - done));
+            benchmark::DoNotOptimize(to.pixels.data());
+            benchmark::ClobberMemory();
+        });
+    }
+};
+
+// Seconds per byte of traffic, from each case's floors; each kept frame's traffic.
+std::map<std::string, std::vector<double>> floorSpeeds, traffics;
 
 // The first frame of the stress scene, every time from the full pools.
 void stressFrame(benchmark::State& state) {
     startHeadlessGame();
     fillStressScene();
     const World start = world;
-    timed(
-        state, "stress frame", [&] { world = start; },
-        [] {
+    Floor floor;
+    for (auto _ : state) {
+        world = start;
+        DrawnArea before = drawnArea();
+        double frame = secondsOf([] {
             updateAll(heldGameKeys());
             drawAll();
         });
+        state.SetIterationTime(frame);
+        double traffic = trafficOf(before);
+        if (!floor.after(traffic, floorSpeeds["stress frame"])) continue;
+        samples["stress frame"].push_back(frame * 1000);
+        traffics["stress frame"].push_back(traffic);
+    }
     stopHeadlessGame();
 }
 
@@ -218,14 +238,6 @@ std::vector<int> shippedLevels() {
     return levels;
 }
 
-double secondsOf(const std::function<void()>& work) {
-    auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::vector<double> levelTraffic; // bytes, frame by frame as "level frame"
-
 // Frames of every shipped level in turn, up to 1000 frames of each. Every frame
 // is also played from the same world as level play plays it, recording it for
 // its replay, so that the two are timed side by side.
@@ -238,13 +250,14 @@ void levelFrame(benchmark::State& state) {
         Replays::beginRecording();
     };
     nextLevel();
+    Floor floor;
     for (auto _ : state) {
         if (world.game.frameCount >= 1000 || headlessLevelOver()) nextLevel();
         const World before = world;
         FrameInput input{pilotKeys(), {}, false};
         DrawnArea drawnBefore = drawnArea();
         double plain = secondsOf([&] { runHeadlessFrame(input.held); });
-        levelTraffic.push_back(trafficOf(drawnBefore));
+        double traffic = trafficOf(drawnBefore);
         world = before;
         double recorded = secondsOf([&] {
             Replay::Recorder::input(input);
@@ -253,8 +266,10 @@ void levelFrame(benchmark::State& state) {
             drawAll();
         });
         state.SetIterationTime(plain);
+        if (!floor.after(traffic, floorSpeeds["level frame"])) continue;
         samples["level frame"].push_back(plain * 1000);
         samples["level frame, recorded"].push_back(recorded * 1000);
+        traffics["level frame"].push_back(traffic);
     }
     stopHeadlessGame();
 }
@@ -368,7 +383,6 @@ BENCHMARK(sdlBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(memcpyFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ourKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sdlKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(stressFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(stressFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(levelFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(autopilotOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -383,14 +397,21 @@ double ratio(const char* ours, const char* theirs) {
     return a < 0 || b <= 0 ? -1 : a / b;
 }
 
-// The level frames against their floors: each frame's traffic at the speed the
-// stress floor moved its own, frame by frame.
-void addLevelFloors() {
-    double floorMs = median("stress floor"), bytes = stressTraffic();
-    const std::vector<double>& frames = samples["level frame"];
-    if (floorMs <= 0 || frames.size() != levelTraffic.size()) return;
-    std::vector<double>& floors = samples["level floor"];
-    for (double traffic : levelTraffic) floors.push_back(floorMs * traffic / bytes);
+// Each kept frame of a case against its floor: its traffic at the case's median
+// floor speed.
+void addFloors(const std::string& name) {
+    const std::vector<double>& frames = samples[name];
+    const std::vector<double>& traffic = traffics[name];
+    std::vector<double>& speeds = floorSpeeds[name];
+    if (speeds.empty() || frames.size() != traffic.size()) return;
+    std::nth_element(speeds.begin(), speeds.begin() + speeds.size() / 2, speeds.end());
+    double secondsPerByte = speeds[speeds.size() / 2];
+    for (size_t i = 0; i < frames.size(); i++) {
+        double floor = traffic[i] * secondsPerByte * 1000;
+        samples[name + ", floor"].push_back(floor);
+        samples[name + ", traffic"].push_back(traffic[i] / 1e6);
+        samples[name + " / floor"].push_back(frames[i] / floor);
+    }
 }
 
 void row(const char* what, const char* ours, const char* reference, double referenceMs,
@@ -410,9 +431,10 @@ void printSideBySide() {
     row("  the same, baseline path only", "blend baseline", "sdl blend", 0, "(no AVX2)");
     row("colour key 320 x 320", "keyed", "sdl keyed", 0, "ratio <= 1");
     row("stress frame (update + draw)", "stress frame", nullptr, 25, "<= 2.5 ms");
-    row("  against its pixels at memcpy speed", "stress frame", "stress floor", 0, "ratio <= 2.5");
+    row("  against its pixels at memcpy speed", "stress frame", "stress frame, floor", 0,
+        "ratio <= 2.5");
     row("shipped level frame", "level frame", nullptr, 25, "<= 0.5 ms");
-    row("  against its pixels at memcpy speed", "level frame", "level floor", 0, "");
+    row("  against its pixels at memcpy speed", "level frame", "level frame, floor", 0, "");
     row("  the same, recorded for its replay", "level frame, recorded", "level frame", 0,
         "ratio <= 1.02");
     row("grey copy and fade, no sleeps", "grey fade", nullptr, 100, "< 100 ms");
@@ -432,11 +454,11 @@ void printSummary() {
     line("blend_vs_memcpy", ratio("blend", "memcpy"));
     line("colorkey_vs_sdl", ratio("keyed", "sdl keyed"));
     line("stress_frame_ms", median("stress frame"));
-    line("stress_floor_ms", median("stress floor"));
-    line("stress_traffic_mb", stressTraffic() / 1e6);
-    line("stress_vs_floor", ratio("stress frame", "stress floor"));
+    line("stress_floor_ms", median("stress frame, floor"));
+    line("stress_traffic_mb", median("stress frame, traffic"));
+    line("stress_vs_floor", median("stress frame / floor"));
     line("level_frame_ms", median("level frame"));
-    line("level_vs_floor", ratio("level frame", "level floor"));
+    line("level_vs_floor", median("level frame / floor"));
     line("level_recorded_vs_plain", ratio("level frame, recorded", "level frame"));
     line("grey_fade_ms", median("grey fade"));
     line("startup_ms", median("startup"));
@@ -456,7 +478,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    addLevelFloors();
+    for (const char* name : {"stress frame", "level frame"}) addFloors(name);
     printSideBySide();
     printSummary();
     return 0;

@@ -62,8 +62,9 @@ typedef uint16_t Channels16 __attribute__((vector_size(32)));
 // blendPixel on a vector of pixels. A channel's two products never exceed
 // 255 * 256 together, so each channel gets a 16-bit lane of its own and a
 // 16-bit multiply; shifting the 16-bit lanes by 8 moves alpha and green down
-// without a mask. The keyed pixels keep the target's colour.
-template <class Pixels, class Channels>
+// without a mask. The keyed pixels keep the target's colour; a run of drawn
+// pixels has none.
+template <class Pixels, class Channels, bool keyed>
 [[gnu::always_inline]] inline void blendSpan(uint32_t* dst, const uint32_t* src, int n,
                                              uint32_t opacity) {
     constexpr int lanes = sizeof(Pixels) / 4;
@@ -75,12 +76,13 @@ template <class Pixels, class Channels>
         std::memcpy(&t, dst + i, sizeof t);
         Channels rb = ((Channels)(t & 0x00FF00FF) * keep + (Channels)(s & 0x00FF00FF) * take) >> 8;
         Channels ag = (((Channels)t >> 8) * keep + ((Channels)s >> 8) * take) & 0xFF00;
-        Pixels out = (s & 0x00FFFFFF) == 0x00FF00FF ? t : (Pixels)(rb | ag);
+        Pixels out = (Pixels)(rb | ag);
+        if constexpr (keyed) out = (s & 0x00FFFFFF) == 0x00FF00FF ? t : out;
         std::memcpy(dst + i, &out, sizeof out);
     }
     for (; i < n; i++) {
         uint32_t s = src[i], t = dst[i];
-        if (!isKeyColor(s)) dst[i] = blendPixel(t, s, keep, take);
+        if (!keyed || !isKeyColor(s)) dst[i] = blendPixel(t, s, keep, take);
     }
 }
 
@@ -140,18 +142,25 @@ Rows rowsOf(Image& target, const Image& picture, const Clip& c) {
 }
 
 // Calls span(dst, src, n) for every row: on the whole clipped row, or on each
-// part of a run inside it.
+// part of a run inside it (the whole run when no side is clipped).
 template <class Span> [[gnu::always_inline]] inline void forEachSpan(const Rows& r, Span span) {
-    for (int y = 0; y < r.height; y++) {
-        uint32_t* dst = r.dst + size_t(y) * r.dstPitch;
-        const uint32_t* src = r.src + size_t(y) * r.srcPitch;
-        if (!r.runs) {
+    uint32_t* dst = r.dst;
+    const uint32_t* src = r.src;
+    if (!r.runs) {
+        for (int y = 0; y < r.height; y++, dst += r.dstPitch, src += r.srcPitch)
             span(dst, src, r.width);
-            continue;
-        }
-        for (int i = r.runStarts[y]; i < r.runStarts[y + 1]; i++) {
-            int from = std::max(r.runs[i].from - r.srcX, 0);
-            int to = std::min(r.runs[i].to - r.srcX, r.width);
+        return;
+    }
+    bool whole = r.srcX == 0 && r.width == r.srcPitch;
+    for (int y = 0; y < r.height; y++, dst += r.dstPitch, src += r.srcPitch) {
+        const PixelRun* run = r.runs + r.runStarts[y];
+        const PixelRun* end = r.runs + r.runStarts[y + 1];
+        for (; run < end; run++) {
+            if (whole) {
+                span(dst + run->from, src + run->from, run->to - run->from);
+                continue;
+            }
+            int from = std::max(run->from - r.srcX, 0), to = std::min(run->to - r.srcX, r.width);
             if (from < to) span(dst + from, src + from, to - from);
         }
     }
@@ -159,9 +168,14 @@ template <class Span> [[gnu::always_inline]] inline void forEachSpan(const Rows&
 
 template <class Pixels, class Channels>
 [[gnu::always_inline]] inline void blendRows(const Rows& r, uint32_t opacity) {
-    forEachSpan(r, [opacity](uint32_t* dst, const uint32_t* src, int n) {
-        blendSpan<Pixels, Channels>(dst, src, n, opacity);
-    });
+    if (r.runs)
+        forEachSpan(r, [opacity](uint32_t* dst, const uint32_t* src, int n) {
+            blendSpan<Pixels, Channels, false>(dst, src, n, opacity);
+        });
+    else
+        forEachSpan(r, [opacity](uint32_t* dst, const uint32_t* src, int n) {
+            blendSpan<Pixels, Channels, true>(dst, src, n, opacity);
+        });
 }
 
 template <class Pixels> [[gnu::always_inline]] inline void keyedRows(const Rows& r) {

@@ -44,9 +44,26 @@ bool samplesTouch(const Samples& a, int ax, int ay, const Samples& b, int bx, in
     return false;
 }
 
+// The same test as samplesTouch, each sample looked at only when needed: most
+// pairs of pictures are tested once.
 int pixelCollide(const Sprite& a, int ax, int ay, const Sprite* b, int bx, int by) {
     if (a.empty()) return 0;
+    // 64 bits: positions far apart must not overflow.
+    int64_t dx = int64_t{bx} - ax, dy = int64_t{by} - ay;
     if (!b) return pointOnPicture(a, ax, ay, bx, by) ? -1 : 0;
     if (!rectanglesOverlap(a, ax, ay, *b, bx, by)) return 0;
-    return samplesTouch(samplesOf(a), ax, ay, samplesOf(*b), bx, by) ? -1 : 0;
+    int aCols[5], aRows[5], bCols[5], bRows[5];
+    samplePoints(a.width, aCols);
+    samplePoints(a.height, aRows);
+    samplePoints(b->width, bCols);
+    samplePoints(b->height, bRows);
+    for (int u = 0; u < 5; u++) {
+        for (int v = 0; v < 5; v++) {
+            if (opaqueAt(a, aCols[u], aRows[v]) && opaqueAt(*b, aCols[u] - dx, aRows[v] - dy))
+                return -1;
+            if (opaqueAt(*b, bCols[u], bRows[v]) && opaqueAt(a, bCols[u] + dx, bRows[v] + dy))
+                return -1;
+        }
+    }
+    return 0;
 }
