@@ -12,8 +12,8 @@ namespace {
 // once, and listed by the columns where a bubble at that x may touch them
 // (scratch space of the thread's world, as the world is the thread's).
 constexpr int obstacleCapacity = decltype(World::obstacles)::capacity;
-thread_local constinit Placed obstaclePlaces[obstacleCapacity];
-thread_local constinit ColumnGrid<obstacleCapacity> reach;
+thread_local constinit Placed obstaclePlaces[obstacleCapacity]{};
+thread_local constinit ColumnGrid<obstacleCapacity> reach{};
 
 // A bubble at x touches an obstacle only if their rectangles overlap, which needs
 // x between the obstacle's x - bubble width and its x + its width.

@@ -38,8 +38,8 @@ constexpr int targetCapacity =
 
 // Every target of this update, and the grid of their rectangles around the
 // screen: scratch space of the thread's world, as the world is the thread's.
-thread_local constinit Target targets[targetCapacity];
-thread_local constinit BoxGrid<targetCapacity> grid;
+thread_local constinit Target targets[targetCapacity]{};
+thread_local constinit BoxGrid<targetCapacity> grid{};
 
 Target target(Kind kind, int index, const Sprite& picture, double x, double y) {
     return {

@@ -1,8 +1,8 @@
 // Packed worlds.
 #include "packed_world.h"
 
-#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -22,8 +22,10 @@ void PackedWorld::pack(const World& w) {
         holes[holeCount++] = {size_t(at(pool.items + pool.count)),
                               size_t(at(pool.items + pool.capacity))};
     });
-    std::sort(holes, holes + holeCount,
-              [](const Hole& a, const Hole& b) { return a.from < b.from; });
+    // In memory order (the pools' order in the record, as forEachPool visits them).
+    for (int i = 1; i < holeCount; i++)
+        for (int j = i; j > 0 && holes[j].from < holes[j - 1].from; j--)
+            std::swap(holes[j], holes[j - 1]);
     bytes.clear();
     pieceCount = 0;
     size_t from = 0;
