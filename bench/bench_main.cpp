@@ -1,18 +1,21 @@
 // Benchmarks: our picture draws against SDL's and memcpy, whole frames of the
-// game against the 25 ms frame, the level end's grey fade and start-up, and
-// costs that must grow only with their input (level loading and linting, key
-// scripts). Every case keeps the time of each of its iterations; the table
+// game against the 25 ms frame and against their pixels moved at memcpy speed,
+// the autopilot on one thread and on all, the level end's grey fade and
+// start-up, and costs that must grow only with their input (level loading and
+// linting, key scripts). Every case keeps the time of each of its iterations; the table
 // after the run and the summary give their medians.
 #include "audio/sound.h"
+#include "autopilot/autopilot.h"
+#include "autopilot/workers.h"
 #include "common/headless_game.h"
 #include "common/key_script.h"
 #include "common/stress_scene.h"
 #include "flow/frame.h"
-#include "flow/replays.h"
-#include "level/replay.h"
 #include "flow/level_outcome.h"
 #include "flow/menu_screen.h"
+#include "flow/replays.h"
 #include "level/loader.h"
+#include "level/replay.h"
 #include "lint/level_lint.h"
 #include "main/program.h"
 #include "platform/files.h"
@@ -155,17 +158,73 @@ void sdlKeyed(benchmark::State& state) {
     Pictures::freeAll();
 }
 
+double secondsOf(const std::function<void()>& work) {
+    auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// What a frame's pictures ask of memory, in bytes: every pixel a draw covers is
+// read from the picture and from the screen, and written to the screen.
+double trafficOf(const DrawnArea& before) {
+    const DrawnArea& after = drawnArea();
+    return 12.0 * double(after.keyed - before.keyed + after.blended - before.blended);
+}
+
+// The floor of a frame: its traffic moved by memcpy between two buffers the
+// size of the screen, as the draws move theirs between pictures and the screen
+// (a memcpy of n bytes reads n and writes n), the buffers in the caches as the
+// memcpy case has them. Every eighth frame of a case is followed by its floor,
+// which leaves the caches to the floor's buffers: the frame after it is not kept.
+struct Floor {
+    Image from = makeImage(800, 480, 0xFF102030), to = makeImage(800, 480);
+    int frames = 0;
+    bool keepNext = true;
+
+    // Whether the frame just timed is kept; when its floor is due, in seconds per
+    // byte of traffic, it is timed too.
+    bool after(double traffic, std::vector<double>& secondsPerByte) {
+        bool keep = keepNext;
+        keepNext = ++frames % 8 != 0;
+        if (!keepNext) secondsPerByte.push_back(seconds(traffic) / traffic);
+        return keep;
+    }
+
+    double seconds(double traffic) {
+        const size_t screenBytes = from.pixels.size() * 4, bytes = size_t(traffic / 2);
+        std::memcpy(to.pixels.data(), from.pixels.data(), screenBytes);
+        return secondsOf([&] {
+            for (size_t done = 0; done < bytes; done += screenBytes)
+                std::memcpy(to.pixels.data(), from.pixels.data(),
+                            std::min(screenBytes, bytes - done));
+            benchmark::DoNotOptimize(to.pixels.data());
+            benchmark::ClobberMemory();
+        });
+    }
+};
+
+// Seconds per byte of traffic, from each case's floors; each kept frame's traffic.
+std::map<std::string, std::vector<double>> floorSpeeds, traffics;
+
 // The first frame of the stress scene, every time from the full pools.
 void stressFrame(benchmark::State& state) {
     startHeadlessGame();
     fillStressScene();
     const World start = world;
-    timed(
-        state, "stress frame", [&] { world = start; },
-        [] {
+    Floor floor;
+    for (auto _ : state) {
+        world = start;
+        DrawnArea before = drawnArea();
+        double frame = secondsOf([] {
             updateAll(heldGameKeys());
             drawAll();
         });
+        state.SetIterationTime(frame);
+        double traffic = trafficOf(before);
+        if (!floor.after(traffic, floorSpeeds["stress frame"])) continue;
+        samples["stress frame"].push_back(frame * 1000);
+        traffics["stress frame"].push_back(traffic);
+    }
     stopHeadlessGame();
 }
 
@@ -183,12 +242,6 @@ std::vector<int> shippedLevels() {
     return levels;
 }
 
-double secondsOf(const std::function<void()>& work) {
-    auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // Frames of every shipped level in turn, up to 1000 frames of each. Every frame
 // is also played from the same world as level play plays it, recording it for
 // its replay, so that the two are timed side by side.
@@ -201,11 +254,14 @@ void levelFrame(benchmark::State& state) {
         Replays::beginRecording();
     };
     nextLevel();
+    Floor floor;
     for (auto _ : state) {
         if (world.game.frameCount >= 1000 || headlessLevelOver()) nextLevel();
         const World before = world;
         FrameInput input{pilotKeys(), {}, false};
+        DrawnArea drawnBefore = drawnArea();
         double plain = secondsOf([&] { runHeadlessFrame(input.held); });
+        double traffic = trafficOf(drawnBefore);
         world = before;
         double recorded = secondsOf([&] {
             Replay::Recorder::input(input);
@@ -214,10 +270,37 @@ void levelFrame(benchmark::State& state) {
             drawAll();
         });
         state.SetIterationTime(plain);
+        if (!floor.after(traffic, floorSpeeds["level frame"])) continue;
         samples["level frame"].push_back(plain * 1000);
         samples["level frame, recorded"].push_back(recorded * 1000);
+        traffics["level frame"].push_back(traffic);
     }
     stopHeadlessGame();
+}
+
+// The autopilot's search for level 17 (or the last shipped level before it) on
+// one thread, as it searched before it had threads, and on every thread the
+// machine runs; the same keys either way.
+void autopilot(benchmark::State& state, const char* name, int jobs) {
+    std::vector<int> levels = shippedLevels();
+    if (levels.empty()) return;
+    AutopilotSettings settings;
+    settings.level = levels.back();
+    settings.graceFrames = 100;
+    settings.jobs = jobs;
+    startHeadlessGame();
+    timed(state, name, [&] {
+        AutopilotResult r = findKeyScript(settings);
+        if (!r.found) state.SkipWithError("no key script found");
+    });
+    stopHeadlessGame();
+}
+
+void autopilotOneThread(benchmark::State& state) {
+    autopilot(state, "autopilot, 1 thread", 1);
+}
+void autopilotAllThreads(benchmark::State& state) {
+    autopilot(state, "autopilot, all threads", Workers::machineThreads());
 }
 
 // The grey copy and its 20 fade passes over a frame of level 1; sleeps take no time.
@@ -346,6 +429,8 @@ BENCHMARK(ourKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sdlKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(stressFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(levelFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(autopilotOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(autopilotAllThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(greyFade)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(loadCarried)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -358,6 +443,23 @@ BENCHMARK(keysOneLine)->UseManualTime()->Unit(benchmark::kMillisecond);
 double ratio(const char* ours, const char* theirs) {
     double a = median(ours), b = median(theirs);
     return a < 0 || b <= 0 ? -1 : a / b;
+}
+
+// Each kept frame of a case against its floor: its traffic at the case's median
+// floor speed.
+void addFloors(const std::string& name) {
+    const std::vector<double>& frames = samples[name];
+    const std::vector<double>& traffic = traffics[name];
+    std::vector<double>& speeds = floorSpeeds[name];
+    if (speeds.empty() || frames.size() != traffic.size()) return;
+    std::nth_element(speeds.begin(), speeds.begin() + speeds.size() / 2, speeds.end());
+    double secondsPerByte = speeds[speeds.size() / 2];
+    for (size_t i = 0; i < frames.size(); i++) {
+        double floor = traffic[i] * secondsPerByte * 1000;
+        samples[name + ", floor"].push_back(floor);
+        samples[name + ", traffic"].push_back(traffic[i] / 1e6);
+        samples[name + " / floor"].push_back(frames[i] / floor);
+    }
 }
 
 void row(const char* what, const char* ours, const char* reference, double referenceMs,
@@ -377,7 +479,10 @@ void printSideBySide() {
     row("  the same, baseline path only", "blend baseline", "sdl blend", 0, "(no AVX2)");
     row("colour key 320 x 320", "keyed", "sdl keyed", 0, "ratio <= 1");
     row("stress frame (update + draw)", "stress frame", nullptr, 25, "<= 2.5 ms");
+    row("  against its pixels at memcpy speed", "stress frame", "stress frame, floor", 0,
+        "ratio <= 2.5");
     row("shipped level frame", "level frame", nullptr, 25, "<= 0.5 ms");
+    row("  against its pixels at memcpy speed", "level frame", "level frame, floor", 0, "");
     row("  the same, recorded for its replay", "level frame, recorded", "level frame", 0,
         "ratio <= 1.02");
     row("grey copy and fade, no sleeps", "grey fade", nullptr, 100, "< 100 ms");
@@ -388,6 +493,8 @@ void printSideBySide() {
         "ratio <= 4 (a finding a line)");
     row("keys of 100000 frames, script lines", "keys, 100000 lines", "keys, 1 line", 0,
         "ratio <= 2");
+    row("autopilot, level 17, all threads", "autopilot, all threads", "autopilot, 1 thread", 0,
+        "ratio <= 1/8");
 }
 
 void printSummary() {
@@ -399,13 +506,21 @@ void printSummary() {
     line("blend_vs_memcpy", ratio("blend", "memcpy"));
     line("colorkey_vs_sdl", ratio("keyed", "sdl keyed"));
     line("stress_frame_ms", median("stress frame"));
+    line("stress_floor_ms", median("stress frame, floor"));
+    line("stress_traffic_mb", median("stress frame, traffic"));
+    line("stress_vs_floor", median("stress frame / floor"));
     line("level_frame_ms", median("level frame"));
+    line("level_vs_floor", median("level frame / floor"));
     line("level_recorded_vs_plain", ratio("level frame, recorded", "level frame"));
     line("grey_fade_ms", median("grey fade"));
     line("startup_ms", median("startup"));
     line("load_carried_vs_shipped", ratio("load, carried field", "load, shipped lines"));
     line("lint_carried_vs_shipped", ratio("lint, carried field", "lint, shipped lines"));
     line("keys_100000_lines_vs_1", ratio("keys, 100000 lines", "keys, 1 line"));
+    line("autopilot_1_thread_s", median("autopilot, 1 thread") / 1000);
+    line("autopilot_all_threads_s", median("autopilot, all threads") / 1000);
+    line("autopilot_speedup", ratio("autopilot, 1 thread", "autopilot, all threads"));
+    line("autopilot_threads", Workers::machineThreads());
 }
 
 } // namespace
@@ -417,6 +532,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const char* name : {"stress frame", "level frame"}) addFloors(name);
     printSideBySide();
     printSummary();
     return 0;

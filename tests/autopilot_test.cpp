@@ -3,6 +3,7 @@
 #include "autopilot/autopilot.h"
 #include "common/key_script.h"
 #include "main/program.h"
+#include "platform/files.h"
 #include "support/fixture.h"
 
 #include <cstdlib>
@@ -92,6 +93,27 @@ TEST_F(AutopilotTest, GivesUpWhenNoWayIsLeft) {
     AutopilotResult r = findKeyScript(settings);
     EXPECT_FALSE(r.found);
     EXPECT_GE(r.framesSimulated, settings.budgetFrames);
+}
+
+// Gaps at three heights and aliens to shoot on the way: many states alike, and
+// which of them goes on decides the keys.
+TEST_F(AutopilotTest, AnyNumberOfThreadsWritesTheSameScript) {
+    writeBmpFile("data/gfx/misc/alien.bmp", solid(20, 20));
+    writeTextFile("data/levels/1.dat", "SPACE: 300\nOBSTACLE: 0: upper\nOBSTACLE: 200: lower\n"
+                                       "ALIEN: 300\nSPACE: 300\nOBSTACLE: 360: post\n"
+                                       "ALIEN: 100\nSPACE: 300\nOBSTACLE: -300: post\n"
+                                       "SPACE: 200\nPORTAL: 0\n");
+    std::string bin = std::string(ZYNDRAX_BINARY_DIR) + "/zyndrax-autopilot --level 1 --grace 100";
+    std::string keys[2];
+    for (int jobs : {1, 4}) {
+        int status = -1;
+        std::string out = "keys" + std::to_string(jobs) + ".txt";
+        std::string said =
+            output(bin + " --jobs " + std::to_string(jobs) + " --out " + out, status);
+        ASSERT_EQ(status, 0) << said;
+        ASSERT_TRUE(readFile(out, keys[jobs == 4]));
+    }
+    EXPECT_EQ(keys[0], keys[1]);
 }
 
 TEST_F(AutopilotTest, TheScriptPlaysTheSameInTheRunner) {

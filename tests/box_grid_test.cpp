@@ -1,4 +1,5 @@
-// The grid that narrows down the targets under a missile's point.
+// The grids that narrow down the targets under a missile's point and the
+// obstacles a bubble may touch.
 #include "world/box_grid.h"
 
 #include <cmath>
@@ -30,6 +31,23 @@ struct Sequence {
 };
 
 BoxGrid<300> grid;
+ColumnGrid<300> columns;
+
+// Whether candidates, in increasing order, hold every n for which holds(n).
+template <class Holds>
+::testing::AssertionResult amongCandidates(const std::vector<int>& candidates, int count,
+                                           Holds holds) {
+    for (size_t k = 1; k < candidates.size(); k++)
+        if (candidates[k - 1] >= candidates[k]) return ::testing::AssertionFailure() << "order";
+    size_t k = 0;
+    for (int n = 0; n < count; n++) {
+        if (!holds(n)) continue;
+        while (k < candidates.size() && candidates[k] < n) k++;
+        if (k == candidates.size() || candidates[k] != n)
+            return ::testing::AssertionFailure() << "rectangle " << n << " missing";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace
 
@@ -58,14 +76,57 @@ TEST(BoxGrid, EveryRectangleHoldingAPointIsACandidateInTheOrderAdded) {
         double x = xs[i], y = ys[i % ys.size()];
         std::vector<int> candidates;
         grid.forEachCandidate(x, y, [&](int n) { candidates.push_back(n); });
-        for (size_t k = 1; k < candidates.size(); k++) ASSERT_LT(candidates[k - 1], candidates[k]);
-        size_t k = 0;
-        for (int n = 0; n < grid.count; n++) {
-            if (!mayHold(boxes[n], x, y)) continue;
-            while (k < candidates.size() && candidates[k] < n) k++;
-            ASSERT_TRUE(k < candidates.size() && candidates[k] == n)
-                << "rectangle " << n << " at point " << x << "," << y;
+        ASSERT_TRUE(
+            amongCandidates(candidates, grid.count, [&](int n) { return mayHold(boxes[n], x, y); }))
+            << "at point " << x << "," << y;
+        // A rectangle that does not reach the grid holds none of its points.
+        for (const Box& b : boxes) {
+            if (!grid.holds(x, y) || !mayHold(b, x, y)) continue;
+            ASSERT_TRUE(grid.reaches(b.x1, b.y1, b.x2, b.y2))
+                << b.x1 << "," << b.y1 << " " << b.x2 << "," << b.y2 << " at " << x << "," << y;
         }
+    }
+}
+
+TEST(BoxGrid, OnlyRectanglesNearItReachTheGrid) {
+    grid.clear(0, 0);
+    EXPECT_TRUE(grid.reaches(-10, -10, 0, 0));
+    EXPECT_TRUE(grid.reaches(1279, 639, 2000, 2000));
+    EXPECT_FALSE(grid.reaches(2000, 5, 100, 7000));
+    EXPECT_TRUE(grid.reaches(unknown, 5, 100, 7000)); // an unknown side rules nothing out
+    EXPECT_FALSE(grid.reaches(-10, -10, -0.5, 100));
+    EXPECT_FALSE(grid.reaches(1280, 0, 1300, 100));
+    EXPECT_FALSE(grid.reaches(0, 640, 100, 700));
+    EXPECT_TRUE(grid.holds(0, 639.5));
+    EXPECT_FALSE(grid.holds(1280, 0));
+    EXPECT_FALSE(grid.holds(unknown, 0));
+}
+
+// Columns wrap round every 64 x 64 pixels: far-apart rectangles share lists, and
+// none that holds a point is left out.
+TEST(ColumnGrid, EveryRectangleAtAPointsXIsACandidateInTheOrderAdded) {
+    Sequence r;
+    std::vector<std::pair<int64_t, int64_t>> spans;
+    for (int i = 0; i < 290; i++) {
+        auto x = static_cast<int64_t>(r.next(-20000, 20000));
+        spans.push_back({x, x + static_cast<int64_t>(r.next(-5, i % 10 == 0 ? 6000 : 300))});
+    }
+    spans.push_back({INT64_C(-1) << 40, INT64_C(1) << 40});
+    spans.push_back({4095, 4096}); // the last cell of the wrap and the first of the next
+    spans.push_back({-64, -1});
+    columns.clear();
+    for (const auto& s : spans) columns.add(s.first, s.second);
+    ASSERT_EQ(columns.count, static_cast<int>(spans.size()));
+    std::vector<int64_t> xs = {0, -1, -64, -65, 4095, 4096, 63, 64};
+    for (int i = 0; i < 3000; i++) xs.push_back(static_cast<int64_t>(r.next(-25000, 25000)));
+    for (int64_t x : xs) {
+        std::vector<int> candidates;
+        columns.forEachCandidate(x, [&](int n) { candidates.push_back(n); });
+        ASSERT_TRUE(
+            amongCandidates(candidates, columns.count,
+                            [&](int n) { return spans[n].first <= x && x <= spans[n].second; }))
+            << "at x " << x;
+        EXPECT_LT(candidates.size(), spans.size()) << "a column holds only some, at x " << x;
     }
 }
 

@@ -69,6 +69,27 @@ TEST_F(BubbleTest, ABubbleStopsDeadOnAnObstacleAndStays) {
     EXPECT_LT(x, 548.5); // it touched the rock, whose right edge is at 547
 }
 
+// Obstacles are looked up by columns of x that wrap round every 4096 pixels:
+// one far along the level, or one a whole round from another, is still met.
+TEST_F(BubbleTest, ItStopsOnObstaclesAnywhereAlongTheLevel) {
+    level("SPACE: 300\nOBSTACLE: 300: rock\nSPACE: 4096\nOBSTACLE: 300: rock\n"
+          "SPACE: 20000\nOBSTACLE: 0: floor\n");
+    // Rocks (48 x 48) at x 300 and 4396, y 300; a floor (400 x 40) at x 24396, y 0.
+    // The bubble (24 x 24) moves 1 to the left before the test.
+    struct Case {
+        double x, y;
+        bool stops;
+    } cases[] = {{340, 310, true},   {4436, 310, true}, {4444, 340, true}, {4373, 340, false},
+                 {8512, 310, false}, {24796, 10, true}, {24374, 10, true}, {24996, 10, false}};
+    for (const Case& c : cases) {
+        world.bubbles.clear();
+        place(c.x, c.y, -1, 0);
+        updates(1);
+        ASSERT_EQ(world.bubbles.count, 1);
+        EXPECT_EQ(world.bubbles[0].vx == 0, c.stops) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(BubbleTest, ItBouncesOffTheEdges) {
     level("");
     place(600, 1, 0, -3);

@@ -2,6 +2,7 @@
 #include "support/fixture.h"
 #include "world/collide.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,4 +81,58 @@ TEST(PixelCollide, EmptyPicturesTouchNothing) {
 TEST(PixelCollide, FarApartPositionsDoNotOverflow) {
     Sprite a = solid(8, 8);
     EXPECT_EQ(pixelCollide(a, 2147483000, 0, &a, -2147483000, 0), 0);
+}
+
+namespace {
+
+// The contact test as the rule states it: the sample grids of both pictures,
+// looked at one sample after the other.
+bool referenceTouch(const Sprite& a, int ax, int ay, const Sprite& b, int bx, int by) {
+    auto samples = [](int size, int i) {
+        return static_cast<int>(std::nearbyint((size - 1) * (i * 0.25))); // halves to even
+    };
+    auto opaque = [](const Sprite& s, long x, long y) {
+        return x >= 0 && y >= 0 && x < s.width && y < s.height && s.row(y)[x] != colorKey;
+    };
+    if (!rectanglesOverlap(a, ax, ay, b, bx, by)) return false;
+    for (int u = 0; u < 5; u++)
+        for (int v = 0; v < 5; v++) {
+            long acol = samples(a.width, u), arow = samples(a.height, v);
+            long bcol = samples(b.width, u), brow = samples(b.height, v);
+            if (opaque(a, acol, arow) && opaque(b, acol + ax - bx, arow + ay - by)) return true;
+            if (opaque(b, bcol, brow) && opaque(a, bcol + bx - ax, brow + by - ay)) return true;
+        }
+    return false;
+}
+
+Sprite speckled(int w, int h, uint32_t seed) {
+    Sprite s = solid(w, h);
+    for (uint32_t& p : s.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        if (seed >> 29 < 5) p = colorKey;
+    }
+    return s;
+}
+
+} // namespace
+
+// Pictures with holes in many sizes and overlaps: the samples found once give
+// the test the rule gives.
+TEST(PixelCollide, SamplesFoundOnceTouchAsTheRuleSays) {
+    uint32_t seed = 1;
+    int touches = 0;
+    for (int i = 0; i < 3000; i++) {
+        seed = seed * 1664525u + 1013904223u;
+        Sprite a = speckled(1 + seed % 23, 1 + (seed >> 8) % 19, seed);
+        Sprite b = speckled(1 + (seed >> 4) % 17, 1 + (seed >> 12) % 29, seed ^ 77);
+        int bx = static_cast<int>((seed >> 16) % 40) - 20,
+            by = static_cast<int>((seed >> 22) % 40) - 20;
+        bool expected = referenceTouch(a, 3, 5, b, bx, by);
+        touches += expected;
+        ASSERT_EQ(pixelCollide(a, 3, 5, &b, bx, by) != 0, expected) << "case " << i;
+        if (!rectanglesOverlap(a, 3, 5, b, bx, by)) continue;
+        ASSERT_EQ(samplesTouch(samplesOf(a), 3, 5, samplesOf(b), bx, by), expected) << i;
+    }
+    EXPECT_GT(touches, 300);
+    EXPECT_LT(touches, 2700);
 }

@@ -104,6 +104,44 @@ TEST_P(DrawPaths, KeyedDrawFollowsTheRuleOnOddSizesAndClippedEdges) {
     }
 }
 
+namespace {
+
+// Long runs of drawn pixels between short keyed gaps, so that indexRuns keeps
+// them: runs of 20 to 59 pixels, a row's first starting at its edge or not (a
+// narrow picture has none).
+Image runsPicture(int width, int height, uint32_t seed) {
+    Image picture = noisyPicture(width, height, seed);
+    for (uint32_t& p : picture.pixels)
+        if (isKeyColor(p)) p = 0xFF102030;
+    for (int y = 0; y < height && width > 20; y++)
+        for (int x = (seed + y) % 3 * 10; x < width; x += 24 + (seed * 7 + x) % 40)
+            for (int k = 0; k < 4 && x + k < width; k++) picture.row(y)[x + k] = colorKey;
+    indexRuns(picture);
+    return picture;
+}
+
+} // namespace
+
+// Pictures with runs indexed draw what the rule draws, on every edge and clip.
+TEST_P(DrawPaths, IndexedPicturesDrawByTheRule) {
+    const Image background = noisyPicture(353, 23, 11);
+    for (int width : {17, 45, 67, 140, 400}) {
+        Image picture = runsPicture(width, 7, width);
+        ASSERT_FALSE(picture.runStarts.empty()) << "width " << width;
+        for (const auto& at : places) {
+            for (int a : {-1, 0, 77, 150, 255}) {
+                Image target = background;
+                if (a < 0)
+                    drawKeyed(target, picture, at[0], at[1]);
+                else
+                    drawBlended(target, picture, at[0], at[1], a);
+                ASSERT_EQ(target.pixels, referenceDraw(background, picture, at[0], at[1], a).pixels)
+                    << "width " << width << " at " << at[0] << "," << at[1] << " opacity " << a;
+            }
+        }
+    }
+}
+
 TEST_P(DrawPaths, AFullScreenBlendFollowsTheRule) {
     Image screen = noisyPicture(800, 480, 1), picture = noisyPicture(800, 480, 2);
     Image expected = referenceDraw(screen, picture, 0, 0, 150);
@@ -119,6 +157,26 @@ INSTANTIATE_TEST_SUITE_P(Image, DrawPaths, ::testing::Values(DrawPath::baseline,
 TEST(DrawPaths, TheBestPathIsInUseAndTheBaselineIsAlwaysThere) {
     EXPECT_TRUE(useDrawPath(DrawPath::baseline));
     EXPECT_TRUE(useDrawPath(bestDrawPath()));
+}
+
+TEST(Runs, OnlyLongRunsAreKeptAndTheyAreTheDrawnPixels) {
+    Image speckled = noisyPicture(64, 8, 5);
+    indexRuns(speckled);
+    EXPECT_TRUE(speckled.runStarts.empty()) << "a run every few pixels is not worth it";
+    Image holed = makeImage(40, 2, opaqueWhite);
+    holed.row(0)[0] = holed.row(0)[20] = holed.row(0)[21] = 0x00FF00FF; // any alpha is keyed
+    indexRuns(holed);
+    EXPECT_EQ(holed.runStarts, (std::vector<int>{0, 2, 3}));
+    std::vector<std::pair<int, int>> runs;
+    for (const PixelRun& r : holed.runs) runs.push_back({r.from, r.to});
+    EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{1, 20}, {22, 40}, {0, 40}}));
+    Image keyed = makeImage(30, 3);
+    indexRuns(keyed);
+    EXPECT_EQ(keyed.runStarts, (std::vector<int>{0, 0, 0, 0}));
+    Image target = makeImage(30, 3, opaqueBlack);
+    drawKeyed(target, keyed, 0, 0);
+    drawBlended(target, keyed, 0, 0, 100);
+    for (uint32_t p : target.pixels) EXPECT_EQ(p, opaqueBlack);
 }
 
 TEST(ColourKey, SkipsMagentaWhateverItsAlpha) {
@@ -225,6 +283,28 @@ TEST(Primitives, FilledCircleCoversItsOutline) {
     EXPECT_EQ(filled.row(10)[10], opaqueBlack);
     EXPECT_EQ(filled.row(10)[18], opaqueWhite);
     EXPECT_EQ(filled.row(3)[10], opaqueBlack);
+}
+
+// Every row of a filled circle runs from the outline's leftmost pixel on it to
+// its rightmost, for small and large radii and over the edges.
+TEST(Primitives, FilledCircleRowsSpanTheirOutline) {
+    for (int r = 0; r <= 70; r++) {
+        for (int cx : {0, 37, 140}) {
+            Image outline = makeImage(300, 300, opaqueWhite),
+                  filled = makeImage(141, 141, opaqueWhite);
+            drawCircle(outline, 80.0f + cx, 80.0f + cx / 2, static_cast<float>(r), opaqueBlack);
+            fillCircle(filled, static_cast<float>(cx), static_cast<float>(cx / 2),
+                       static_cast<float>(r), opaqueBlack);
+            for (int y = 0; y < 141; y++) {
+                int from = 300, to = -1;
+                for (int x = 0; x < 300; x++)
+                    if (outline.row(y + 80)[x] == opaqueBlack) from = std::min(from, x), to = x;
+                for (int x = 0; x < 141; x++)
+                    ASSERT_EQ(filled.row(y)[x] == opaqueBlack, x + 80 >= from && x + 80 <= to)
+                        << "radius " << r << " centre " << cx << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(Primitives, PixelsOutsideThePictureAreIgnored) {

@@ -59,6 +59,27 @@ TEST_F(MissileTest, ABombAndAnObstacleUnderOnePointBothFeelIt) {
     EXPECT_EQ(world.obstacles[0].falling, 0);
 }
 
+// Only the targets near the screen are listed for the missiles there; one far
+// off (none in play) still meets what is there, in the same order.
+TEST_F(MissileTest, FarOffItStillHitsWhatIsThere) {
+    struct Case {
+        double x, y;
+    } cases[] = {{300, 2000}, {300, -3000}, {9000, 100}, {-9000, 100}, {1e12, 1e12}};
+    for (const Case& c : cases) {
+        world.aliens.clear(), world.bombs.clear(), world.bursts.clear();
+        *world.aliens.spawn() = {0, 300, 100, 0}; // on the screen
+        *world.aliens.spawn() = {0, c.x, c.y, 0};
+        *world.bombs.spawn() = {c.x, c.y, 0};
+        Missiles::spawn(0, 0, 10);
+        world.missiles[0] = {10, c.x, c.y + 10, 0};
+        Missiles::update();
+        EXPECT_EQ(world.aliens[0].dead, 0) << c.x << "," << c.y;
+        EXPECT_NE(world.aliens[1].dead, 0) << c.x << "," << c.y;
+        EXPECT_NE(world.bombs[0].triggered, 0) << c.x << "," << c.y;
+        ASSERT_EQ(world.bursts.count, 2) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(MissileTest, TwoMissilesOnABossTakeTwo) {
     *world.bosses.spawn() = {10, 0, 400, 100, 0};
     Missiles::spawn(395, 150, 10);

@@ -1,32 +1,48 @@
 // Bubbles.
 #include "bubbles.h"
 
+#include "world/box_grid.h"
 #include "world/scene.h"
 
 namespace Bubbles {
 
 namespace {
 
-// The obstacles stay put while the bubbles move, so their places are found once.
-Placed obstaclePlaces[decltype(World::obstacles)::capacity];
+// The obstacles stay put while the bubbles move, so their places are found
+// once, and listed by the columns where a bubble at that x may touch them
+// (scratch space of the thread's world, as the world is the thread's).
+constexpr int obstacleCapacity = decltype(World::obstacles)::capacity;
+thread_local constinit Placed obstaclePlaces[obstacleCapacity]{};
+thread_local constinit ColumnGrid<obstacleCapacity> reach{};
 
+// A bubble at x touches an obstacle only if their rectangles overlap, which needs
+// x between the obstacle's x - bubble width and its x + its width.
 void placeObstacles() {
+    int width = picture(Pic::bubble).width;
+    reach.clear();
     for (int i = 0; i < world.obstacles.count; i++) {
         const Obstacle& o = world.obstacles[i];
-        obstaclePlaces[i] = placed(obstaclePicture(o.picture), o.x, o.y);
+        const Placed& p = obstaclePlaces[i] = placed(obstaclePicture(o.picture), o.x, o.y);
+        reach.add(int64_t{p.x} - width + 1, int64_t{p.x} + p.picture->width - 1);
     }
+}
+
+bool anyMoving() {
+    for (const Bubble& b : world.bubbles)
+        if (b.vx != 0) return true;
+    return false;
 }
 
 // A bubble that touches an obstacle stops dead and is never tested again.
 void stick(Bubble& b) {
     if (b.vx == 0) return;
     Placed bubble = placed(picture(Pic::bubble), b.x, b.y);
-    for (int i = 0; i < world.obstacles.count; i++) {
-        if (touching(bubble, obstaclePlaces[i])) {
-            b.vx = 0;
-            b.vy = 0;
-            return;
-        }
+    bool touches = false;
+    reach.forEachCandidate(
+        bubble.x, [&](int i) { touches = touches || touching(bubble, obstaclePlaces[i]); });
+    if (touches) {
+        b.vx = 0;
+        b.vy = 0;
     }
 }
 
@@ -50,7 +66,7 @@ void spawn(int x, int y) {
 void update() {
     const Sprite& bubble = picture(Pic::bubble);
     const Sprite& ship = picture(Pic::player);
-    placeObstacles();
+    if (anyMoving()) placeObstacles();
     for (int i = 0, n = world.bubbles.count; i < n; i++) {
         Bubble& b = world.bubbles[i];
         b.x += b.vx;

@@ -54,12 +54,12 @@ void update() {
 }
 
 void draw() {
+    Image& screen = Platform::screen();
     for (const Burst& b : world.bursts) {
         for (const Direction& d : directions) {
             double x = b.x + b.radius * d.cos - world.game.cameraX;
             double y = b.y + b.radius * d.sin;
-            fillCircle(Platform::screen(), static_cast<float>(x), static_cast<float>(y), 2,
-                       opaqueBlack);
+            fillCircle(screen, static_cast<float>(x), static_cast<float>(y), 2, opaqueBlack);
         }
     }
 }

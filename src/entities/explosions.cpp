@@ -11,8 +11,46 @@ namespace {
 
 constexpr int lifetime = 80;
 
-bool reaches(const Placed& fire, const Sprite& picture, double x, double y) {
-    return touching(fire, placed(picture, x, y));
+// What the explosions of an update may strike, found once: nothing moves while
+// they strike. The samples of every picture and the place of every target
+// (scratch space of the thread's world, as the world is the thread's).
+struct Targets {
+    Samples fire, alien, bomb, bubble, ship;
+    Samples obstacle[obstaclePictureCapacity + 1]; // by obstacle picture, 0 for none
+    Placed aliens[decltype(World::aliens)::capacity];
+    Placed bombs[decltype(World::bombs)::capacity];
+    Placed bubbles[decltype(World::bubbles)::capacity];
+    Placed obstacles[decltype(World::obstacles)::capacity];
+    Placed player;
+};
+
+thread_local constinit Targets targets{};
+
+template <class Pool> void placeAll(const Pool& pool, const Sprite& picture, Placed* places) {
+    for (int i = 0; i < pool.count; i++) places[i] = placed(picture, pool[i].x, pool[i].y);
+}
+
+void findTargets() {
+    targets.fire = samplesOf(picture(Pic::explosion));
+    targets.alien = samplesOf(picture(Pic::alien));
+    targets.bomb = samplesOf(picture(Pic::bomb));
+    targets.bubble = samplesOf(picture(Pic::bubble));
+    targets.ship = samplesOf(picture(Pic::player));
+    for (int k = 0; k <= obstaclePictureCapacity; k++)
+        targets.obstacle[k] = samplesOf(obstaclePicture(k));
+    placeAll(world.aliens, picture(Pic::alien), targets.aliens);
+    placeAll(world.bombs, picture(Pic::bomb), targets.bombs);
+    placeAll(world.bubbles, picture(Pic::bubble), targets.bubbles);
+    for (int i = 0; i < world.obstacles.count; i++) {
+        const Obstacle& o = world.obstacles[i];
+        targets.obstacles[i] = placed(obstaclePicture(o.picture), o.x, o.y);
+    }
+    targets.player = placed(picture(Pic::player), world.player.x, world.player.y);
+}
+
+bool reaches(const Placed& fire, const Placed& target, const Samples& samples) {
+    return rectanglesOverlap(*fire.picture, fire.x, fire.y, *target.picture, target.x, target.y) &&
+           samplesTouch(targets.fire, fire.x, fire.y, samples, target.x, target.y);
 }
 
 void burstAtCentre(const Sprite& picture, double x, double y) {
@@ -22,23 +60,26 @@ void burstAtCentre(const Sprite& picture, double x, double y) {
 // No loop stops at its first contact.
 void strike(const Explosion& e) {
     Placed fire = placed(picture(Pic::explosion), e.x, e.y);
-    const Sprite &alien = picture(Pic::alien), &bomb = picture(Pic::bomb);
-    for (Alien& a : world.aliens) {
-        if (!reaches(fire, alien, a.x, a.y)) continue;
+    for (int i = 0; i < world.aliens.count; i++) {
+        if (!reaches(fire, targets.aliens[i], targets.alien)) continue;
+        Alien& a = world.aliens[i];
         a.dead = yes;
-        burstAtCentre(alien, a.x, a.y);
+        burstAtCentre(picture(Pic::alien), a.x, a.y);
     }
-    for (Bomb& b : world.bombs) {
-        if (!reaches(fire, bomb, b.x, b.y)) continue;
+    for (int i = 0; i < world.bombs.count; i++) {
+        if (!reaches(fire, targets.bombs[i], targets.bomb)) continue;
+        Bomb& b = world.bombs[i];
         b.triggered = yes;
-        burstAtCentre(bomb, b.x, b.y);
+        burstAtCentre(picture(Pic::bomb), b.x, b.y);
     }
-    for (Bubble& b : world.bubbles)
-        if (reaches(fire, picture(Pic::bubble), b.x, b.y)) b.popped = yes;
-    for (Obstacle& o : world.obstacles)
-        if (reaches(fire, obstaclePicture(o.picture), o.x, o.y)) o.falling = yes;
-    if (reaches(fire, picture(Pic::player), world.player.x, world.player.y))
-        world.player.hitFlag = yes;
+    for (int i = 0; i < world.bubbles.count; i++)
+        if (reaches(fire, targets.bubbles[i], targets.bubble)) world.bubbles[i].popped = yes;
+    for (int i = 0; i < world.obstacles.count; i++) {
+        Obstacle& o = world.obstacles[i];
+        int k = o.picture >= 1 && o.picture <= obstaclePictureCapacity ? o.picture : 0;
+        if (reaches(fire, targets.obstacles[i], targets.obstacle[k])) o.falling = yes;
+    }
+    if (reaches(fire, targets.player, targets.ship)) world.player.hitFlag = yes;
 }
 
 } // namespace
@@ -56,6 +97,7 @@ void spawn(int x, int y) {
 
 // It still strikes in the update in which its time runs out.
 void update() {
+    if (world.explosions.count > 0) findTargets();
     for (int i = 0, n = world.explosions.count; i < n; i++) {
         Explosion& e = world.explosions[i];
         if (--e.timer <= 0) e.dead = yes;

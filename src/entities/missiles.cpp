@@ -36,33 +36,44 @@ constexpr int targetCapacity =
     decltype(World::bosses)::capacity + decltype(World::bubbles)::capacity +
     decltype(World::obstacles)::capacity + 1;
 
-// Every target of this update, and the grid of their rectangles around the screen.
-Target targets[targetCapacity];
-BoxGrid<targetCapacity> grid;
+// Every target of this update, and the grid of their rectangles around the
+// screen: scratch space of the thread's world, as the world is the thread's.
+thread_local constinit Target targets[targetCapacity]{};
+thread_local constinit BoxGrid<targetCapacity> grid{};
 
-void addTarget(Kind kind, int index, const Sprite& picture, double x, double y) {
-    Target& t = targets[grid.count];
-    t = {kind, index, placed(picture, x, y), x - 1, y - 1, x + picture.width, y + picture.height};
-    grid.add(t.left, t.top, t.right, t.bottom);
+Target target(Kind kind, int index, const Sprite& picture, double x, double y) {
+    return {
+        kind, index, placed(picture, x, y), x - 1, y - 1, x + picture.width, y + picture.height};
+}
+
+// Calls visit(target) for every target of the world, in the order they are tested.
+template <class Visit> void forEachTarget(Visit visit) {
+    for (int i = 0; i < world.aliens.count; i++)
+        visit(target(Kind::alien, i, picture(Pic::alien), world.aliens[i].x, world.aliens[i].y));
+    for (int i = 0; i < world.bombs.count; i++)
+        visit(target(Kind::bomb, i, picture(Pic::bomb), world.bombs[i].x, world.bombs[i].y));
+    for (int i = 0; i < world.bosses.count; i++)
+        visit(target(Kind::boss, i, picture(Pic::boss), world.bosses[i].x, world.bosses[i].y));
+    for (int i = 0; i < world.bubbles.count; i++)
+        visit(
+            target(Kind::bubble, i, picture(Pic::bubble), world.bubbles[i].x, world.bubbles[i].y));
+    for (int i = 0; i < world.obstacles.count; i++) {
+        const Obstacle& o = world.obstacles[i];
+        visit(target(Kind::obstacle, i, obstaclePicture(o.picture), o.x, o.y));
+    }
+    visit(target(Kind::ship, 0, picture(Pic::player), world.player.x, world.player.y));
 }
 
 // Nothing a missile hits moves while the missiles fly, so the list holds for
-// the whole update.
+// the whole update. Only targets that reach the grid are listed: a missile
+// outside it (there is none in play) looks at every target of the world.
 void listTargets() {
     grid.clear(world.game.cameraX - 256, -64);
-    for (int i = 0; i < world.aliens.count; i++)
-        addTarget(Kind::alien, i, picture(Pic::alien), world.aliens[i].x, world.aliens[i].y);
-    for (int i = 0; i < world.bombs.count; i++)
-        addTarget(Kind::bomb, i, picture(Pic::bomb), world.bombs[i].x, world.bombs[i].y);
-    for (int i = 0; i < world.bosses.count; i++)
-        addTarget(Kind::boss, i, picture(Pic::boss), world.bosses[i].x, world.bosses[i].y);
-    for (int i = 0; i < world.bubbles.count; i++)
-        addTarget(Kind::bubble, i, picture(Pic::bubble), world.bubbles[i].x, world.bubbles[i].y);
-    for (int i = 0; i < world.obstacles.count; i++) {
-        const Obstacle& o = world.obstacles[i];
-        addTarget(Kind::obstacle, i, obstaclePicture(o.picture), o.x, o.y);
-    }
-    addTarget(Kind::ship, 0, picture(Pic::player), world.player.x, world.player.y);
+    forEachTarget([](const Target& t) {
+        if (!grid.reaches(t.left, t.top, t.right, t.bottom)) return;
+        targets[grid.count] = t;
+        grid.add(t.left, t.top, t.right, t.bottom);
+    });
 }
 
 // Whether the missile's point, at (px, py) on the pixel grid, lies on the target.
@@ -107,6 +118,12 @@ void hit(Missile& m, const Target& t) {
 // the list above, each kind in pool order.
 void hitTargets(Missile& m) {
     int px = nearest(m.x), py = nearest(m.y);
+    if (!grid.holds(m.x, m.y)) {
+        forEachTarget([&](const Target& t) {
+            if (under(m, px, py, t)) hit(m, t);
+        });
+        return;
+    }
     grid.forEachCandidate(m.x, m.y, [&](int n) {
         if (under(m, px, py, targets[n])) hit(m, targets[n]);
     });

@@ -17,10 +17,19 @@ inline bool isKeyColor(uint32_t pixel) {
     return (pixel & 0x00FFFFFF) == 0x00FF00FF;
 }
 
+// A run of drawn pixels in a row of a picture: from x = from to x = to - 1.
+struct PixelRun {
+    int from, to;
+};
+
 struct Image {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    // The runs of drawn pixels, row by row, when indexRuns found them worth
+    // keeping: row y's are runs[runStarts[y]] to runs[runStarts[y + 1] - 1].
+    std::vector<PixelRun> runs;
+    std::vector<int> runStarts;
 
     bool empty() const { return width <= 0 || height <= 0; }
     uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
@@ -33,9 +42,23 @@ Image makeImage(int width, int height, uint32_t fill = colorKey);
 // The pixel grid position that a float position stands for; 0 for a NaN.
 int pixelPosition(float v);
 
+// Finds a picture's runs of pixels that the draws draw, so that they skip the
+// keyed ones without looking at them: for pictures loaded once and drawn every
+// frame. A picture whose pixels change afterwards must be indexed again. One
+// whose runs are short is left without (its draws look at every pixel).
+void indexRuns(Image& picture);
+
 void drawKeyed(Image& target, const Image& picture, float x, float y);
 // Each channel t moves towards the picture's s by floor((s - t) * (opacity + 1) / 256).
 void drawBlended(Image& target, const Image& picture, float x, float y, int opacity);
+
+// How many picture pixels the two draws have covered on this thread, clipped to
+// their targets: the work a frame's pictures ask of memory (the benchmark's
+// floor), each pixel read from the picture and the target and written back.
+struct DrawnArea {
+    long long keyed = 0, blended = 0;
+};
+DrawnArea& drawnArea();
 
 // The two picture draws run on the widest vector unit the machine has. Every
 // path gives the same pixels; tests and benchmarks can pick one: false when the

@@ -1,6 +1,7 @@
 // The contact test.
 #include "collide.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace {
@@ -17,6 +18,34 @@ void samplePoints(int size, int points[5]) {
 
 } // namespace
 
+Samples samplesOf(const Sprite& picture) {
+    Samples s{&picture, {}, {}, 0};
+    samplePoints(picture.width, s.columns);
+    samplePoints(picture.height, s.rows);
+    for (int u = 0; u < 5; u++)
+        for (int v = 0; v < 5; v++)
+            if (opaqueAt(picture, s.columns[u], s.rows[v])) s.opaque |= 1u << (5 * u + v);
+    return s;
+}
+
+// Contact is any opaque sample of either picture on an opaque pixel of the
+// other, so the order of the looks does not matter.
+bool samplesTouch(const Samples& a, int ax, int ay, const Samples& b, int bx, int by) {
+    // 64 bits: positions far apart must not overflow.
+    int64_t dx = int64_t{bx} - ax, dy = int64_t{by} - ay;
+    for (uint32_t m = a.opaque; m != 0; m &= m - 1) {
+        int k = std::countr_zero(m);
+        if (opaqueAt(*b.picture, a.columns[k / 5] - dx, a.rows[k % 5] - dy)) return true;
+    }
+    for (uint32_t m = b.opaque; m != 0; m &= m - 1) {
+        int k = std::countr_zero(m);
+        if (opaqueAt(*a.picture, b.columns[k / 5] + dx, b.rows[k % 5] + dy)) return true;
+    }
+    return false;
+}
+
+// The same test as samplesTouch, each sample looked at only when needed: most
+// pairs of pictures are tested once.
 int pixelCollide(const Sprite& a, int ax, int ay, const Sprite* b, int bx, int by) {
     if (a.empty()) return 0;
     // 64 bits: positions far apart must not overflow.

@@ -11,6 +11,20 @@
 // a point, which touches when it lies on an opaque pixel of a.
 int pixelCollide(const Sprite& a, int ax, int ay, const Sprite* b, int bx, int by);
 
+// A picture's sample points and which of them are opaque (bit 5 u + v for
+// column u, row v): found once for the many contact tests of one picture.
+struct Samples {
+    const Sprite* picture;
+    int columns[5], rows[5];
+    uint32_t opaque;
+};
+
+Samples samplesOf(const Sprite& picture);
+
+// pixelCollide for two pictures whose samples are known and whose rectangles
+// overlap: whether they touch.
+bool samplesTouch(const Samples& a, int ax, int ay, const Samples& b, int bx, int by);
+
 // Whether the rectangles of pictures a at (ax, ay) and b at (bx, by) overlap;
 // pictures whose rectangles do not overlap never touch. Inline, as most of the
 // game's contact tests end here.

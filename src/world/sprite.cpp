@@ -5,6 +5,7 @@
 
 void loadSprite(const std::string& fileName, Sprite& sprite) {
     sprite = loadBmp(fileName);
+    indexRuns(sprite);
 }
 
 void freeSprite(Sprite& sprite) {

@@ -9,7 +9,7 @@
 
 using Sprite = Image;
 
-// Loads a BMP picture, as opaque colours, into sprite; a file that is missing or
-// cannot be read leaves sprite empty.
+// Loads a BMP picture, as opaque colours, into sprite, its runs of drawn pixels
+// indexed; a file that is missing or cannot be read leaves sprite empty.
 void loadSprite(const std::string& fileName, Sprite& sprite);
 void freeSprite(Sprite& sprite);

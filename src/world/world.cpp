@@ -1,5 +1,4 @@
 // The world and the run's progress.
 #include "world.h"
 
-World world;
 Progress progress;

@@ -343,4 +343,9 @@ template <class W, class Visit> void forEachPool(W& w, Visit visit) {
     visit("portals", w.portals);
 }
 
-extern World world;
+// The world being played. Each thread has its own, so that a tool can play many
+// games at once (the autopilot's search); the game itself has one thread and
+// one world. Constant-initialised and defined here, so that reading it costs
+// nothing more than reading a plain global (and g++'s sanitizers, which see a
+// null pointer in an extern thread_local, see none).
+inline thread_local constinit World world{};

@@ -7,6 +7,8 @@
 
 #include "common/headless_game.h"
 #include "common/key_script.h"
+#include "packed_world.h"
+#include "workers.h"
 #include "world/pictures.h"
 #include "world/world.h"
 
@@ -46,9 +48,29 @@ struct Step {
     int frames;
 };
 
+// A state of the beam: its world, the step that led to it, and what it is worth.
 struct Candidate {
-    World state;
+    PackedWorld state;
     int step;
+    double score;
+    bool targetAhead; // firing is worth trying from it
+};
+
+// One choice of keys tried from one state of the beam, and what came of it.
+struct Trial {
+    int parent, choice; // in the beam; choiceOf
+    int frames;         // played before the span ended, or the level
+    bool gameOver, levelComplete;
+    int health;
+    long long bucket;
+    double score;
+    bool targetAhead;
+    PackedWorld state; // kept when the state may go on
+};
+
+// A trial that went on to the next beam: the best of its bucket so far.
+struct Child {
+    int trial;
     double score;
 };
 
@@ -148,17 +170,25 @@ struct Checkpoint {
     std::vector<Candidate> beam;
 };
 
+// Every state of the beam tries its choices at once, each trial on a thread of
+// its own with its own world; the trials are then weighed one by one in the order
+// of the beam and the choices, so that what the search keeps, and the keys it
+// finds, do not depend on how many threads played the trials.
 class Search {
   public:
-    explicit Search(const AutopilotSettings& s) : settings(s), width(s.beamWidth) {}
+    Search(const AutopilotSettings& s, Workers& w) : settings(s), workers(w), width(s.beamWidth) {}
 
     bool run(std::vector<unsigned>& keys, long long& simulated);
 
   private:
     const AutopilotSettings& settings;
+    Workers& workers;
     int width;
     std::vector<Step> steps;
-    std::vector<Candidate> beam, children;
+    std::vector<Candidate> beam, nextBeam;
+    std::vector<Trial> trials; // never shrinks, so that its packed worlds keep their memory
+    int trialCount = 0;
+    std::vector<Child> children;
     std::unordered_map<long long, int> buckets;
     std::deque<Checkpoint> checkpoints;
     long long framesSimulated = 0;
@@ -167,14 +197,15 @@ class Search {
     int retries = 0, deepestCollapse = -1;
 
     // A checkpoint keeps the best states of its beam, at most as many as the
-    // narrowest beam: a wide beam of world copies takes hundreds of megabytes.
+    // narrowest beam.
     static constexpr int checkpointEvery = 6;
     static constexpr int checkpointsKept = 8;
     static constexpr int widest = 512;
 
-    void expand(const Candidate& parent);
+    void tryChoices();
+    void play(Trial& t) const;
     int add(const Step& step);
-    void keep(const Candidate& parent, int choice, int frames);
+    void weigh(int trial);
     void select();
     bool backtrack(int& depth);
     std::vector<unsigned> keysOf(int step) const;
@@ -185,37 +216,60 @@ int Search::add(const Step& step) {
     return static_cast<int>(steps.size()) - 1;
 }
 
-// Only steps that a state keeps are written down.
-void Search::keep(const Candidate& parent, int choice, int frames) {
-    Step step{parent.step, choice, frames};
-    if (world.game.levelComplete) {
-        if (finished < 0 || world.player.health > finishedHealth) {
-            finished = add(step);
-            finishedHealth = world.player.health;
+// One trial on this thread's world, from its parent's state.
+void Search::play(Trial& t) const {
+    beam[t.parent].state.unpack(world);
+    Choice choice = choiceOf(t.choice);
+    int frames = 0;
+    while (frames < settings.spanFrames && !over()) {
+        updateHeadlessFrame(keysInFrame(choice, frames));
+        frames++;
+    }
+    t.frames = frames;
+    t.gameOver = world.game.gameOver;
+    t.levelComplete = world.game.levelComplete;
+    t.health = world.player.health;
+    if (t.gameOver || t.levelComplete) return;
+    t.score = scoreOf(world);
+    t.bucket = bucketOf(world);
+    t.targetAhead = targetAhead(world);
+    t.state.pack(world);
+}
+
+void Search::tryChoices() {
+    int count = 0;
+    for (const Candidate& c : beam) count += c.targetAhead ? choiceCount : choiceCount / 2;
+    trialCount = count;
+    if (static_cast<int>(trials.size()) < count) trials.resize(count);
+    int t = 0;
+    for (int parent = 0; parent < static_cast<int>(beam.size()); parent++) {
+        int choices = beam[parent].targetAhead ? choiceCount : choiceCount / 2;
+        for (int c = 0; c < choices; c++, t++) {
+            trials[t].parent = parent;
+            trials[t].choice = c;
+        }
+    }
+    workers.run(count, [this](int i) { play(trials[i]); });
+}
+
+// States alike keep the best of them, the first of equals; the step that
+// completed the level with the most health left is the first of those.
+void Search::weigh(int i) {
+    const Trial& t = trials[i];
+    framesSimulated += t.frames;
+    if (t.gameOver) return;
+    if (t.levelComplete) {
+        if (finished < 0 || t.health > finishedHealth) {
+            finished = add({beam[t.parent].step, t.choice, t.frames});
+            finishedHealth = t.health;
         }
         return;
     }
-    double score = scoreOf(world);
-    auto [slot, isNew] = buckets.try_emplace(bucketOf(world), static_cast<int>(children.size()));
+    auto [slot, isNew] = buckets.try_emplace(t.bucket, static_cast<int>(children.size()));
     if (isNew)
-        children.push_back({world, add(step), score});
-    else if (children[slot->second].score < score)
-        children[slot->second] = {world, add(step), score};
-}
-
-void Search::expand(const Candidate& parent) {
-    int choices = targetAhead(parent.state) ? choiceCount : choiceCount / 2;
-    for (int c = 0; c < choices; c++) {
-        world = parent.state;
-        Choice choice = choiceOf(c);
-        int frames = 0;
-        while (frames < settings.spanFrames && !over()) {
-            updateHeadlessFrame(keysInFrame(choice, frames));
-            frames++;
-        }
-        framesSimulated += frames;
-        if (!world.game.gameOver) keep(parent, c, frames);
-    }
+        children.push_back({i, t.score});
+    else if (children[slot->second].score < t.score)
+        children[slot->second] = {i, t.score};
 }
 
 // The best states go on, one per bucket.
@@ -225,8 +279,16 @@ void Search::select() {
     size_t kept = std::min(order.size(), static_cast<size_t>(width));
     std::partial_sort(order.begin(), order.begin() + kept, order.end(),
                       [&](int a, int b) { return children[a].score > children[b].score; });
-    beam.clear();
-    for (size_t i = 0; i < kept; i++) beam.push_back(children[order[i]]);
+    nextBeam.resize(kept);
+    for (size_t i = 0; i < kept; i++) {
+        Trial& t = trials[children[order[i]].trial];
+        Candidate& c = nextBeam[i];
+        std::swap(c.state, t.state);
+        c.step = add({beam[t.parent].step, t.choice, t.frames});
+        c.score = t.score;
+        c.targetAhead = t.targetAhead;
+    }
+    std::swap(beam, nextBeam);
 }
 
 // Every state has died: back to a checkpoint further back each time, with a wider beam.
@@ -254,7 +316,11 @@ std::vector<unsigned> Search::keysOf(int step) const {
 
 bool Search::run(std::vector<unsigned>& keys, long long& simulated) {
     loadHeadlessLevel(settings.level, settings.graceFrames, settings.randomSkip);
-    beam = {{world, -1, 0.0}};
+    beam.resize(1);
+    beam[0].state.pack(world);
+    beam[0].step = -1;
+    beam[0].score = 0.0;
+    beam[0].targetAhead = targetAhead(world);
     int depth = 0;
     while (framesSimulated < settings.budgetFrames &&
            depth * settings.spanFrames < settings.maxFrames) {
@@ -264,9 +330,10 @@ bool Search::run(std::vector<unsigned>& keys, long long& simulated) {
             checkpoints.push_back({depth, {beam.begin(), beam.begin() + kept}});
             if (static_cast<int>(checkpoints.size()) > checkpointsKept) checkpoints.pop_front();
         }
+        tryChoices();
         children.clear();
         buckets.clear();
-        for (const Candidate& c : beam) expand(c);
+        for (int i = 0; i < trialCount; i++) weigh(i);
         if (finished >= 0) break;
         if (children.empty()) {
             if (!backtrack(depth)) break;
@@ -297,7 +364,7 @@ bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& 
     size_t passed = 0;
     while (world.game.frameCount < settings.maxFrames && !headlessLevelOver()) {
         int health = world.player.health;
-        runHeadlessFrame(keysAt(script, world.game.frameCount + 1, passed));
+        updateHeadlessFrame(keysAt(script, world.game.frameCount + 1, passed));
         if (world.player.health < health) result.healthLost += health - world.player.health;
     }
     result.frames = world.game.frameCount;
@@ -308,7 +375,8 @@ bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& 
 
 AutopilotResult findKeyScript(const AutopilotSettings& settings) {
     AutopilotResult result;
-    Search search(settings);
+    Workers workers(settings.jobs > 0 ? settings.jobs : Workers::machineThreads());
+    Search search(settings, workers);
     std::vector<unsigned> keys;
     if (!search.run(keys, result.framesSimulated)) return result;
     result.found = replayKeys(settings, keys, result);

@@ -12,6 +12,7 @@ struct AutopilotSettings {
     int beamWidth = 128;               // states kept from one span to the next
     int spanFrames = 8;                // frames with one choice of keys
     int maxFrames = 100000;            // as zyndrax-run's --frames
+    int jobs = 0; // threads searching at once; 0 for every one the machine runs
 };
 
 struct AutopilotResult {
@@ -22,18 +23,19 @@ struct AutopilotResult {
     int fuel = 0;
     int missiles = 0;
     long long framesSimulated = 0;
-    // The search reached the portal but the full replay did not: frames without
-    // drawing went otherwise than frames with it, a fault in the game.
+    // The search reached the portal but the replay from the start did not: the
+    // search's copies of the game went otherwise than one game played through,
+    // a fault in the game or the search.
     bool replayDiffered = false;
 };
 
-// Searches from a fresh load of the level. What it finds is replayed with full
-// frames as zyndrax-run plays them before it counts as found. The game must be
+// Searches from a fresh load of the level. What it finds is replayed from the
+// start as zyndrax-run plays it before it counts as found. The game must be
 // started headless (startHeadlessGame).
 AutopilotResult findKeyScript(const AutopilotSettings& settings);
 
-// Plays the keys on a fresh load of the level, updating and drawing every frame
-// as zyndrax-run does, and tells how it went: true when the level was completed
+// Plays the keys on a fresh load of the level as zyndrax-run does (frames drawn
+// or not go the same), and tells how it went: true when the level was completed
 // without a game over.
 bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& keys,
                 AutopilotResult& result);

@@ -1,9 +1,11 @@
 // zyndrax-autopilot: finds a key script that completes a level.
 //   zyndrax-autopilot --level N [--grace G] [--rng-skip K] --out FILE
-//                     [--budget FRAMES] [--beam WIDTH] [--span FRAMES]
+//                     [--budget FRAMES] [--beam WIDTH] [--span FRAMES] [--jobs N]
 // The script plays the same in zyndrax-run with the same --level, --grace and
-// --rng-skip. Exit status 0 when one was found, 1 when none was found within the
-// budget, 2 for a bad argument or a file that cannot be written.
+// --rng-skip. The search plays on N threads (by default as many as the machine
+// runs at once) and finds the same script with any number of them. Exit status 0 when one was
+// found, 1 when none was found within the budget, 2 for a bad argument or a file that cannot be
+// written.
 #include "autopilot/autopilot.h"
 #include "common/headless_game.h"
 #include "common/key_script.h"
@@ -41,6 +43,7 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     if (name == "--budget") return parseNumber(value, s.budgetFrames, 1LL);
     if (name == "--beam") return parseNumber(value, s.beamWidth, 1);
     if (name == "--span") return parseNumber(value, s.spanFrames, 1);
+    if (name == "--jobs") return parseNumber(value, s.jobs, 1);
     if (name == "--out") return !(o.out = value).empty();
     return false;
 }
@@ -73,7 +76,8 @@ int main(int argc, char** argv) {
     stopHeadlessGame();
     if (r.replayDiffered)
         return fail(
-            "the keys found played otherwise with drawing than without: a fault in the game");
+            "the keys found played otherwise from the start than in the search: a fault in the "
+            "game or the search");
     if (!r.found) {
         std::printf("no key script for level %d found within the budget (%lld frames searched)\n",
                     s.level, r.framesSimulated);

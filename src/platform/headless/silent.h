@@ -1,7 +1,7 @@
-// The silent sound device keeps a log of the calls made to it, for tests. It
-// loads every file that passes the checks of files from outside (files.h), the
-// empty handle for one that does not, and plays nothing: a song sounds until
-// finishSong ends it.
+// The silent sound device keeps a log of the calls made to it, for tests (one
+// log for each thread). It loads every file that passes the checks of files
+// from outside (files.h), the empty handle for one that does not, and plays
+// nothing: a song sounds until finishSong ends it.
 #pragma once
 
 #include <string>
@@ -25,7 +25,7 @@ struct Record {
     int handle; // the handle passed or given back; a volume's percent
 };
 
-// Forgets every call and every loaded file; songs stop.
+// Forgets every call (of this thread) and every loaded file; songs stop.
 void reset();
 int callCount();
 const Record& call(int i);

@@ -9,9 +9,16 @@ namespace {
 
 constexpr int logCapacity = 65536;
 
+// Each thread that plays keeps its own log: the calls of games played at once
+// on other threads (the autopilot's) do not mix.
+struct Log {
+    Silent::Record records[logCapacity];
+    int count = 0;
+};
+
+thread_local constinit Log calls{};
+
 struct State {
-    Silent::Record log[logCapacity];
-    int logCount = 0;
     std::vector<std::string> paths; // handle - 1 to path, filled at start-up only
     int currentSong = 0;
     bool finished = false;
@@ -26,8 +33,7 @@ State& state() {
 }
 
 void record(Silent::Call call, int handle) {
-    State& s = state();
-    if (s.logCount < logCapacity) s.log[s.logCount++] = {call, handle};
+    if (calls.count < logCapacity) calls.records[calls.count++] = {call, handle};
 }
 
 // Any file that passes the checks of every file from outside loads; what it
@@ -108,7 +114,7 @@ namespace Silent {
 
 void reset() {
     State& s = state();
-    s.logCount = 0;
+    calls.count = 0;
     s.paths.clear();
     s.currentSong = 0;
     s.finished = false;
@@ -118,16 +124,16 @@ void reset() {
 }
 
 int callCount() {
-    return state().logCount;
+    return calls.count;
 }
 const Record& call(int i) {
-    return state().log[i];
+    return calls.records[i];
 }
 
 int playsOf(int effect) {
     int n = 0;
-    for (int i = 0; i < state().logCount; i++)
-        if (state().log[i].call == Call::playEffect && state().log[i].handle == effect) n++;
+    for (int i = 0; i < calls.count; i++)
+        if (calls.records[i].call == Call::playEffect && calls.records[i].handle == effect) n++;
     return n;
 }
 
