@@ -111,7 +111,7 @@ TEST_F(AutopilotTest, AnyNumberOfThreadsWritesTheSameScript) {
         std::string said =
             output(bin + " --jobs " + std::to_string(jobs) + " --out " + out, status);
         ASSERT_EQ(status, 0) << said;
-        ASSERT_TRUE(readFile(out, keys[jobs == 4]));
+        ASSERT_TRUE(readFile(out, keys[jobs == 4], FileKind::keyScript));
     }
     EXPECT_EQ(keys[0], keys[1]);
 }
