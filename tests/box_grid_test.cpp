@@ -2,6 +2,7 @@
 // obstacles a bubble may touch.
 #include "world/box_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -51,11 +52,10 @@ template <class Holds>
 
 } // namespace
 
-TEST(BoxGrid, EveryRectangleHoldingAPointIsACandidateInTheOrderAdded) {
-    Sequence r;
+// Small and huge, inside the grid and far outside it, and edge cases.
+std::vector<Box> someBoxes(Sequence& r, int count) {
     std::vector<Box> boxes;
-    // Small and huge, inside the grid and far outside it, and edge cases.
-    for (int i = 0; i < 280; i++) {
+    for (int i = 0; i < count; i++) {
         double x = r.next(-600, 2000), y = r.next(-300, 900);
         boxes.push_back({x, y, x + r.next(0, i % 10 == 0 ? 900 : 60), y + r.next(0, 80)});
     }
@@ -64,27 +64,50 @@ TEST(BoxGrid, EveryRectangleHoldingAPointIsACandidateInTheOrderAdded) {
     boxes.push_back({5, 5, 5, 5});
     boxes.push_back({100, 100, 50, 50}); // empty
     boxes.push_back({1e300, 0, 1e301, 10});
-    grid.clear(-256.5, -64);
-    for (const Box& b : boxes) grid.add(b.x1, b.y1, b.x2, b.y2);
-    ASSERT_EQ(grid.count, static_cast<int>(boxes.size()));
+    return boxes;
+}
 
-    std::vector<double> xs = {5, -256.5, -256.5 + 64 * 20, 1e9, -1e9, unknown};
-    std::vector<double> ys = {5, -64, -64 + 640, 1e9, unknown};
-    for (int i = 0; i < 3000; i++)
-        xs.push_back(r.next(-400, 1400)), ys.push_back(r.next(-100, 700));
-    for (size_t i = 0; i < xs.size(); i++) {
-        double x = xs[i], y = ys[i % ys.size()];
-        std::vector<int> candidates;
-        grid.forEachCandidate(x, y, [&](int n) { candidates.push_back(n); });
-        ASSERT_TRUE(
-            amongCandidates(candidates, grid.count, [&](int n) { return mayHold(boxes[n], x, y); }))
-            << "at point " << x << "," << y;
-        // A rectangle that does not reach the grid holds none of its points.
-        for (const Box& b : boxes) {
-            if (!grid.holds(x, y) || !mayHold(b, x, y)) continue;
-            ASSERT_TRUE(grid.reaches(b.x1, b.y1, b.x2, b.y2))
-                << b.x1 << "," << b.y1 << " " << b.x2 << "," << b.y2 << " at " << x << "," << y;
+// The grid listed, the grid whose rectangles cover more cells than it can list
+// (ten more that cover all of them), and the grid not yet listed: the last two
+// give every rectangle, the first only some.
+TEST(BoxGrid, EveryRectangleHoldingAPointIsACandidateInTheOrderAdded) {
+    struct Case {
+        const char* name;
+        int everywhere;
+        bool finish;
+    };
+    for (Case c : {Case{"listed", 0, true}, Case{"crowded", 10, true}, Case{"unlisted", 0, false}}) {
+        Sequence r;
+        std::vector<Box> boxes = someBoxes(r, 280);
+        for (int i = 0; i < c.everywhere; i++) boxes.push_back({-huge, -huge, huge, huge});
+        grid.clear(-256.5, -64);
+        for (const Box& b : boxes) grid.add(b.x1, b.y1, b.x2, b.y2);
+        if (c.finish) grid.finish();
+        ASSERT_EQ(grid.count, static_cast<int>(boxes.size())) << c.name;
+        EXPECT_EQ(grid.listed, c.everywhere == 0 && c.finish) << c.name;
+
+        std::vector<double> xs = {5, -256.5, -256.5 + 32 * 40, 1e9, -1e9, unknown};
+        std::vector<double> ys = {5, -64, -64 + 640, 1e9, unknown};
+        for (int i = 0; i < 3000; i++)
+            xs.push_back(r.next(-400, 1400)), ys.push_back(r.next(-100, 700));
+        size_t fewest = boxes.size();
+        for (size_t i = 0; i < xs.size(); i++) {
+            double x = xs[i], y = ys[i % ys.size()];
+            std::vector<int> candidates;
+            grid.forEachCandidate(x, y, [&](int n) { candidates.push_back(n); });
+            fewest = std::min(fewest, candidates.size());
+            ASSERT_TRUE(amongCandidates(candidates, grid.count,
+                                        [&](int n) { return mayHold(boxes[n], x, y); }))
+                << c.name << " at point " << x << "," << y;
+            // A rectangle that does not reach the grid holds none of its points.
+            for (const Box& b : boxes) {
+                if (!grid.holds(x, y) || !mayHold(b, x, y)) continue;
+                ASSERT_TRUE(grid.reaches(b.x1, b.y1, b.x2, b.y2))
+                    << b.x1 << "," << b.y1 << " " << b.x2 << "," << b.y2 << " at " << x << ","
+                    << y;
+            }
         }
+        EXPECT_EQ(fewest < boxes.size(), grid.listed) << c.name;
     }
 }
 
@@ -135,6 +158,7 @@ TEST(BoxGrid, APointLooksOnlyAtItsOwnCell) {
     grid.add(10, 10, 20, 20);
     grid.add(300, 300, 310, 310);
     grid.add(0, 0, 1000, 600);
+    grid.finish();
     std::vector<int> candidates;
     grid.forEachCandidate(15, 15, [&](int n) { candidates.push_back(n); });
     EXPECT_EQ(candidates, (std::vector<int>{0, 2}));

@@ -48,9 +48,12 @@ void findTargets() {
     targets.player = placed(picture(Pic::player), world.player.x, world.player.y);
 }
 
+// The target's samples are looked at first: a target is smaller than the fire,
+// so most of the fire's samples lie off it, while one of its own on the fire
+// settles the test (either order gives the same answer).
 bool reaches(const Placed& fire, const Placed& target, const Samples& samples) {
     return rectanglesOverlap(*fire.picture, fire.x, fire.y, *target.picture, target.x, target.y) &&
-           samplesTouch(targets.fire, fire.x, fire.y, samples, target.x, target.y);
+           samplesTouch(samples, target.x, target.y, targets.fire, fire.x, fire.y);
 }
 
 void burstAtCentre(const Sprite& picture, double x, double y) {

@@ -6,6 +6,7 @@
 #include "world/box_grid.h"
 #include "world/scene.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Missiles {
@@ -29,6 +30,11 @@ struct Target {
     // rectangle (left, top)-(right, bottom), a pixel clear of the picture's, can
     // be passed without the exact test.
     double left, top, right, bottom;
+    // The picture's bits of opaque pixels (nullptr when it has none) and their
+    // words per row; its size as unsigned, so one comparison tests both sides.
+    const uint64_t* bits;
+    int64_t words;
+    uint64_t width, height;
 };
 
 constexpr int targetCapacity =
@@ -41,9 +47,23 @@ constexpr int targetCapacity =
 thread_local constinit Target targets[targetCapacity]{};
 thread_local constinit BoxGrid<targetCapacity> grid{};
 
+// Where a picture without pixels points its bits: nothing there is opaque.
+constexpr uint64_t noBits = 0;
+
 Target target(Kind kind, int index, const Sprite& picture, double x, double y) {
-    return {
-        kind, index, placed(picture, x, y), x - 1, y - 1, x + picture.width, y + picture.height};
+    const uint64_t* bits = picture.solid.empty() ? nullptr : picture.solid.data();
+    if (picture.empty()) bits = &noBits;
+    return {kind,
+            index,
+            placed(picture, x, y),
+            x - 1,
+            y - 1,
+            x + picture.width,
+            y + picture.height,
+            bits,
+            picture.solidWords(),
+            static_cast<uint64_t>(std::max(picture.width, 0)),
+            static_cast<uint64_t>(std::max(picture.height, 0))};
 }
 
 // Calls visit(target) for every target of the world, in the order they are tested.
@@ -74,6 +94,7 @@ void listTargets() {
         targets[grid.count] = t;
         grid.add(t.left, t.top, t.right, t.bottom);
     });
+    grid.finish();
 }
 
 // Whether the missile's point, at (px, py) on the pixel grid, lies on the target.
@@ -81,7 +102,12 @@ void listTargets() {
 // another, and which one cannot be guessed. (A side unknown as NaN fails no test.)
 bool under(const Missile& m, int px, int py, const Target& t) {
     bool inside = !(m.x < t.left) & !(m.y < t.top) & !(m.x > t.right) & !(m.y > t.bottom);
-    return inside && pointOnPicture(*t.place.picture, t.place.x, t.place.y, px, py);
+    if (!t.bits) return inside && pointOnPicture(*t.place.picture, t.place.x, t.place.y, px, py);
+    // Without branches too: a word is read even for a point off the picture.
+    int64_t x = int64_t{px} - t.place.x, y = int64_t{py} - t.place.y;
+    bool on = inside & (static_cast<uint64_t>(x) < t.width) & (static_cast<uint64_t>(y) < t.height);
+    uint64_t word = t.bits[on ? y * t.words + (x >> 6) : 0];
+    return on & static_cast<bool>(word >> (x & 63) & 1);
 }
 
 void hit(Missile& m, const Target& t) {

@@ -284,6 +284,17 @@ void indexRuns(Image& picture) {
     picture.runStarts = worth ? std::move(starts) : std::vector<int>{};
 }
 
+void indexSolid(Image& picture) {
+    const size_t words = static_cast<size_t>(picture.solidWords());
+    picture.solid.assign(words * static_cast<size_t>(std::max(picture.height, 0)), 0);
+    for (int y = 0; y < picture.height; y++) {
+        const uint32_t* row = picture.row(y);
+        uint64_t* bits = picture.solid.data() + static_cast<size_t>(y) * words;
+        for (int x = 0; x < picture.width; x++)
+            if (row[x] != colorKey) bits[x >> 6] |= uint64_t{1} << (x & 63);
+    }
+}
+
 namespace {
 thread_local constinit DrawnArea drawn{};
 }

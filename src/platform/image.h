@@ -30,6 +30,13 @@ struct Image {
     // keeping: row y's are runs[runStarts[y]] to runs[runStarts[y + 1] - 1].
     std::vector<PixelRun> runs;
     std::vector<int> runStarts;
+    // One bit for each pixel that is not exactly the key colour, when
+    // indexSolid made them: row y's bits are words y * solidWords() on, pixel x
+    // bit x % 64 of word x / 64. What tests of single pixels read instead of
+    // the pixels (a picture's bits take a thirty-second of its memory).
+    std::vector<uint64_t> solid;
+
+    int solidWords() const { return (width + 63) >> 6; }
 
     bool empty() const { return width <= 0 || height <= 0; }
     uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
@@ -47,6 +54,9 @@ int pixelPosition(float v);
 // frame. A picture whose pixels change afterwards must be indexed again. One
 // whose runs are short is left without (its draws look at every pixel).
 void indexRuns(Image& picture);
+// Makes the picture's bits of pixels that are not the key colour; the same
+// holds of a picture whose pixels change afterwards.
+void indexSolid(Image& picture);
 
 void drawKeyed(Image& target, const Image& picture, float x, float y);
 // Each channel t moves towards the picture's s by floor((s - t) * (opacity + 1) / 256).

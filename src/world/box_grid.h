@@ -9,55 +9,57 @@
 #include <cmath>
 #include <cstdint>
 
-namespace GridCells {
-
-constexpr double cellSize = 64;
-
-// Where a coordinate lies, in cells from origin (dividing by 64 is exact).
-// Rounding keeps the order of coordinates, so a point inside a rectangle lies
-// in one of its cells.
-inline double cells(double v, double origin) {
-    return (v - origin) / cellSize;
-}
-
-// The cell of a coordinate, clamped to 0 to count - 1.
-inline int clamped(double v, double origin, int count) {
-    double c = cells(v, origin);
-    if (!(c >= 1)) return 0;
-    if (c >= count) return count - 1;
-    return static_cast<int>(c);
-}
-
-} // namespace GridCells
-
-// A grid of 20 x 10 cells of 64 pixels from a corner: around the screen.
+// A grid of 40 x 20 cells of 32 pixels from a corner: around the screen. The
+// rectangles are added first; finish() then lists each in its cells, all the
+// lists in one array. Until then, or when the rectangles would cover more
+// cells than the array holds, every point looks at every rectangle.
 template <int Capacity> struct BoxGrid {
-    static constexpr int columns = 20, rows = 10;
-    static constexpr double cellSize = GridCells::cellSize;
+    static constexpr int columns = 40, rows = 20, cellCount = columns * rows;
+    static constexpr double cellSize = 32;
+    // Room for each rectangle in 32 cells, a rectangle of 5 x 5 cells or so
+    // clear of cell edges each.
+    static constexpr int entryCapacity = 32 * Capacity;
+
+    struct Cells {
+        int16_t column1, column2, row1, row2;
+    };
 
     double left, top; // the grid's corner
     int count;        // rectangles added
-    int listed[columns * rows];
-    uint16_t lists[columns * rows][Capacity];
+    long entryCount;  // cells covered, counted with repeats
+    bool listed;      // finish() has listed them
+    Cells covered[Capacity];
+    int first[cellCount + 1]; // cell k's list: entries[first[k]] to entries[first[k + 1] - 1]
+    uint16_t entries[entryCapacity];
+
+    // Where a coordinate lies, in cells from origin (dividing by 32 is exact).
+    static double cells(double v, double origin) { return (v - origin) / cellSize; }
+    // The cell of a coordinate, clamped to 0 to n - 1.
+    static int clamped(double v, double origin, int n) {
+        double c = cells(v, origin);
+        if (!(c >= 1)) return 0;
+        if (c >= n) return n - 1;
+        return static_cast<int>(c);
+    }
 
     // Empties the grid and puts its corner at (x, y).
     void clear(double x, double y) {
         left = x;
         top = y;
         count = 0;
-        for (int& n : listed) n = 0;
+        entryCount = 0;
+        listed = false;
     }
 
     // Whether the point lies on the grid; a point outside it may lie in any rectangle.
     bool holds(double x, double y) const {
-        double cx = GridCells::cells(x, left), cy = GridCells::cells(y, top);
+        double cx = cells(x, left), cy = cells(y, top);
         return cx >= 0 && cx < columns && cy >= 0 && cy < rows;
     }
 
     // Whether the rectangle x1 <= x <= x2, y1 <= y <= y2 may hold a point that
     // the grid holds (one with an unknown side may).
     bool reaches(double x1, double y1, double x2, double y2) const {
-        using GridCells::cells;
         return !(cells(x1, left) >= columns || cells(x2, left) < 0 || cells(y1, top) >= rows ||
                  cells(y2, top) < 0);
     }
@@ -66,30 +68,49 @@ template <int Capacity> struct BoxGrid {
     // goes into every cell.
     void add(double x1, double y1, double x2, double y2) {
         if (count == Capacity) return;
-        using GridCells::clamped;
         bool unknown = std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2);
         int c1 = unknown ? 0 : clamped(x1, left, columns),
             c2 = unknown ? columns - 1 : clamped(x2, left, columns);
-        int r1 = unknown ? 0 : clamped(y1, top, rows),
-            r2 = unknown ? rows - 1 : clamped(y2, top, rows);
-        for (int r = r1; r <= r2; r++)
-            for (int c = c1; c <= c2; c++) {
-                int at = r * columns + c;
-                lists[at][listed[at]++] = static_cast<uint16_t>(count);
-            }
-        count++;
+        int r1 = unknown ? 0 : clamped(y1, top, rows), r2 = unknown ? rows - 1 : clamped(y2, top, rows);
+        covered[count++] = {static_cast<int16_t>(c1), static_cast<int16_t>(c2),
+                            static_cast<int16_t>(r1), static_cast<int16_t>(r2)};
+        if (c1 <= c2 && r1 <= r2) entryCount += long{c2 - c1 + 1} * (r2 - r1 + 1);
+        listed = false;
+    }
+
+    // Lists the rectangles added, each in every cell it covers, in the order added.
+    void finish() {
+        if (entryCount > entryCapacity) return;
+        forEachCell([&](int, int at) { first[at + 1]++; }, true);
+        for (int k = 0; k < cellCount; k++) first[k + 1] += first[k];
+        int next[cellCount];
+        for (int k = 0; k < cellCount; k++) next[k] = first[k];
+        forEachCell([&](int n, int at) { entries[next[at]++] = static_cast<uint16_t>(n); }, false);
+        listed = true;
     }
 
     // Calls found(n) for every rectangle n that may hold (x, y), in the order added;
     // every rectangle that holds it is among them.
     template <class Found> void forEachCandidate(double x, double y, Found found) const {
-        double cx = GridCells::cells(x, left), cy = GridCells::cells(y, top);
-        if (!(cx >= 0 && cx < columns && cy >= 0 && cy < rows)) {
+        if (!listed || !holds(x, y)) {
             for (int n = 0; n < count; n++) found(n);
             return;
         }
-        int at = static_cast<int>(cy) * columns + static_cast<int>(cx);
-        for (int i = 0; i < listed[at]; i++) found(lists[at][i]);
+        int at = static_cast<int>(cells(y, top)) * columns + static_cast<int>(cells(x, left));
+        for (int i = first[at]; i < first[at + 1]; i++) found(entries[i]);
+    }
+
+  private:
+    // Calls visit(n, cell) for every cell of every rectangle, after emptying
+    // first[] when asked.
+    template <class Visit> void forEachCell(Visit visit, bool empty) {
+        if (empty)
+            for (int& f : first) f = 0;
+        for (int n = 0; n < count; n++) {
+            const Cells& c = covered[n];
+            for (int r = c.row1; r <= c.row2; r++)
+                for (int k = c.column1; k <= c.column2; k++) visit(n, r * columns + k);
+        }
     }
 };
 

@@ -38,9 +38,11 @@ inline bool rectanglesOverlap(const Sprite& a, int ax, int ay, const Sprite& b, 
 
 // Whether pixel (x, y) of a picture is opaque: inside it and not the key colour
 // with full alpha (unlike the draws' test, which looks at RGB only).
+// Read from the picture's bits when it has them.
 inline bool opaqueAt(const Sprite& s, int64_t x, int64_t y) {
     if (x < 0 || y < 0 || x >= s.width || y >= s.height) return false;
-    return s.row(static_cast<int>(y))[x] != colorKey;
+    if (s.solid.empty()) return s.row(static_cast<int>(y))[x] != colorKey;
+    return s.solid[static_cast<size_t>(y * s.solidWords() + (x >> 6))] >> (x & 63) & 1;
 }
 
 // pixelCollide's point form: whether the point (px, py) lies on an opaque pixel

@@ -45,7 +45,7 @@ Sprite makeExplosion() {
     for (int i = 1; i <= 160; i++)
         drawCircle(fire, 160, 160, static_cast<float>(i),
                    0xFFFF0000 | static_cast<uint32_t>(i) << 8);
-    indexRuns(fire);
+    indexSprite(fire);
     return fire;
 }
 
@@ -54,7 +54,7 @@ Sprite makeExplosion() {
 Sprite makeBar(uint32_t color) {
     Sprite bar = makeImage(10, 480, color);
     drawBox(bar, 0, -1, 9, 479, opaqueBlack);
-    indexRuns(bar);
+    indexSprite(bar);
     return bar;
 }
 

@@ -5,7 +5,12 @@
 
 void loadSprite(const std::string& fileName, Sprite& sprite) {
     sprite = loadBmp(fileName);
+    indexSprite(sprite);
+}
+
+void indexSprite(Sprite& sprite) {
     indexRuns(sprite);
+    indexSolid(sprite);
 }
 
 void freeSprite(Sprite& sprite) {
