@@ -76,7 +76,8 @@ TEST(BoxGrid, EveryRectangleHoldingAPointIsACandidateInTheOrderAdded) {
         int everywhere;
         bool finish;
     };
-    for (Case c : {Case{"listed", 0, true}, Case{"crowded", 10, true}, Case{"unlisted", 0, false}}) {
+    for (Case c :
+         {Case{"listed", 0, true}, Case{"crowded", 10, true}, Case{"unlisted", 0, false}}) {
         Sequence r;
         std::vector<Box> boxes = someBoxes(r, 280);
         for (int i = 0; i < c.everywhere; i++) boxes.push_back({-huge, -huge, huge, huge});
@@ -103,8 +104,7 @@ TEST(BoxGrid, EveryRectangleHoldingAPointIsACandidateInTheOrderAdded) {
             for (const Box& b : boxes) {
                 if (!grid.holds(x, y) || !mayHold(b, x, y)) continue;
                 ASSERT_TRUE(grid.reaches(b.x1, b.y1, b.x2, b.y2))
-                    << b.x1 << "," << b.y1 << " " << b.x2 << "," << b.y2 << " at " << x << ","
-                    << y;
+                    << b.x1 << "," << b.y1 << " " << b.x2 << "," << b.y2 << " at " << x << "," << y;
             }
         }
         EXPECT_EQ(fewest < boxes.size(), grid.listed) << c.name;

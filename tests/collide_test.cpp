@@ -110,22 +110,25 @@ Sprite speckled(int w, int h, uint32_t seed) {
     for (uint32_t& p : s.pixels) {
         seed = seed * 1664525u + 1013904223u;
         if (seed >> 29 < 5) p = colorKey;
+        if (seed >> 29 == 5 && (seed & 0xF00) == 0) p = 0x80FF00FF; // not the key: opaque
     }
     return s;
 }
 
 } // namespace
 
-// Pictures with holes in many sizes and overlaps: the samples found once give
-// the test the rule gives.
+// Pictures with holes in many sizes and overlaps, every other one read from
+// its bits (some wider than a word of them): the samples found once give the
+// test the rule gives.
 TEST(PixelCollide, SamplesFoundOnceTouchAsTheRuleSays) {
     uint32_t seed = 1;
     int touches = 0;
     for (int i = 0; i < 3000; i++) {
         seed = seed * 1664525u + 1013904223u;
-        Sprite a = speckled(1 + seed % 23, 1 + (seed >> 8) % 19, seed);
+        Sprite a = speckled(1 + seed % (i % 3 ? 23 : 150), 1 + (seed >> 8) % 19, seed);
         Sprite b = speckled(1 + (seed >> 4) % 17, 1 + (seed >> 12) % 29, seed ^ 77);
-        int bx = static_cast<int>((seed >> 16) % 40) - 20,
+        if (i % 2) indexSprite(a), indexSprite(b);
+        int bx = static_cast<int>((seed >> 16) % static_cast<uint32_t>(a.width + 40)) - 20,
             by = static_cast<int>((seed >> 22) % 40) - 20;
         bool expected = referenceTouch(a, 3, 5, b, bx, by);
         touches += expected;

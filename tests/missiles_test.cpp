@@ -15,6 +15,8 @@ class MissileTest : public SceneTest {
         SceneTest::SetUp();
         loadLevel("SPACE: 100000\nPORTAL: 0\n");
         world.player.y = 300;
+        // As the game's pictures are: the missiles read their bits.
+        for (Sprite& s : Pictures::sprites) indexSprite(s);
     }
     Missile& only() { return world.missiles[0]; }
 };
@@ -89,13 +91,23 @@ TEST_F(MissileTest, TwoMissilesOnABossTakeTwo) {
     EXPECT_EQ(world.bursts.count, 2);
 }
 
+// From the picture's bits, and from its pixels when it has no bits.
 TEST_F(MissileTest, TransparentPixelsLetItPass) {
-    Pictures::sprites[Pic::alien].row(10)[10] = colorKey;
-    *world.aliens.spawn() = {0, 300, 100, 0};
-    Missiles::spawn(300, 110, 10);
-    Missiles::update();
-    EXPECT_EQ(world.aliens[0].dead, 0);
-    EXPECT_EQ(world.missiles.count, 1);
+    for (bool indexed : {true, false}) {
+        Sprite& alien = Pictures::sprites[Pic::alien];
+        alien.row(10)[10] = colorKey;
+        alien.row(10)[11] = colorKey;
+        indexSprite(alien);
+        if (!indexed) alien.solid.clear();
+        world.aliens.clear();
+        world.missiles.clear();
+        *world.aliens.spawn() = {0, 300, 100, 0};
+        Missiles::spawn(300, 110, 10);
+        Missiles::spawn(301, 110, 10);
+        Missiles::update();
+        EXPECT_EQ(world.aliens[0].dead, 0) << indexed;
+        EXPECT_EQ(world.missiles.count, 2) << indexed;
+    }
 }
 
 TEST_F(MissileTest, ItHitsTheShipWithoutABurst) {

@@ -71,7 +71,8 @@ template <int Capacity> struct BoxGrid {
         bool unknown = std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2);
         int c1 = unknown ? 0 : clamped(x1, left, columns),
             c2 = unknown ? columns - 1 : clamped(x2, left, columns);
-        int r1 = unknown ? 0 : clamped(y1, top, rows), r2 = unknown ? rows - 1 : clamped(y2, top, rows);
+        int r1 = unknown ? 0 : clamped(y1, top, rows),
+            r2 = unknown ? rows - 1 : clamped(y2, top, rows);
         covered[count++] = {static_cast<int16_t>(c1), static_cast<int16_t>(c2),
                             static_cast<int16_t>(r1), static_cast<int16_t>(r2)};
         if (c1 <= c2 && r1 <= r2) entryCount += long{c2 - c1 + 1} * (r2 - r1 + 1);
