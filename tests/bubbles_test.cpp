@@ -81,12 +81,22 @@ TEST_F(BubbleTest, ItStopsOnObstaclesAnywhereAlongTheLevel) {
         bool stops;
     } cases[] = {{340, 310, true},   {4436, 310, true}, {4444, 340, true}, {4373, 340, false},
                  {8512, 310, false}, {24796, 10, true}, {24374, 10, true}, {24996, 10, false}};
+    // One bubble alone looks at every obstacle; many at once look them up.
     for (const Case& c : cases) {
         world.bubbles.clear();
         place(c.x, c.y, -1, 0);
         updates(1);
         ASSERT_EQ(world.bubbles.count, 1);
-        EXPECT_EQ(world.bubbles[0].vx == 0, c.stops) << c.x << "," << c.y;
+        EXPECT_EQ(world.bubbles[0].vx == 0, c.stops) << "alone at " << c.x << "," << c.y;
+    }
+    world.bubbles.clear();
+    for (int round = 0; round < 4; round++)
+        for (const Case& c : cases) place(c.x, c.y, -1, 0);
+    updates(1);
+    ASSERT_EQ(world.bubbles.count, 4 * 8);
+    for (int i = 0; i < world.bubbles.count; i++) {
+        const Case& c = cases[i % 8];
+        EXPECT_EQ(world.bubbles[i].vx == 0, c.stops) << "together at " << c.x << "," << c.y;
     }
 }
 

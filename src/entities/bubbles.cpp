@@ -15,22 +15,28 @@ constexpr int obstacleCapacity = decltype(World::obstacles)::capacity;
 thread_local constinit Placed obstaclePlaces[obstacleCapacity]{};
 thread_local constinit ColumnGrid<obstacleCapacity> reach{};
 
+// Listing the obstacles by columns pays only when many bubbles look among them;
+// otherwise a bubble looks at every one.
+constexpr int movingWorthListing = 8;
+thread_local constinit bool listed = false;
+
 // A bubble at x touches an obstacle only if their rectangles overlap, which needs
 // x between the obstacle's x - bubble width and its x + its width.
-void placeObstacles() {
+void placeObstacles(int moving) {
     int width = picture(Pic::bubble).width;
+    listed = moving >= movingWorthListing;
     reach.clear();
     for (int i = 0; i < world.obstacles.count; i++) {
         const Obstacle& o = world.obstacles[i];
         const Placed& p = obstaclePlaces[i] = placed(obstaclePicture(o.picture), o.x, o.y);
-        reach.add(int64_t{p.x} - width + 1, int64_t{p.x} + p.picture->width - 1);
+        if (listed) reach.add(int64_t{p.x} - width + 1, int64_t{p.x} + p.picture->width - 1);
     }
 }
 
-bool anyMoving() {
-    for (const Bubble& b : world.bubbles)
-        if (b.vx != 0) return true;
-    return false;
+int movingCount() {
+    int moving = 0;
+    for (const Bubble& b : world.bubbles) moving += b.vx != 0;
+    return moving;
 }
 
 // A bubble that touches an obstacle stops dead and is never tested again.
@@ -38,8 +44,11 @@ void stick(Bubble& b) {
     if (b.vx == 0) return;
     Placed bubble = placed(picture(Pic::bubble), b.x, b.y);
     bool touches = false;
-    reach.forEachCandidate(
-        bubble.x, [&](int i) { touches = touches || touching(bubble, obstaclePlaces[i]); });
+    auto test = [&](int i) { touches = touches || touching(bubble, obstaclePlaces[i]); };
+    if (listed)
+        reach.forEachCandidate(bubble.x, test);
+    else
+        for (int i = 0; i < world.obstacles.count; i++) test(i);
     if (touches) {
         b.vx = 0;
         b.vy = 0;
@@ -66,7 +75,7 @@ void spawn(int x, int y) {
 void update() {
     const Sprite& bubble = picture(Pic::bubble);
     const Sprite& ship = picture(Pic::player);
-    if (anyMoving()) placeObstacles();
+    if (int moving = movingCount()) placeObstacles(moving);
     for (int i = 0, n = world.bubbles.count; i < n; i++) {
         Bubble& b = world.bubbles[i];
         b.x += b.vx;

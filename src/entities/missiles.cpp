@@ -94,7 +94,9 @@ void listTargets() {
         targets[grid.count] = t;
         grid.add(t.left, t.top, t.right, t.bottom);
     });
-    grid.finish();
+    // Listing them cell by cell costs about as much as four looks a cell: it
+    // pays only when many missiles look among many targets.
+    if (long{world.missiles.count} * grid.count >= 4L * grid.cellCount) grid.finish();
 }
 
 // Whether the missile's point, at (px, py) on the pixel grid, lies on the target.
@@ -167,6 +169,7 @@ void spawn(int x, int y, double speed) {
 }
 
 void update() {
+    if (world.missiles.count == 0) return;
     listTargets();
     for (int i = 0, n = world.missiles.count; i < n; i++) {
         Missile& m = world.missiles[i];
