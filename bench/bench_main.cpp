@@ -1,8 +1,9 @@
 // Benchmarks: our picture draws against SDL's and memcpy, whole frames of the
 // game against the 25 ms frame and against their pixels moved at memcpy speed,
-// the autopilot on one thread and on all, the level end's grey fade and
-// start-up, and costs that must grow only with their input (level loading and
-// linting, key scripts). Every case keeps the time of each of its iterations; the table
+// the autopilot on one thread and on all (and plain arithmetic the same way,
+// what the machine's threads can give), the level end's grey fade and start-up,
+// and costs that must grow only with their input (level loading and linting,
+// key scripts). Every case keeps the time of each of its iterations; the table
 // after the run and the summary give their medians.
 #include "audio/sound.h"
 #include "autopilot/autopilot.h"
@@ -303,6 +304,24 @@ void autopilotAllThreads(benchmark::State& state) {
     autopilot(state, "autopilot, all threads", Workers::machineThreads());
 }
 
+// The machine's own limit: the same arithmetic on one thread, then once on
+// every thread at the same time. A core each would take as long; on a virtual
+// machine whose host runs others as well, the threads get less.
+void arithmetic() {
+    uint64_t x = 1;
+    for (int i = 0; i < 200000000; i++) x = x * 6364136223846793005u + 1442695040888963407u;
+    benchmark::DoNotOptimize(x);
+}
+
+void machineOneThread(benchmark::State& state) {
+    timed(state, "arithmetic, 1 thread", arithmetic);
+}
+void machineAllThreads(benchmark::State& state) {
+    Workers workers(Workers::machineThreads());
+    timed(state, "arithmetic, all threads",
+          [&] { workers.run(workers.size(), [](int) { arithmetic(); }); });
+}
+
 // The grey copy and its 20 fade passes over a frame of level 1; sleeps take no time.
 void greyFade(benchmark::State& state) {
     startHeadlessGame();
@@ -431,6 +450,8 @@ BENCHMARK(stressFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(levelFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(autopilotOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(autopilotAllThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(machineOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(machineAllThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(greyFade)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(loadCarried)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -521,6 +542,13 @@ void printSummary() {
     line("autopilot_all_threads_s", median("autopilot, all threads") / 1000);
     line("autopilot_speedup", ratio("autopilot, 1 thread", "autopilot, all threads"));
     line("autopilot_threads", Workers::machineThreads());
+    // What the threads got: as many cores' work as this, and the share of it the
+    // autopilot used.
+    double capacity =
+        Workers::machineThreads() / ratio("arithmetic, all threads", "arithmetic, 1 thread");
+    line("machine_thread_capacity", capacity);
+    line("autopilot_speedup_vs_capacity",
+         ratio("autopilot, 1 thread", "autopilot, all threads") / capacity);
 }
 
 } // namespace

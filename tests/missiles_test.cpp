@@ -142,3 +142,26 @@ TEST_F(MissileTest, DrawnAsAStreakOneFrameLong) {
     for (int x = 280; x < 310; x++)
         EXPECT_EQ(screen.row(200)[x] == opaqueBlack, x >= 284 && x <= 300) << x;
 }
+
+// The point is rounded to the pixel grid: the first and last rows and columns
+// of a picture are hit, the pixels beside them not, whatever other missiles fly
+// elsewhere at the same time.
+TEST_F(MissileTest, ThePicturesEdgesAreHitAndNotBeyond) {
+    struct Case {
+        double x, y; // before the missile's move of 10 to the right
+        bool hits;
+    } cases[] = {{290, 110, true},    {321, 110, true},    {289.4, 110, false}, {322, 110, false},
+                 {300, 100, true},    {300, 131, true},    {300, 99.4, false},  {300, 132, false},
+                 {289.5, 99.5, true}, {321.4, 131.4, true}};
+    for (bool others : {false, true}) {
+        for (const Case& c : cases) {
+            world.aliens.clear();
+            world.missiles.clear();
+            *world.aliens.spawn() = {0, 300, 100, 0}; // 32 x 32 from (300, 100)
+            if (others) Missiles::spawn(500, 400, 10), Missiles::spawn(40, 20, 10);
+            if (Missile* m = world.missiles.spawn()) *m = {10, c.x, c.y, no};
+            Missiles::update();
+            EXPECT_EQ(world.aliens[0].dead != 0, c.hits) << c.x << "," << c.y << " " << others;
+        }
+    }
+}

@@ -4,39 +4,61 @@
 #include "world/box_grid.h"
 #include "world/scene.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Bubbles {
 
 namespace {
 
-// The obstacles stay put while the bubbles move, so their places are found
-// once, and listed by the columns where a bubble at that x may touch them
-// (scratch space of the thread's world, as the world is the thread's).
+// The obstacles stay put while the bubbles move, so the places of those within
+// reach of a moving bubble are found once, and listed by the columns where a
+// bubble at that x may touch them (scratch space of the thread's world, as the
+// world is the thread's).
 constexpr int obstacleCapacity = decltype(World::obstacles)::capacity;
-thread_local constinit Placed obstaclePlaces[obstacleCapacity]{};
+thread_local constinit Placed nearPlaces[obstacleCapacity]{};
+thread_local constinit int nearCount = 0;
 thread_local constinit ColumnGrid<obstacleCapacity> reach{};
 
 // Listing the obstacles by columns pays only when many bubbles look among them;
-// otherwise a bubble looks at every one.
+// otherwise a bubble looks at every one near.
 constexpr int movingWorthListing = 8;
 thread_local constinit bool listed = false;
 
+// How many bubbles move, and where they will be tested along x once the
+// update has moved them, from the leftmost to the rightmost.
+struct Moving {
+    int count;
+    int64_t left, right;
+};
+
+Moving moving() {
+    Moving m{0, INT64_MAX, INT64_MIN};
+    for (const Bubble& b : world.bubbles) {
+        if (b.vx == 0) continue;
+        int64_t x = nearest(b.x + b.vx);
+        m.count++;
+        m.left = std::min(m.left, x);
+        m.right = std::max(m.right, x);
+    }
+    return m;
+}
+
 // A bubble at x touches an obstacle only if their rectangles overlap, which needs
 // x between the obstacle's x - bubble width and its x + its width.
-void placeObstacles(int moving) {
+void placeObstacles(const Moving& m) {
     int width = picture(Pic::bubble).width;
-    listed = moving >= movingWorthListing;
+    listed = m.count >= movingWorthListing;
+    nearCount = 0;
     reach.clear();
     for (int i = 0; i < world.obstacles.count; i++) {
         const Obstacle& o = world.obstacles[i];
-        const Placed& p = obstaclePlaces[i] = placed(obstaclePicture(o.picture), o.x, o.y);
-        if (listed) reach.add(int64_t{p.x} - width + 1, int64_t{p.x} + p.picture->width - 1);
+        Placed p = placed(obstaclePicture(o.picture), o.x, o.y);
+        int64_t from = int64_t{p.x} - width + 1, to = int64_t{p.x} + p.picture->width - 1;
+        if (to < m.left || from > m.right) continue;
+        nearPlaces[nearCount++] = p;
+        if (listed) reach.add(from, to);
     }
-}
-
-int movingCount() {
-    int moving = 0;
-    for (const Bubble& b : world.bubbles) moving += b.vx != 0;
-    return moving;
 }
 
 // A bubble that touches an obstacle stops dead and is never tested again.
@@ -44,11 +66,11 @@ void stick(Bubble& b) {
     if (b.vx == 0) return;
     Placed bubble = placed(picture(Pic::bubble), b.x, b.y);
     bool touches = false;
-    auto test = [&](int i) { touches = touches || touching(bubble, obstaclePlaces[i]); };
+    auto test = [&](int i) { touches = touches || touching(bubble, nearPlaces[i]); };
     if (listed)
         reach.forEachCandidate(bubble.x, test);
     else
-        for (int i = 0; i < world.obstacles.count; i++) test(i);
+        for (int i = 0; i < nearCount; i++) test(i);
     if (touches) {
         b.vx = 0;
         b.vy = 0;
@@ -75,7 +97,7 @@ void spawn(int x, int y) {
 void update() {
     const Sprite& bubble = picture(Pic::bubble);
     const Sprite& ship = picture(Pic::player);
-    if (int moving = movingCount()) placeObstacles(moving);
+    if (Moving m = moving(); m.count > 0) placeObstacles(m);
     for (int i = 0, n = world.bubbles.count; i < n; i++) {
         Bubble& b = world.bubbles[i];
         b.x += b.vx;

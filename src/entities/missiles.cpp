@@ -7,6 +7,7 @@
 #include "world/scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace Missiles {
@@ -66,32 +67,58 @@ Target target(Kind kind, int index, const Sprite& picture, double x, double y) {
             static_cast<uint64_t>(std::max(picture.height, 0))};
 }
 
-// Calls visit(target) for every target of the world, in the order they are tested.
+// Calls visit(kind, index, picture, x, y) for every target of the world, in
+// the order they are tested.
 template <class Visit> void forEachTarget(Visit visit) {
     for (int i = 0; i < world.aliens.count; i++)
-        visit(target(Kind::alien, i, picture(Pic::alien), world.aliens[i].x, world.aliens[i].y));
+        visit(Kind::alien, i, picture(Pic::alien), world.aliens[i].x, world.aliens[i].y);
     for (int i = 0; i < world.bombs.count; i++)
-        visit(target(Kind::bomb, i, picture(Pic::bomb), world.bombs[i].x, world.bombs[i].y));
+        visit(Kind::bomb, i, picture(Pic::bomb), world.bombs[i].x, world.bombs[i].y);
     for (int i = 0; i < world.bosses.count; i++)
-        visit(target(Kind::boss, i, picture(Pic::boss), world.bosses[i].x, world.bosses[i].y));
+        visit(Kind::boss, i, picture(Pic::boss), world.bosses[i].x, world.bosses[i].y);
     for (int i = 0; i < world.bubbles.count; i++)
-        visit(
-            target(Kind::bubble, i, picture(Pic::bubble), world.bubbles[i].x, world.bubbles[i].y));
+        visit(Kind::bubble, i, picture(Pic::bubble), world.bubbles[i].x, world.bubbles[i].y);
     for (int i = 0; i < world.obstacles.count; i++) {
         const Obstacle& o = world.obstacles[i];
-        visit(target(Kind::obstacle, i, obstaclePicture(o.picture), o.x, o.y));
+        visit(Kind::obstacle, i, obstaclePicture(o.picture), o.x, o.y);
     }
-    visit(target(Kind::ship, 0, picture(Pic::player), world.player.x, world.player.y));
+    visit(Kind::ship, 0, picture(Pic::player), world.player.x, world.player.y);
+}
+
+// Where the missiles on the grid are tested once they have moved, the box
+// around all their points: only a target whose rectangle meets it can be hit.
+struct Box {
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+
+    // A side unknown as NaN rules nothing out.
+    bool meets(double x1, double y1, double x2, double y2) const {
+        return !(x1 > right || x2 < left || y1 > bottom || y2 < top);
+    }
+};
+
+Box missilesBox() {
+    Box box;
+    for (const Missile& m : world.missiles) {
+        double x = m.x + m.vx; // as the update moves it
+        if (!grid.holds(x, m.y)) continue;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, m.y);
+        box.bottom = std::max(box.bottom, m.y);
+    }
+    return box;
 }
 
 // Nothing a missile hits moves while the missiles fly, so the list holds for
-// the whole update. Only targets that reach the grid are listed: a missile
-// outside it (there is none in play) looks at every target of the world.
+// the whole update. Only targets that may hold a missile on the grid are
+// listed: a missile outside it (there is none in play) looks at every target
+// of the world.
 void listTargets() {
     grid.clear(world.game.cameraX - 256, -64);
-    forEachTarget([](const Target& t) {
-        if (!grid.reaches(t.left, t.top, t.right, t.bottom)) return;
-        targets[grid.count] = t;
+    const Box box = missilesBox();
+    forEachTarget([&](Kind kind, int index, const Sprite& picture, double x, double y) {
+        if (!box.meets(x - 1, y - 1, x + picture.width, y + picture.height)) return;
+        const Target& t = targets[grid.count] = target(kind, index, picture, x, y);
         grid.add(t.left, t.top, t.right, t.bottom);
     });
     // Listing them cell by cell costs about as much as four looks a cell: it
@@ -147,7 +174,8 @@ void hit(Missile& m, const Target& t) {
 void hitTargets(Missile& m) {
     int px = nearest(m.x), py = nearest(m.y);
     if (!grid.holds(m.x, m.y)) {
-        forEachTarget([&](const Target& t) {
+        forEachTarget([&](Kind kind, int index, const Sprite& picture, double x, double y) {
+            Target t = target(kind, index, picture, x, y);
             if (under(m, px, py, t)) hit(m, t);
         });
         return;
