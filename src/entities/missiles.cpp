@@ -127,14 +127,17 @@ void listTargets() {
 }
 
 // Whether the missile's point, at (px, py) on the pixel grid, lies on the target.
-// The rectangle test has no branches: most targets of a cell fail one side or
-// another, and which one cannot be guessed. (A side unknown as NaN fails no test.)
+// From the picture's bits, the exact test alone and without branches (a word is
+// read even for a point off the picture): most candidates fail one side or
+// another, and which one cannot be guessed. Without them, the rectangle first.
+// (A side unknown as NaN fails no test.)
 bool under(const Missile& m, int px, int py, const Target& t) {
-    bool inside = !(m.x < t.left) & !(m.y < t.top) & !(m.x > t.right) & !(m.y > t.bottom);
-    if (!t.bits) return inside && pointOnPicture(*t.place.picture, t.place.x, t.place.y, px, py);
-    // Without branches too: a word is read even for a point off the picture.
+    if (!t.bits) {
+        bool inside = !(m.x < t.left) & !(m.y < t.top) & !(m.x > t.right) & !(m.y > t.bottom);
+        return inside && pointOnPicture(*t.place.picture, t.place.x, t.place.y, px, py);
+    }
     int64_t x = int64_t{px} - t.place.x, y = int64_t{py} - t.place.y;
-    bool on = inside & (static_cast<uint64_t>(x) < t.width) & (static_cast<uint64_t>(y) < t.height);
+    bool on = (static_cast<uint64_t>(x) < t.width) & (static_cast<uint64_t>(y) < t.height);
     uint64_t word = t.bits[on ? y * t.words + (x >> 6) : 0];
     return on & static_cast<bool>(word >> (x & 63) & 1);
 }
