@@ -1,10 +1,9 @@
 // The background.
 #include "background.h"
 
+#include "platform/names.h"
 #include "world/presentation.h"
 #include "world/scene.h"
-
-#include <cctype>
 
 namespace Background {
 
@@ -22,15 +21,6 @@ constexpr Theme themeTable[] = {
 };
 
 Pic::Id chosen = Pic::background;
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 } // namespace
 

@@ -1,9 +1,8 @@
 // The play keys' bindings.
 #include "key_bindings.h"
 
+#include "names.h"
 #include "pad_keys.h"
-
-#include <cctype>
 
 namespace KeyBindings {
 
@@ -47,15 +46,6 @@ struct State {
 };
 
 State s;
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // The action other than this one bound to the same, or -1.
 template <class Same> int holder(const Table& table, Action action, Same same) {

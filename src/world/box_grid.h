@@ -82,11 +82,12 @@ template <int Capacity> struct BoxGrid {
     // Lists the rectangles added, each in every cell it covers, in the order added.
     void finish() {
         if (entryCount > entryCapacity) return;
-        forEachCell([&](int, int at) { first[at + 1]++; }, true);
+        for (int& f : first) f = 0;
+        forEachCell([&](int, int at) { first[at + 1]++; });
         for (int k = 0; k < cellCount; k++) first[k + 1] += first[k];
         int next[cellCount];
         for (int k = 0; k < cellCount; k++) next[k] = first[k];
-        forEachCell([&](int n, int at) { entries[next[at]++] = static_cast<uint16_t>(n); }, false);
+        forEachCell([&](int n, int at) { entries[next[at]++] = static_cast<uint16_t>(n); });
         listed = true;
     }
 
@@ -102,11 +103,8 @@ template <int Capacity> struct BoxGrid {
     }
 
   private:
-    // Calls visit(n, cell) for every cell of every rectangle, after emptying
-    // first[] when asked.
-    template <class Visit> void forEachCell(Visit visit, bool empty) {
-        if (empty)
-            for (int& f : first) f = 0;
+    // Calls visit(n, cell) for every cell of every rectangle, in the order added.
+    template <class Visit> void forEachCell(Visit visit) const {
         for (int n = 0; n < count; n++) {
             const Cells& c = covered[n];
             for (int r = c.row1; r <= c.row2; r++)
