@@ -1,6 +1,6 @@
 // loadSprite on any bytes in a file: a picture comes out whole or empty.
 #include "fuzz_support.h"
-#include "platform/bmp.h"
+#include "gfx/bmp.h"
 #include "world/sprite.h"
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // finds plays the same in zyndrax-run, and it gives up when there is no way.
 #include "autopilot/autopilot.h"
 #include "common/key_script.h"
+#include "io/files.h"
 #include "main/program.h"
-#include "platform/files.h"
 #include "support/fixture.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The shipped backgrounds: every theme a level can name is there, a whole
 // screen, and tiles without a seam; every shipped level names one.
 #include "entities/background.h"
+#include "io/files.h"
 #include "level/level_lines.h"
-#include "platform/files.h"
 #include "world/pictures.h"
 #include "world/world.h"
 

@@ -1,6 +1,6 @@
 // Our BMP reader: every form it takes reads back to the picture written, and
 // damaged or unsupported files give an empty picture.
-#include "platform/bmp.h"
+#include "gfx/bmp.h"
 #include "support/bmp_file.h"
 #include "support/scratch_dir.h"
 

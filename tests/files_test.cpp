@@ -1,6 +1,6 @@
 // Files in and out: replacing a file whole, through links, beside other writers;
 // what is never replaced.
-#include "platform/files.h"
+#include "io/files.h"
 #include "support/scratch_dir.h"
 
 #include <csignal>

@@ -1,6 +1,8 @@
 // The high-score table: its file, the insertion rule, the name screen and the
 // table screen.
 #include "entities/background.h"
+#include "gfx/shapes.h"
+#include "gfx/text.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "scores/high_scores.h"

@@ -61,10 +61,7 @@ const Reader readers[] = {
      [] { return Pictures::obstacleCount == 0; }},
     {"data/gfx/obstacles/rock.bmp", [] { writeTextFile("data/gfx/obstacles/list.dat", "rock\n"); },
      [] { Pictures::loadAll(); },
-     [] {
-         return Pictures::obstacleCount == 1 &&
-                obstaclePicture(1).empty();
-     }},
+     [] { return Pictures::obstacleCount == 1 && obstaclePicture(1).empty(); }},
     {"data/sound/music/list.dat", [] {}, restartSound, [] { return Sound::songCount() == 0; }},
     {"data/sound/music/a.xm", [] { writeTextFile("data/sound/music/list.dat", "a.xm\n"); },
      restartSound, [] { return Sound::songCount() == 1 && loadedSongs() == 0; }},

@@ -1,5 +1,9 @@
 // The drawing rules every picture on the screen depends on.
-#include "platform/image.h"
+#include "gfx/blits.h"
+#include "gfx/image.h"
+#include "gfx/runs.h"
+#include "gfx/shapes.h"
+#include "gfx/text.h"
 
 #include <cfenv>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The level map: its size follows the level, and every picture lands where the
 // level puts it, stacked as the game stacks them.
+#include "gfx/font.h"
 #include "level/loader.h"
 #include "main/program.h"
 #include "map/level_map.h"
-#include "platform/font.h"
 #include "support/fixture.h"
 
 #include <cstdlib>

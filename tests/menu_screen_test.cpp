@@ -2,6 +2,9 @@
 // before it opened.
 #include "entities/background.h"
 #include "flow/menu_screen.h"
+#include "gfx/blits.h"
+#include "gfx/shapes.h"
+#include "gfx/text.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/fixture.h"

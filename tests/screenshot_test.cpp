@@ -1,8 +1,9 @@
 // Screenshots and the PNG files they are: names, the folder, never overwriting,
 // and the pixels; the icon's see-through colour key.
-#include "platform/files.h"
-#include "platform/png.h"
-#include "platform/screenshot.h"
+#include "gfx/png.h"
+#include "gfx/screenshot.h"
+#include "io/files.h"
+#include "io/time_stamp.h"
 #include "support/fixture.h"
 
 #include <filesystem>

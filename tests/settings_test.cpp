@@ -1,8 +1,8 @@
 // The settings file: its exact bytes, the lines it cannot read, the lines it
 // keeps, and the settings in force as the player and the command line change them.
 #include "flow/settings.h"
+#include "io/paths.h"
 #include "platform/headless/silent.h"
-#include "platform/paths.h"
 #include "support/fixture.h"
 
 #include <cstdlib>

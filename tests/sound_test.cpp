@@ -1,7 +1,9 @@
 // Sound effects and the music playlist, through the silent sound device.
 #include "audio/sound.h"
+#include "flow/frame.h"
+#include "gfx/font.h"
+#include "gfx/shapes.h"
 #include "main/program.h"
-#include "platform/font.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
 #include "platform/platform.h"
@@ -68,6 +70,12 @@ bool showsSongNumber(char digit) {
         }
     }
     return true;
+}
+
+// One frame's music check and what level play does with it.
+void musicFrame() {
+    Sound::updateMusic();
+    followMusicCue();
 }
 
 void clearScreen() {
@@ -223,7 +231,7 @@ TEST_F(SoundTest, AFinishedSongIsFollowedByARandomOne) {
         Silent::finishSong();
         world.random = randomPicking(next, 3);
         clearScreen();
-        Sound::updateMusic();
+        musicFrame();
         EXPECT_EQ(Sound::currentSong(), next);
         EXPECT_EQ(songStarts(), starts + 1) << next;
         EXPECT_EQ(callsOf(Silent::Call::playSong).back().handle, songHandles()[next - 1]);
@@ -236,7 +244,7 @@ TEST_F(SoundTest, WhileTheSongPlaysNothingChanges) {
     startWithThreeSongs();
     Sound::playSong(1);
     clearScreen();
-    for (int frame = 0; frame < 20; frame++) Sound::updateMusic();
+    for (int frame = 0; frame < 20; frame++) musicFrame();
     EXPECT_EQ(songStarts(), 1);
     EXPECT_EQ(Sound::currentSong(), 1);
     EXPECT_EQ(getPixel(Platform::screen(), 8, 33), opaqueBlack);
@@ -254,7 +262,7 @@ TEST_F(SoundTest, TheZeroKeySkipsToARandomSongAndPauses) {
     for (int i = 0; i < 4; i++) {
         world.random = randomPicking(steps[i].picked, 3);
         clearScreen();
-        Sound::updateMusic();
+        musicFrame();
         EXPECT_EQ(Headless::now(), 2.0 * (i + 1)) << "frame " << i;
         EXPECT_TRUE(showsSongNumber(static_cast<char>('0' + steps[i].picked))) << "frame " << i;
         EXPECT_EQ(Sound::currentSong(), steps[i].picked) << "frame " << i;
@@ -266,7 +274,7 @@ TEST_F(SoundTest, AnEmptyPlaylistPlaysNothing) {
     world.game.heldKeys = HeldKey::zero;
     Sound::playSong(1);
     clearScreen();
-    Sound::updateMusic();
+    musicFrame();
     EXPECT_TRUE(showsSongNumber('1'));
     EXPECT_EQ(songStarts(), 0);
     EXPECT_EQ(Sound::currentSong(), 0);

@@ -3,6 +3,7 @@
 // label hanging under each bar.
 #include "flow/settings.h"
 #include "flow/status_readout.h"
+#include "gfx/text.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "world/presentation.h"

@@ -10,7 +10,7 @@
 #include "common/key_script.h"
 #include "common/stress_scene.h"
 #include "flow/frame.h"
-#include "platform/files.h"
+#include "io/files.h"
 #include "world/world.h"
 
 #include <algorithm>

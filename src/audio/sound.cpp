@@ -1,15 +1,13 @@
 // Sound effects and music.
 #include "sound.h"
 
+#include "io/files.h"
+#include "io/paths.h"
 #include "platform/audio.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace Sound {
@@ -21,6 +19,8 @@ namespace {
 int songs[songCapacity + 1]; // 1 to songCount, in playlist order
 int songTotal;
 int current;
+// The frame's cue; each thread updates a world of its own.
+thread_local constinit MusicCue cue{};
 
 int songHandle(int n) {
     return n >= 1 && n <= songTotal ? songs[n] : 0;
@@ -84,13 +84,12 @@ int songChoice(double r, int count) {
 void updateMusic() {
     int n = songChoice(nextRandom(world.random), songTotal);
     bool zero = world.game.heldKeys & HeldKey::zero;
-    if (!Audio::songFinished(songHandle(current)) && !zero) return;
-    char number[16];
-    std::snprintf(number, sizeof number, " %d", n);
-    moveTextCursor(5);
-    printLine(Platform::screen(), number, opaqueWhite);
-    if (zero) Platform::sleepMs(2000);
-    playSong(n);
+    bool due = Audio::songFinished(songHandle(current)) || zero;
+    cue = due ? MusicCue{true, n, zero} : MusicCue{};
+}
+
+const MusicCue& musicCue() {
+    return cue;
 }
 
 void stop() {

@@ -26,8 +26,17 @@ void playSong(int n);
 // The song number that a random number r in [0, 1) picks from count songs:
 // 1 to count, and 1 when there are none.
 int songChoice(double r, int count);
-// Once per frame, the last update of the frame.
+// Once per frame, the last update of the frame: whether a new song is due (the
+// one playing has finished, or the 0 key is held) and which, kept as the
+// frame's cue. Level play then shows the song's number, stands still for two
+// seconds while the 0 key is held, and starts the song.
 void updateMusic();
+struct MusicCue {
+    bool due;
+    int song;
+    bool pause;
+};
+const MusicCue& musicCue();
 void stop();
 
 // The playlist as read, and the song last started (0 before the first).

@@ -1,6 +1,7 @@
 // The background.
 #include "background.h"
 
+#include "gfx/blits.h"
 #include "platform/names.h"
 #include "world/presentation.h"
 #include "world/scene.h"

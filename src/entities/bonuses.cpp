@@ -1,6 +1,7 @@
 // Bonus items. The ship collects them in its own update.
 #include "bonuses.h"
 
+#include "gfx/blits.h"
 #include "world/scene.h"
 
 namespace Bonuses {

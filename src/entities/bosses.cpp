@@ -3,6 +3,8 @@
 
 #include "audio/sound.h"
 #include "bonuses.h"
+#include "gfx/blits.h"
+#include "gfx/shapes.h"
 #include "missiles.h"
 #include "world/scene.h"
 

@@ -2,6 +2,7 @@
 #include "bursts.h"
 
 #include "audio/sound.h"
+#include "gfx/shapes.h"
 #include "world/scene.h"
 
 namespace Bursts {

@@ -2,6 +2,7 @@
 #include "damage_marks.h"
 
 #include "audio/sound.h"
+#include "gfx/blits.h"
 #include "world/scene.h"
 
 namespace DamageMarks {

@@ -3,6 +3,7 @@
 
 #include "audio/sound.h"
 #include "bursts.h"
+#include "gfx/blits.h"
 #include "world/scene.h"
 
 namespace Explosions {

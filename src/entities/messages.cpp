@@ -1,6 +1,7 @@
 // Messages.
 #include "messages.h"
 
+#include "gfx/text.h"
 #include "world/scene.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 
 #include "bursts.h"
 #include "damage_marks.h"
+#include "gfx/shapes.h"
 #include "world/box_grid.h"
 #include "world/scene.h"
 

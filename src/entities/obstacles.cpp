@@ -1,6 +1,7 @@
 // Obstacles.
 #include "obstacles.h"
 
+#include "gfx/blits.h"
 #include "world/scene.h"
 
 namespace Obstacles {

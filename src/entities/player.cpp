@@ -4,6 +4,7 @@
 #include "audio/sound.h"
 #include "bombs.h"
 #include "bursts.h"
+#include "gfx/blits.h"
 #include "missiles.h"
 #include "world/scene.h"
 

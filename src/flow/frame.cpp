@@ -20,8 +20,11 @@
 #include "entities/obstacles.h"
 #include "entities/player.h"
 #include "entities/portals.h"
+#include "gfx/text.h"
 #include "platform/platform.h"
 #include "world/world.h"
+
+#include <cstdio>
 
 // The ship is always drawn at the same screen x.
 constexpr double shipScreenX = 133.3333333333333;
@@ -68,6 +71,18 @@ void runFrame(const FrameInput& input) {
     world.game.frameKey = input.key;
     if (input.quit) world.game.quitRequested = yes;
     updateAll(input.held);
+}
+
+// The number is drawn over the frame before, as the next frame's drawing
+// blends the background over it.
+void followMusicCue() {
+    const Sound::MusicCue& cue = Sound::musicCue();
+    if (!cue.due) return;
+    char number[16];
+    std::snprintf(number, sizeof number, " %d", cue.song);
+    drawText(Platform::screen(), 0, 32, number, opaqueWhite);
+    if (cue.pause) Platform::sleepMs(2000);
+    Sound::playSong(cue.song);
 }
 
 void drawAll() {

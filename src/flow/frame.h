@@ -12,6 +12,9 @@ void updateAll(unsigned heldKeys);
 // One frame of level play after the player's input is taken: its key, leaving
 // if asked, and the updates.
 void runFrame(const FrameInput& input);
+// What the frame's music check asked for, after its updates: the new song's
+// number shown, the 0 key's pause, the song started; nothing when none is due.
+void followMusicCue();
 // The frame's drawing: the screen locked, every module drawn, the screen shown.
 void drawAll();
 // The modules' drawing alone, for what draws more over the frame before it is shown.

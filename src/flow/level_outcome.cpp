@@ -2,6 +2,9 @@
 #include "level_outcome.h"
 
 #include "audio/sound.h"
+#include "gfx/blits.h"
+#include "gfx/shapes.h"
+#include "gfx/text.h"
 #include "menu_screen.h"
 #include "platform/platform.h"
 #include "scores/high_scores.h"

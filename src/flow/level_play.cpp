@@ -81,6 +81,7 @@ void playLevel(bool practice) {
         Replay::Recorder::input(input);
         runFrame(input);
         Replay::Recorder::afterUpdates();
+        followMusicCue();
         StatusReadout::drawPlayFrame();
         double ms = (start - Platform::clockSeconds()) * 1000 + frameSeconds * 1000;
         if (ms > 0) Platform::sleepMs(nearest(ms));

@@ -1,6 +1,8 @@
 // The menu screen.
 #include "menu_screen.h"
 
+#include "gfx/blits.h"
+#include "gfx/text.h"
 #include "options_screen.h"
 #include "platform/key_release.h"
 #include "platform/platform.h"
@@ -72,7 +74,8 @@ KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
 
 void initMenus() {
     setHelpScreen(OptionsScreen::run);
-    mainMenu = {{"Continue Game", "New Game", "High Scores", "Quit"}, 4, {"F1 Help and options"}, true};
+    mainMenu = {
+        {"Continue Game", "New Game", "High Scores", "Quit"}, 4, {"F1 Help and options"}, true};
     pauseMenu = {{"Continue Game", "Quit"}, 2, {}};
     endMenu = {{"Game Complete!"}, 1, {}};
 }

@@ -2,6 +2,7 @@
 #include "options_screen.h"
 
 #include "audio/sound.h"
+#include "gfx/text.h"
 #include "platform/audio.h"
 #include "platform/key_bindings.h"
 #include "platform/platform.h"

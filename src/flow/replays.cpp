@@ -2,12 +2,15 @@
 #include "replays.h"
 
 #include "frame.h"
+#include "gfx/screenshot.h"
+#include "gfx/shapes.h"
+#include "gfx/text.h"
+#include "io/files.h"
+#include "io/paths.h"
+#include "io/time_stamp.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
-#include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/platform.h"
-#include "platform/screenshot.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
@@ -107,6 +110,7 @@ bool play(const Replay::Record& record, const std::string& path) {
         bool fast = Platform::keyHeld(Scan::right);
         for (int i = 0; i < (paused ? 0 : fast ? fastFrames : 1) && !playback.done(); i++) {
             runFrame(playback.next());
+            followMusicCue();
             frame++;
             if (!playback.matches(frame)) {
                 complain(path + ": replay differs from this game at frame " + decimal(frame));

@@ -1,9 +1,9 @@
 // The player's settings and their file.
 #include "settings.h"
 
+#include "io/files.h"
+#include "io/paths.h"
 #include "platform/audio.h"
-#include "platform/files.h"
-#include "platform/paths.h"
 #include "status_readout.h"
 #include "world/numbers.h"
 

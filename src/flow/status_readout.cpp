@@ -3,6 +3,8 @@
 
 #include "entities/player.h"
 #include "frame.h"
+#include "gfx/blits.h"
+#include "gfx/text.h"
 #include "platform/platform.h"
 #include "world/pictures.h"
 #include "world/presentation.h"

@@ -1,7 +1,7 @@
 // How a level file's lines are read.
 #include "level_lines.h"
 
-#include "platform/paths.h"
+#include "io/paths.h"
 #include "world/numbers.h"
 
 namespace {

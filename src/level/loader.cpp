@@ -20,7 +20,7 @@
 #include "entities/obstacles.h"
 #include "entities/player.h"
 #include "entities/portals.h"
-#include "platform/files.h"
+#include "io/files.h"
 #include "world/numbers.h"
 #include "world/world.h"
 

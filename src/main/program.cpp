@@ -6,7 +6,7 @@
 #include "flow/menu_screen.h"
 #include "flow/replays.h"
 #include "flow/settings.h"
-#include "platform/paths.h"
+#include "io/paths.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "scores/high_scores.h"

@@ -1,8 +1,8 @@
 // The progress file.
 #include "progress.h"
 
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "io/files.h"
+#include "io/paths.h"
 #include "world/numbers.h"
 
 namespace {

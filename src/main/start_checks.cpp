@@ -1,8 +1,8 @@
 // What start-up checks in the working directory.
 #include "start_checks.h"
 
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "io/files.h"
+#include "io/paths.h"
 #include "progress.h"
 #include "scores/high_scores.h"
 

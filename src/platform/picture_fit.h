@@ -2,7 +2,7 @@
 // scaling, for the backends that scale it themselves.
 #pragma once
 
-#include "image.h"
+#include "gfx/image.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,7 +6,7 @@
 // backend reads.
 #pragma once
 
-#include "image.h"
+#include "gfx/image.h"
 #include "keys.h"
 
 namespace Platform {

@@ -1,9 +1,10 @@
 // The high-score table and its screens.
 #include "high_scores.h"
 
-#include "platform/files.h"
+#include "gfx/text.h"
+#include "io/files.h"
+#include "io/paths.h"
 #include "platform/key_release.h"
-#include "platform/paths.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
 #include "world/pictures.h"

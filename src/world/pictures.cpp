@@ -1,9 +1,10 @@
 // The game's pictures.
 #include "pictures.h"
 
+#include "gfx/shapes.h"
+#include "io/files.h"
+#include "io/paths.h"
 #include "numbers.h"
-#include "platform/files.h"
-#include "platform/paths.h"
 
 namespace Pictures {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "collide.h"
+#include "gfx/blits.h"
 #include "numbers.h"
 #include "pictures.h"
 #include "platform/platform.h"

@@ -1,6 +1,9 @@
 // The screens' frame.
 #include "screen_frame.h"
 
+#include "gfx/blits.h"
+#include "gfx/shapes.h"
+#include "gfx/text.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // Sprites.
 #include "sprite.h"
 
-#include "platform/bmp.h"
+#include "gfx/bmp.h"
+#include "gfx/runs.h"
 
 void loadSprite(const std::string& fileName, Sprite& sprite) {
     sprite = loadBmp(fileName);

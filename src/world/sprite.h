@@ -3,7 +3,7 @@
 // measures 0 x 0.
 #pragma once
 
-#include "platform/image.h"
+#include "gfx/image.h"
 
 #include <string>
 

@@ -2,8 +2,9 @@
 // plays in real time into nothing: effects and songs load and play, and a song
 // tells whether it is playing or has played to its end.
 #include "audio/sound.h"
+#include "flow/frame.h"
+#include "io/files.h"
 #include "platform/audio.h"
-#include "platform/files.h"
 #include "support/scratch_dir.h"
 #include "world/world.h"
 
@@ -218,6 +219,7 @@ TEST_F(SdlAudioTest, ThePlaylistMovesOnWhenASongEnds) {
     // (skipped, so the next frame chooses again) or song 3.
     for (int frame = 0; frame < 3000 && Sound::currentSong() != 3; frame++) {
         Sound::updateMusic();
+        followMusicCue();
         SDL_Delay(10);
     }
     EXPECT_EQ(Sound::currentSong(), 3);

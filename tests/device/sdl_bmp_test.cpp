@@ -1,8 +1,8 @@
 // Our BMP reader against SDL's loader, with SDL's conversion to 32-bit colours
 // and every pixel opaque: the same pixels for every shipped picture, and for
 // each of them in the other forms the reader takes.
-#include "platform/bmp.h"
-#include "platform/files.h"
+#include "gfx/bmp.h"
+#include "io/files.h"
 #include "support/bmp_file.h"
 
 #include <SDL2/SDL.h>

@@ -3,9 +3,9 @@
 // buffer, a focus loss that brings an Escape only while the game asks for it,
 // and F12, which writes the next frame shown as a screenshot without reaching
 // the game.
+#include "gfx/png.h"
 #include "platform/key_bindings.h"
 #include "platform/platform.h"
-#include "platform/png.h"
 #include "support/scratch_dir.h"
 
 #include <SDL2/SDL.h>

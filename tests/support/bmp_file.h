@@ -2,7 +2,7 @@
 // tests of the reader and of the pictures made from them.
 #pragma once
 
-#include "platform/image.h"
+#include "gfx/image.h"
 
 #include <cstdint>
 #include <string>

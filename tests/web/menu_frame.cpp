@@ -2,11 +2,11 @@
 // directory, as a player would, and writes the first frame the main menu
 // shows, for the browser test to compare the page's first frame with. The
 // game ends at once after it, saving its progress and high scores there.
+#include "gfx/png.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
 #include "platform/platform.h"
-#include "platform/png.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 #include "autopilot/autopilot.h"
 #include "common/headless_game.h"
 #include "common/key_script.h"
-#include "platform/files.h"
+#include "io/files.h"
 
 #include <charconv>
 #include <climits>

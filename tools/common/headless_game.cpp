@@ -32,6 +32,7 @@ void loadHeadlessLevel(int level, int graceFrames, int randomSkip) {
 
 void runHeadlessFrame(unsigned keys) {
     updateAll(keys);
+    followMusicCue();
     drawAll();
 }
 

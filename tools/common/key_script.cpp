@@ -1,7 +1,7 @@
 // Key scripts.
 #include "key_script.h"
 
-#include "platform/files.h"
+#include "io/files.h"
 
 #include <algorithm>
 #include <charconv>

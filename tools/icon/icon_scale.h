@@ -3,7 +3,7 @@
 // stays sharp. Colour-key pixels stay see-through at every size.
 #pragma once
 
-#include "platform/image.h"
+#include "gfx/image.h"
 
 namespace IconScale {
 

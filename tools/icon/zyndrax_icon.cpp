@@ -3,10 +3,10 @@
 //   zyndrax-icon IN.bmp OUT.png [SIZE]
 // SIZE (the picture's own by default) is the side of the square icon: smaller
 // than the picture, or a whole multiple of it.
+#include "gfx/bmp.h"
+#include "gfx/png.h"
 #include "icon/icon_scale.h"
-#include "platform/bmp.h"
-#include "platform/files.h"
-#include "platform/png.h"
+#include "io/files.h"
 
 #include <charconv>
 #include <cstdio>

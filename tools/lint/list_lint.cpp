@@ -2,10 +2,10 @@
 #include "list_lint.h"
 
 #include "audio/sound.h"
-#include "world/world.h"
-#include "platform/bmp.h"
-#include "platform/files.h"
+#include "gfx/bmp.h"
+#include "io/files.h"
 #include "world/numbers.h"
+#include "world/world.h"
 
 #include <unistd.h>
 

@@ -6,9 +6,9 @@
 // line with the count of the rest. Exit status 1 when there is a finding or no
 // level file at all, 2 when a file cannot be read, else 0.
 #include "common/headless_game.h"
+#include "io/files.h"
 #include "lint/level_lint.h"
 #include "lint/list_lint.h"
-#include "platform/files.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,6 +2,9 @@
 #include "level_map.h"
 
 #include "entities/background.h"
+#include "gfx/blits.h"
+#include "gfx/shapes.h"
+#include "gfx/text.h"
 #include "level/directives.h"
 #include "platform/platform.h"
 #include "world/numbers.h"

@@ -2,7 +2,7 @@
 // the layout instead of reading coordinates.
 #pragma once
 
-#include "platform/image.h"
+#include "gfx/image.h"
 
 // Under the playfield, a strip for the ruler's distances.
 constexpr int mapStripHeight = 12;

@@ -3,11 +3,11 @@
 // LEVEL is a level number (data/levels/N.dat) or a level file. Pictures come
 // from data/ in the working directory.
 #include "common/headless_game.h"
+#include "gfx/png.h"
+#include "io/files.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
 #include "map/level_map.h"
-#include "platform/files.h"
-#include "platform/png.h"
 
 #include <algorithm>
 #include <cctype>

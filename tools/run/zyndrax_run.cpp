@@ -10,10 +10,10 @@
 #include "common/world_json.h"
 #include "flow/frame.h"
 #include "flow/replays.h"
+#include "gfx/png.h"
+#include "io/files.h"
 #include "level/replay.h"
-#include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/png.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -187,6 +187,7 @@ struct Drawing {
     }
     void frame(int n) {
         if (!options.drawEveryFrame && n > lastFrame) return;
+        followMusicCue();
         drawAll();
         ok = takeSnapshots(options, n) && ok;
     }

@@ -1,6 +1,6 @@
 // The silent sound device: plays nothing and records every call.
+#include "io/files.h"
 #include "platform/audio.h"
-#include "platform/files.h"
 #include "silent.h"
 
 #include <vector>

@@ -2,8 +2,8 @@
 // music stream holds one song at a time, so we keep track of which one it is:
 // a song we stopped or replaced is neither playing nor finished, and the one in
 // the stream has finished once the mixer stops playing it.
+#include "io/files.h"
 #include "platform/audio.h"
-#include "platform/files.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

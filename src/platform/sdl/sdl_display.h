@@ -3,7 +3,7 @@
 // graphics card, or our own scaling into the window's pixels).
 #pragma once
 
-#include "platform/image.h"
+#include "gfx/image.h"
 #include "platform/platform.h"
 
 #include <SDL2/SDL.h>

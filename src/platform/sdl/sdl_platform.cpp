@@ -1,11 +1,12 @@
 // The real backend: an SDL window showing the framebuffer (sdl_display.h), the
 // keyboard and game pads from SDL's events, and SDL's clock.
-#include "platform/bmp.h"
+#include "gfx/bmp.h"
+#include "gfx/screenshot.h"
+#include "io/paths.h"
+#include "io/time_stamp.h"
 #include "platform/key_bindings.h"
 #include "platform/key_queue.h"
-#include "platform/paths.h"
 #include "platform/platform.h"
-#include "platform/screenshot.h"
 #include "sdl_display.h"
 #include "sdl_pads.h"
 

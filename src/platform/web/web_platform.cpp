@@ -1,13 +1,14 @@
 // The browser backend: the framebuffer put on the page's canvas, the keyboard
 // from the page's key events, game pads through the page's gamepad interface,
 // the page's clock, and sleeps that give the browser its turn.
+#include "gfx/png.h"
+#include "gfx/screenshot.h"
+#include "io/time_stamp.h"
 #include "page.h"
 #include "platform/key_bindings.h"
 #include "platform/key_holds.h"
 #include "platform/key_queue.h"
 #include "platform/platform.h"
-#include "platform/png.h"
-#include "platform/screenshot.h"
 #include "web_pads.h"
 
 #include <cstdio>

@@ -3,17 +3,9 @@
 #pragma once
 
 #include "image.h"
+#include "io/time_stamp.h"
 
 #include <string>
-
-struct ClockTime {
-    int year, month, day, hour, minute, second, millisecond;
-};
-
-// The local time now.
-ClockTime localTimeNow();
-// YYYYMMDD-HHMMSS-mmm, for file names that sort by time.
-std::string timeStamp(const ClockTime& time);
 
 // Writes zyndrax-YYYYMMDD-HHMMSS-mmm.png in screenshots/, making the folder
 // when it is missing. An existing file is never overwritten: the next free name

@@ -2,7 +2,7 @@
 // the file's size before a picture is made.
 #include "bmp.h"
 
-#include "files.h"
+#include "io/files.h"
 
 #include <cstdint>
 

@@ -1,15 +1,9 @@
-// Screenshots.
-#include "screenshot.h"
+// The local time.
+#include "time_stamp.h"
 
-#include "files.h"
-#include "paths.h"
-#include "png.h"
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <sys/stat.h>
 
 ClockTime localTimeNow() {
     using namespace std::chrono;
@@ -33,11 +27,4 @@ std::string timeStamp(const ClockTime& t) {
                   t.month % 100, t.day % 100, t.hour % 100, t.minute % 100, t.second % 100,
                   t.millisecond % 1000);
     return text;
-}
-
-std::string saveScreenshot(const Image& picture, const ClockTime& time) {
-    if (picture.empty()) return {};
-    std::string folder = Paths::screenshotsFolder();
-    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return {};
-    return createNumberedFile(folder + "/zyndrax-" + timeStamp(time), ".png", encodePng(picture));
 }

@@ -2,7 +2,7 @@
 // data, and a screenshot must be written within a frame, whatever its size.
 #include "png.h"
 
-#include "files.h"
+#include "io/files.h"
 
 #include <algorithm>
 #include <cstdint>
