@@ -14,11 +14,11 @@
 #include "flow/frame.h"
 #include "flow/level_outcome.h"
 #include "flow/menu_screen.h"
-#include "flow/replays.h"
+#include "flow/replay_files.h"
 #include "gfx/blits.h"
 #include "io/files.h"
 #include "level/loader.h"
-#include "level/replay.h"
+#include "level/replay_format.h"
 #include "lint/level_lint.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
@@ -253,7 +253,7 @@ void levelFrame(benchmark::State& state) {
     size_t next = 0;
     auto nextLevel = [&] {
         loadHeadlessLevel(levels[next++ % levels.size()], 100, 0);
-        Replays::beginRecording();
+        ReplayFiles::beginRecording();
     };
     nextLevel();
     Floor floor;

@@ -2,7 +2,7 @@
 // file made right, so that the fuzzer gets past it to every field. A file read
 // whole writes back the same bytes.
 #include "fuzz_support.h"
-#include "level/replay.h"
+#include "level/replay_format.h"
 #include "world/checksum.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // the folders it names, and --level's practice.
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
-#include "flow/replays.h"
+#include "flow/replay_files.h"
 #include "io/paths.h"
 #include "main/command_line.h"
 #include "main/program.h"
@@ -153,7 +153,7 @@ TEST_F(FoldersTest, ThePathsFollowTheCommandLine) {
     EXPECT_EQ(Paths::highScoresFile(), "my/saves/highscores.dat");
     EXPECT_EQ(Paths::settingsFile(), "my/saves/settings.ini");
     EXPECT_EQ(Paths::screenshotsFolder(), "my/saves/screenshots");
-    EXPECT_EQ(Replays::folder(), "my/saves/replays");
+    EXPECT_EQ(ReplayFiles::folder(), "my/saves/replays");
 }
 
 // A level pack and a save folder: the levels come from the pack, and nothing
@@ -189,7 +189,7 @@ struct ReachedCase {
 // (its best replay kept, as when the game was completed and began again).
 TEST_F(FoldersTest, TheLevelsThatCanBePractised) {
     writeTextFile("data/progress.dat", " 3\r\n 10\r\n");
-    writeTextFile(Replays::bestFile(9), "");
+    writeTextFile(ReplayFiles::bestFile(9), "");
     for (ReachedCase c :
          {ReachedCase{1, true}, {3, true}, {4, false}, {9, true}, {10, true}, {11, false}})
         EXPECT_EQ(levelReached(c.level), c.reached) << c.level;

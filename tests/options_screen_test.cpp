@@ -5,9 +5,9 @@
 #include "flow/frame.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
-#include "flow/replays.h"
+#include "flow/replay_files.h"
 #include "flow/settings.h"
-#include "level/replay.h"
+#include "level/replay_format.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
@@ -221,15 +221,15 @@ class HelpInPlayTest : public OptionsTest {
 // The one replay the last attempt left.
 Replay::Record onlyReplay() {
     std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(Replays::folder()))
+    for (const auto& e : std::filesystem::directory_iterator(ReplayFiles::folder()))
         if (e.is_regular_file()) files.push_back(e.path());
     Replay::Record record;
     std::string error;
     EXPECT_EQ(files.size(), 1u);
     if (!files.empty()) {
-        EXPECT_TRUE(Replays::load(files[0], record, error)) << error;
+        EXPECT_TRUE(ReplayFiles::load(files[0], record, error)) << error;
     }
-    std::filesystem::remove_all(Replays::folder());
+    std::filesystem::remove_all(ReplayFiles::folder());
     return record;
 }
 
@@ -250,7 +250,7 @@ TEST_F(HelpInPlayTest, PlayGoesOnWhereItStoppedAndTheReplayVerifies) {
     Replay::Record record = onlyReplay();
     EXPECT_TRUE(Replay::encode(record) == unpausedReplay);
     world = World{};
-    Replays::loadStart(record.start);
+    ReplayFiles::loadStart(record.start);
     Replay::Playback playback{record};
     int frame = 0;
     while (!playback.done()) {

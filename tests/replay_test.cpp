@@ -4,9 +4,9 @@
 #include "flow/frame.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
-#include "flow/replays.h"
+#include "flow/replay_files.h"
 #include "io/files.h"
-#include "level/replay.h"
+#include "level/replay_format.h"
 #include "support/scene.h"
 #include "support/screens.h"
 #include "world/checksum.h"
@@ -41,7 +41,7 @@ class ReplayTest : public SceneTest {
         SceneTest::TearDown();
     }
 
-    static std::vector<fs::path> replayFiles(const std::string& folder = Replays::folder()) {
+    static std::vector<fs::path> replayFiles(const std::string& folder = ReplayFiles::folder()) {
         std::vector<fs::path> files;
         std::error_code error;
         for (const auto& e : fs::directory_iterator(folder, error))
@@ -55,14 +55,14 @@ class ReplayTest : public SceneTest {
         Replay::Record record;
         std::string error;
         if (!files.empty()) {
-            EXPECT_TRUE(Replays::load(files[0], record, error)) << error;
+            EXPECT_TRUE(ReplayFiles::load(files[0], record, error)) << error;
         }
         return record;
     }
 
     // Plays a record from its start; false at the first frame whose world differs.
     static bool playsBack(const Replay::Record& record) {
-        Replays::loadStart(record.start);
+        ReplayFiles::loadStart(record.start);
         Replay::Playback playback{record};
         for (int frame = 1; !playback.done(); frame++) {
             runFrame(playback.next());
@@ -130,7 +130,7 @@ TEST_F(ReplayTest, AChangedFrameIsFoundAtTheNextChecksum) {
             changed.runs.push_back({1, input});
         }
     }
-    Replays::loadStart(changed.start);
+    ReplayFiles::loadStart(changed.start);
     Replay::Playback playback{changed};
     int differsAt = 0;
     for (int f = 1; !playback.done() && differsAt == 0; f++) {
@@ -153,7 +153,7 @@ TEST_F(ReplayTest, AnObstacleOfAVeryLongNamePlaysBack) {
     for (const Replay::PictureHash& p : record.start.pictures)
         longest = std::max(longest, p.name.size());
     EXPECT_EQ(longest, 255u);
-    EXPECT_EQ(Replay::difference(record.start, Replays::startHere(record.start)), "");
+    EXPECT_EQ(Replay::difference(record.start, ReplayFiles::startHere(record.start)), "");
     EXPECT_TRUE(playsBack(record));
 }
 
@@ -161,13 +161,13 @@ TEST_F(ReplayTest, AChangedLevelFileOrPictureIsNamed) {
     flyAndPause(1.0, enter());
     playLevel();
     Replay::Start recorded = onlyReplay().start;
-    EXPECT_EQ(Replay::difference(recorded, Replays::startHere(recorded)), "");
+    EXPECT_EQ(Replay::difference(recorded, ReplayFiles::startHere(recorded)), "");
     writeTextFile("data/levels/1.dat", std::string(busyLevel) + "ALIEN: 50\n");
-    EXPECT_EQ(Replay::difference(recorded, Replays::startHere(recorded)),
+    EXPECT_EQ(Replay::difference(recorded, ReplayFiles::startHere(recorded)),
               "the level file of level 1 differs");
     writeTextFile("data/levels/1.dat", busyLevel);
     Pictures::sprites[Pic::alien].row(3)[3] = colorKey;
-    EXPECT_EQ(Replay::difference(recorded, Replays::startHere(recorded)),
+    EXPECT_EQ(Replay::difference(recorded, ReplayFiles::startHere(recorded)),
               "the picture 'alien' differs");
     Replay::Start older = recorded;
     older.gameVersion = "0.9.0";
@@ -178,7 +178,7 @@ TEST_F(ReplayTest, AChangedLevelFileOrPictureIsNamed) {
 // health first, then fewer frames.
 TEST_F(ReplayTest, TheBestCompletedRunIsKeptPerLevel) {
     Replay::Record a;
-    a.start = Replays::startHere({"", 1, 0, 0, 0, 0, {}});
+    a.start = ReplayFiles::startHere({"", 1, 0, 0, 0, 0, {}});
     struct Case {
         int gems, health, frames;
         Replay::Outcome outcome;
@@ -196,17 +196,17 @@ TEST_F(ReplayTest, TheBestCompletedRunIsKeptPerLevel) {
         r.gems = c.gems, r.health = c.health, r.frames = c.frames, r.outcome = c.outcome;
         r.runs = {{c.frames, {}}};
         r.checksums.assign(c.frames / 40, 0);
-        Replays::keepIfBest(r);
+        ReplayFiles::keepIfBest(r);
         Replay::Record best;
         std::string error;
-        ASSERT_TRUE(Replays::load(Replays::bestFile(1), best, error)) << error;
+        ASSERT_TRUE(ReplayFiles::load(ReplayFiles::bestFile(1), best, error)) << error;
         EXPECT_EQ(best.frames, c.bestFramesAfter) << c.gems << " " << c.frames;
     }
 }
 
 TEST_F(ReplayTest, OnlyTheFiftyNewestOrdinaryReplaysAreKept) {
-    fs::create_directories(Replays::bestFolder());
-    writeTextFile(Replays::bestFile(3), "kept");
+    fs::create_directories(ReplayFiles::bestFolder());
+    writeTextFile(ReplayFiles::bestFile(3), "kept");
     writeTextFile("replays/notes.txt", "kept");
     auto now = fs::file_time_type::clock::now();
     for (int i = 0; i < 55; i++) {
@@ -214,13 +214,13 @@ TEST_F(ReplayTest, OnlyTheFiftyNewestOrdinaryReplaysAreKept) {
         writeTextFile(name, "x");
         fs::last_write_time(name, now - std::chrono::hours(100 - i));
     }
-    Replays::pruneOldReplays();
+    ReplayFiles::pruneOldReplays();
     std::vector<fs::path> left = replayFiles();
     EXPECT_EQ(left.size(), 51u); // 50 replays and the notes
     for (int i = 0; i < 5; i++)
         EXPECT_FALSE(fs::exists("replays/old" + std::to_string(i) + ".zyr"));
     EXPECT_TRUE(fs::exists("replays/old5.zyr"));
-    EXPECT_TRUE(fs::exists(Replays::bestFile(3)));
+    EXPECT_TRUE(fs::exists(ReplayFiles::bestFile(3)));
 }
 
 // Every kind of damage gets a reason, and nothing is made for what a file only

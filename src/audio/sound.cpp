@@ -3,7 +3,7 @@
 
 #include "io/files.h"
 #include "io/paths.h"
-#include "platform/audio.h"
+#include "platform/sound_device.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
@@ -40,7 +40,7 @@ void readPlaylist(const std::string& text) {
     forEachLine(text, [](std::string_view line) {
         if (songTotal == songCapacity) return;
         songs[++songTotal] =
-            Audio::loadSong(listedFile(Paths::content("data/sound/music"), line, ""));
+            SoundDevice::loadSong(listedFile(Paths::content("data/sound/music"), line, ""));
     });
 }
 
@@ -48,11 +48,11 @@ bool start(bool openDevice) {
     songTotal = 0;
     current = 0;
     bonusSample = explodeSample = fireSample = hitSample = 0;
-    if (!openDevice || !Audio::open()) return false;
-    bonusSample = Audio::loadEffect(Paths::content("data/sound/fx/bonus.mp3"));
-    explodeSample = Audio::loadEffect(Paths::content("data/sound/fx/explode.mp3"));
-    fireSample = Audio::loadEffect(Paths::content("data/sound/fx/fire.mp3"));
-    hitSample = Audio::loadEffect(Paths::content("data/sound/fx/hit.mp3"));
+    if (!openDevice || !SoundDevice::open()) return false;
+    bonusSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/bonus.mp3"));
+    explodeSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/explode.mp3"));
+    fireSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/fire.mp3"));
+    hitSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/hit.mp3"));
     loadPlaylist();
     return true;
 }
@@ -64,16 +64,16 @@ void reset() {
 void playEffect(int sample, int worldX) {
     double d = worldX - world.game.cameraX;
     if (d < -100 || d > 899) return;
-    Audio::playEffect(sample);
+    SoundDevice::playEffect(sample);
 }
 
 void playSong(int n) {
     int song = songHandle(n);
     // A song that failed to load is skipped instead of silencing the music.
-    if (song == 0 || Audio::songPlaying(song)) return;
+    if (song == 0 || SoundDevice::songPlaying(song)) return;
     current = n;
-    Audio::stopSongs();
-    Audio::playSong(song);
+    SoundDevice::stopSongs();
+    SoundDevice::playSong(song);
 }
 
 int songChoice(double r, int count) {
@@ -84,7 +84,7 @@ int songChoice(double r, int count) {
 void updateMusic() {
     int n = songChoice(nextRandom(world.random), songTotal);
     bool zero = world.game.heldKeys & HeldKey::zero;
-    bool due = Audio::songFinished(songHandle(current)) || zero;
+    bool due = SoundDevice::songFinished(songHandle(current)) || zero;
     cue = due ? MusicCue{true, n, zero} : MusicCue{};
 }
 
@@ -93,8 +93,8 @@ const MusicCue& musicCue() {
 }
 
 void stop() {
-    Audio::stopSongs();
-    Audio::close();
+    SoundDevice::stopSongs();
+    SoundDevice::close();
 }
 
 int songCount() {

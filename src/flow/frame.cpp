@@ -26,9 +26,6 @@
 
 #include <cstdio>
 
-// The ship is always drawn at the same screen x.
-constexpr double shipScreenX = 133.3333333333333;
-
 unsigned heldGameKeys() {
     struct Key {
         int scanCode;

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "scores/high_scores.h"
 #include "status_readout.h"
+#include "version.h"
 #include "world/numbers.h"
 #include "world/world.h"
 

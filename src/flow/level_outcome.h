@@ -1,9 +1,6 @@
 // The end of a level: the result on the screen and the settling of level and score.
 #pragma once
 
-// The last level: completing it completes the game.
-constexpr int lastLevel = 17;
-
 // Practice shows the result and its fade but leaves the level, the score and
 // the high-score table as they were.
 void levelOutcome(bool practice = false);

@@ -3,12 +3,12 @@
 
 #include "frame.h"
 #include "level/loader.h"
-#include "level/replay.h"
+#include "level/replay_format.h"
 #include "level_outcome.h"
 #include "menu_screen.h"
 #include "platform/key_bindings.h"
 #include "platform/platform.h"
-#include "replays.h"
+#include "replay_files.h"
 #include "status_readout.h"
 #include "world/numbers.h"
 #include "world/screen_frame.h"
@@ -73,7 +73,7 @@ bool levelOver() {
 // A frame that runs late is not made up: the game slows down instead of skipping.
 void playLevel(bool practice) {
     LevelLoader::load();
-    Replays::beginRecording();
+    ReplayFiles::beginRecording();
     playKeys(true);
     do {
         double start = Platform::clockSeconds();
@@ -87,6 +87,6 @@ void playLevel(bool practice) {
         if (ms > 0) Platform::sleepMs(nearest(ms));
     } while (!levelOver());
     playKeys(false);
-    Replays::saveRecording();
+    ReplayFiles::saveRecording();
     levelOutcome(practice);
 }

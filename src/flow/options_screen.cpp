@@ -3,9 +3,9 @@
 
 #include "audio/sound.h"
 #include "gfx/text.h"
-#include "platform/audio.h"
 #include "platform/key_bindings.h"
 #include "platform/platform.h"
+#include "platform/sound_device.h"
 #include "settings.h"
 #include "world/screen_frame.h"
 
@@ -160,7 +160,7 @@ void changeOption(int item, int action) {
     Values v = Settings::values();
     options[item].step(v, action == 2 ? 1 : action, action == 2);
     Settings::change(v);
-    if (item == effectsItem) Audio::playEffect(Sound::bonusSample);
+    if (item == effectsItem) SoundDevice::playEffect(Sound::bonusSample);
 }
 
 // The control pressed while a play key waits for one: a key, or a pad button.

@@ -3,7 +3,7 @@
 
 #include "io/files.h"
 #include "io/paths.h"
-#include "platform/audio.h"
+#include "platform/sound_device.h"
 #include "status_readout.h"
 #include "world/numbers.h"
 
@@ -194,8 +194,8 @@ void readLine(std::string_view line, int number, Values& v, std::vector<std::str
 
 void apply() {
     const Values& v = s.current;
-    Audio::setMusicVolume(v.musicVolume);
-    Audio::setEffectsVolume(v.effectsVolume);
+    SoundDevice::setMusicVolume(v.musicVolume);
+    SoundDevice::setEffectsVolume(v.effectsVolume);
     Platform::setDisplay({v.fullscreen, v.scaling, v.smooth, v.present});
     StatusReadout::enabled = v.statusReadout;
     KeyBindings::use(v.keys);

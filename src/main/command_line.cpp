@@ -1,7 +1,7 @@
 // The game's command line.
 #include "command_line.h"
 
-#include "flow/level_outcome.h"
+#include "version.h"
 #include "world/numbers.h"
 
 #include <string_view>

@@ -4,7 +4,7 @@
 #include "audio/sound.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
-#include "flow/replays.h"
+#include "flow/replay_files.h"
 #include "flow/settings.h"
 #include "io/paths.h"
 #include "platform/platform.h"
@@ -76,8 +76,8 @@ bool useFolders(const CommandLine& line, std::string& error) {
 bool levelReached(int level) {
     std::error_code failure;
     return level <= readProgress().currentLevel ||
-           std::filesystem::exists(Replays::bestFile(level), failure) ||
-           std::filesystem::exists(Replays::bestFile(level - 1), failure);
+           std::filesystem::exists(ReplayFiles::bestFile(level), failure) ||
+           std::filesystem::exists(ReplayFiles::bestFile(level - 1), failure);
 }
 
 bool startUp(const CommandLine& line) {
@@ -152,7 +152,7 @@ int watchReplay(const CommandLine& line) {
     Presentation::on = true;
     if (!startUp(line)) return 1;
     Sound::playSong(1);
-    int status = Replays::watch(line.replayFile);
+    int status = ReplayFiles::watch(line.replayFile);
     shutDown(false);
     return status;
 }

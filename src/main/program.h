@@ -28,7 +28,7 @@ void freeModules(bool saveScores = false);
 // The whole program; gives the exit status.
 int runGame(const CommandLine& line = {});
 // The program that plays the command line's replay file in the window and ends;
-// gives the exit status (see Replays::watch).
+// gives the exit status (see ReplayFiles::watch).
 int watchReplay(const CommandLine& line);
 // The program that plays the command line's level once, from its start with
 // score 0, and ends after its outcome.

@@ -14,12 +14,15 @@ namespace HeldKey {
 constexpr unsigned up = 1u << 0, right = 1u << 3, space = 1u << 4, zero = 1u << 5;
 }
 
+// The ship is always drawn at the same screen x.
+constexpr double shipScreenX = 133.3333333333333;
+
 struct GameState {
     int quitRequested;
     int levelComplete;
     int gameOver;
     int frameCount; // 1 during the updates of a level's first frame
-    double cameraX; // world x shown at the screen's left edge
+    double cameraX; // world x shown at the screen's left edge: shipScreenX left of the ship
     KeyText frameKey;
     unsigned heldKeys; // HeldKey bits
 };

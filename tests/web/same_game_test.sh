@@ -36,7 +36,8 @@ same() {
   fi
 }
 
-for level in $(seq 1 17); do
+last_level="$(sed -n 's/.*lastLevel = \([0-9]*\);/\1/p' "$1/generated/version.h")"
+for level in $(seq 1 "$last_level"); do
   name=$(printf level%02d "$level")
   grace=100
   [ "$level" = 1 ] && grace=0

@@ -101,7 +101,7 @@ void fillPlaced(Scatter& at) {
 void fillStressScene() {
     world = World{};
     LevelLoader::loadText("");
-    world.game.cameraX = world.player.x - 133.3333333333333;
+    world.game.cameraX = world.player.x + -shipScreenX;
     world.player.y = 228;
     Scatter at;
     fillEffects(at);

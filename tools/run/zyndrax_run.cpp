@@ -9,10 +9,10 @@
 #include "common/stress_scene.h"
 #include "common/world_json.h"
 #include "flow/frame.h"
-#include "flow/replays.h"
+#include "flow/replay_files.h"
 #include "gfx/png.h"
 #include "io/files.h"
-#include "level/replay.h"
+#include "level/replay_format.h"
 #include "platform/platform.h"
 #include "world/world.h"
 
@@ -214,7 +214,7 @@ int run(const Options& options, const KeyScript& script) {
         fillStressScene();
     else
         loadHeadlessLevel(options.level, options.grace, options.randomSkip);
-    Replays::beginRecording();
+    ReplayFiles::beginRecording();
     Drawing drawing(options);
     size_t passed = 0;
     // The stress scene plays its frames whatever happens in them: a portal in
@@ -236,10 +236,10 @@ int replay(const Options& options) {
     Replay::Record record;
     std::string error;
     const std::string& file = options.replayFile;
-    if (!Replays::load(file, record, error)) return fail(file + ": " + error);
-    std::string difference = Replay::difference(record.start, Replays::startHere(record.start));
+    if (!ReplayFiles::load(file, record, error)) return fail(file + ": " + error);
+    std::string difference = Replay::difference(record.start, ReplayFiles::startHere(record.start));
     if (!difference.empty()) return fail(file + ": " + difference, differs);
-    Replays::loadStart(record.start);
+    ReplayFiles::loadStart(record.start);
     Replay::Playback playback{record};
     Drawing drawing(options);
     for (int frame = 1; !playback.done(); frame++) {

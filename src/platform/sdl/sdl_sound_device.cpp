@@ -3,7 +3,7 @@
 // a song we stopped or replaced is neither playing nor finished, and the one in
 // the stream has finished once the mixer stops playing it.
 #include "io/files.h"
-#include "platform/audio.h"
+#include "platform/sound_device.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -80,7 +80,7 @@ bool openDevice() {
 
 } // namespace
 
-namespace Audio {
+namespace SoundDevice {
 
 bool open() {
     if (s.opened) return true;
@@ -163,4 +163,4 @@ void setMusicVolume(int percent) {
     if (s.opened) Mix_VolumeMusic(volumes.music);
 }
 
-} // namespace Audio
+} // namespace SoundDevice

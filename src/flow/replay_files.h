@@ -2,11 +2,11 @@
 // replays/ under the working directory, and watched in the window.
 #pragma once
 
-#include "level/replay.h"
+#include "level/replay_format.h"
 
 #include <string>
 
-namespace Replays {
+namespace ReplayFiles {
 
 // replays/ and replays/best/ (Paths::replaysFolder).
 std::string folder();
@@ -45,4 +45,4 @@ void loadStart(const Replay::Start& start);
 // 3 when it cannot play back exactly in this game.
 int watch(const std::string& path);
 
-} // namespace Replays
+} // namespace ReplayFiles

@@ -1,6 +1,6 @@
 // The silent sound device: plays nothing and records every call.
 #include "io/files.h"
-#include "platform/audio.h"
+#include "platform/sound_device.h"
 #include "silent.h"
 
 #include <vector>
@@ -55,7 +55,7 @@ int load(Silent::Call call, const std::string& path, FileKind kind) {
 
 } // namespace
 
-namespace Audio {
+namespace SoundDevice {
 
 bool open() {
     record(Silent::Call::open, 0);
@@ -108,7 +108,7 @@ void setMusicVolume(int percent) {
     state().musicVolume = percent;
 }
 
-} // namespace Audio
+} // namespace SoundDevice
 
 namespace Silent {
 

@@ -1,5 +1,5 @@
 // Replay files.
-#include "replay.h"
+#include "replay_format.h"
 
 #include "version.h"
 #include "world/checksum.h"

@@ -1,5 +1,5 @@
 // Replays of the player's level attempts.
-#include "replays.h"
+#include "replay_files.h"
 
 #include "frame.h"
 #include "gfx/screenshot.h"
@@ -23,7 +23,7 @@
 
 namespace fs = std::filesystem;
 
-namespace Replays {
+namespace ReplayFiles {
 
 namespace {
 
@@ -214,4 +214,4 @@ int watch(const std::string& path) {
     return play(record, path) ? 0 : 3;
 }
 
-} // namespace Replays
+} // namespace ReplayFiles

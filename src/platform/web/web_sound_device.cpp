@@ -4,7 +4,7 @@
 // data/sound/music/NAME.xm. A browser without Web Audio gets a silent device
 // whose files never load: play goes on without sound.
 #include "page.h"
-#include "platform/audio.h"
+#include "platform/sound_device.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void applyVolumes() {
 
 } // namespace
 
-namespace Audio {
+namespace SoundDevice {
 
 bool open() {
     if (!opened) sounding = zyndraxAudioOpen() != 0;
@@ -82,4 +82,4 @@ void setMusicVolume(int percent) {
     applyVolumes();
 }
 
-} // namespace Audio
+} // namespace SoundDevice

@@ -1,11 +1,11 @@
 // The sound device: effects and songs by handle, 0 being the empty handle, which
-// every call accepts and ignores. Two backends: SDL2_mixer (sdl/sdl_audio.cpp) and
-// a silent one that records the calls (headless/silent_audio.cpp).
+// every call accepts and ignores. Two backends: SDL2_mixer (sdl/sdl_sound_device.cpp) and
+// a silent one that records the calls (headless/silent_sound_device.cpp).
 #pragma once
 
 #include <string>
 
-namespace Audio {
+namespace SoundDevice {
 
 // Opens the device; false when there is none.
 bool open();
@@ -33,4 +33,4 @@ bool songFinished(int song);
 void setEffectsVolume(int percent);
 void setMusicVolume(int percent);
 
-} // namespace Audio
+} // namespace SoundDevice

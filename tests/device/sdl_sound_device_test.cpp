@@ -4,7 +4,7 @@
 #include "audio/sound.h"
 #include "flow/frame.h"
 #include "io/files.h"
-#include "platform/audio.h"
+#include "platform/sound_device.h"
 #include "support/scratch_dir.h"
 #include "world/world.h"
 
@@ -84,11 +84,11 @@ void writeBinaryFile(const std::string& path, const std::string& bytes) {
 
 // Waits for the dummy device to play the song to its end, at most 10 seconds.
 bool waitForEnd(int song) {
-    for (int ms = 0; ms < 10000 && Audio::songPlaying(song); ms += 10) SDL_Delay(10);
-    return !Audio::songPlaying(song);
+    for (int ms = 0; ms < 10000 && SoundDevice::songPlaying(song); ms += 10) SDL_Delay(10);
+    return !SoundDevice::songPlaying(song);
 }
 
-class SdlAudioTest : public ::testing::Test {
+class SdlSoundDeviceTest : public ::testing::Test {
   protected:
     ScratchDir dir;
 
@@ -96,94 +96,94 @@ class SdlAudioTest : public ::testing::Test {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         writeBinaryFile("tone.wav", toneWav(0.2));
         writeBinaryFile("short.mod", shortModule());
-        ASSERT_TRUE(Audio::open());
+        ASSERT_TRUE(SoundDevice::open());
     }
-    void TearDown() override { Audio::close(); }
+    void TearDown() override { SoundDevice::close(); }
 };
 
 } // namespace
 
-TEST_F(SdlAudioTest, EffectsLoadAndPlay) {
+TEST_F(SdlSoundDeviceTest, EffectsLoadAndPlay) {
     writeBinaryFile("not-a-sound.mp3", "hello");
-    int tone = Audio::loadEffect("tone.wav");
+    int tone = SoundDevice::loadEffect("tone.wav");
     EXPECT_NE(tone, 0);
-    EXPECT_EQ(Audio::loadEffect("missing.mp3"), 0);
-    EXPECT_EQ(Audio::loadEffect("not-a-sound.mp3"), 0);
-    EXPECT_EQ(Audio::loadEffect("."), 0);
+    EXPECT_EQ(SoundDevice::loadEffect("missing.mp3"), 0);
+    EXPECT_EQ(SoundDevice::loadEffect("not-a-sound.mp3"), 0);
+    EXPECT_EQ(SoundDevice::loadEffect("."), 0);
     // More at once than there are channels: the rest find none and are dropped.
-    for (int i = 0; i < 40; i++) Audio::playEffect(tone);
-    Audio::playEffect(0);
-    Audio::playEffect(99);
+    for (int i = 0; i < 40; i++) SoundDevice::playEffect(tone);
+    SoundDevice::playEffect(0);
+    SoundDevice::playEffect(99);
 }
 
-TEST_F(SdlAudioTest, TheShippedEffectsLoad) {
+TEST_F(SdlSoundDeviceTest, TheShippedEffectsLoad) {
     std::string folder = std::string(ZYNDRAX_SOURCE_DIR) + "/data/sound/fx/";
     if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no effects in " << folder;
     for (const char* name : {"bonus", "explode", "fire", "hit"}) {
-        int effect = Audio::loadEffect(folder + name + ".mp3");
+        int effect = SoundDevice::loadEffect(folder + name + ".mp3");
         EXPECT_NE(effect, 0) << name;
-        Audio::playEffect(effect);
+        SoundDevice::playEffect(effect);
     }
 }
 
-TEST_F(SdlAudioTest, TheShippedSongsLoad) {
+TEST_F(SdlSoundDeviceTest, TheShippedSongsLoad) {
     std::string folder = std::string(ZYNDRAX_SOURCE_DIR) + "/data/sound/music/";
     std::string list = readTextFile(folder + "list.dat");
     if (list.empty()) GTEST_SKIP() << "no playlist in " << folder;
     forEachLine(list, [&](std::string_view name) {
-        EXPECT_NE(Audio::loadSong(folder + std::string(name)), 0) << name;
+        EXPECT_NE(SoundDevice::loadSong(folder + std::string(name)), 0) << name;
     });
 }
 
-TEST_F(SdlAudioTest, ASongPlaysToItsEndAndHasFinished) {
+TEST_F(SdlSoundDeviceTest, ASongPlaysToItsEndAndHasFinished) {
     for (const char* file : {"tone.wav", "short.mod"}) {
-        int song = Audio::loadSong(file);
+        int song = SoundDevice::loadSong(file);
         ASSERT_NE(song, 0) << file;
-        Audio::playSong(song);
-        EXPECT_TRUE(Audio::songPlaying(song)) << file;
-        EXPECT_FALSE(Audio::songFinished(song)) << file;
+        SoundDevice::playSong(song);
+        EXPECT_TRUE(SoundDevice::songPlaying(song)) << file;
+        EXPECT_FALSE(SoundDevice::songFinished(song)) << file;
         ASSERT_TRUE(waitForEnd(song)) << file;
-        EXPECT_TRUE(Audio::songFinished(song)) << file;
-        Audio::playSong(song);
-        EXPECT_TRUE(Audio::songPlaying(song)) << file << " again";
-        EXPECT_FALSE(Audio::songFinished(song)) << file << " again";
-        Audio::stopSongs();
+        EXPECT_TRUE(SoundDevice::songFinished(song)) << file;
+        SoundDevice::playSong(song);
+        EXPECT_TRUE(SoundDevice::songPlaying(song)) << file << " again";
+        EXPECT_FALSE(SoundDevice::songFinished(song)) << file << " again";
+        SoundDevice::stopSongs();
     }
 }
 
-TEST_F(SdlAudioTest, AStoppedOrReplacedSongHasNotFinished) {
+TEST_F(SdlSoundDeviceTest, AStoppedOrReplacedSongHasNotFinished) {
     writeBinaryFile("long.wav", toneWav(3));
-    int first = Audio::loadSong("long.wav"), second = Audio::loadSong("tone.wav");
-    Audio::playSong(first);
-    Audio::stopSongs();
-    EXPECT_FALSE(Audio::songPlaying(first));
-    EXPECT_FALSE(Audio::songFinished(first));
-    Audio::playSong(first);
-    Audio::playSong(second);
-    EXPECT_FALSE(Audio::songPlaying(first));
-    EXPECT_FALSE(Audio::songFinished(first));
-    EXPECT_TRUE(Audio::songPlaying(second));
+    int first = SoundDevice::loadSong("long.wav"), second = SoundDevice::loadSong("tone.wav");
+    SoundDevice::playSong(first);
+    SoundDevice::stopSongs();
+    EXPECT_FALSE(SoundDevice::songPlaying(first));
+    EXPECT_FALSE(SoundDevice::songFinished(first));
+    SoundDevice::playSong(first);
+    SoundDevice::playSong(second);
+    EXPECT_FALSE(SoundDevice::songPlaying(first));
+    EXPECT_FALSE(SoundDevice::songFinished(first));
+    EXPECT_TRUE(SoundDevice::songPlaying(second));
     ASSERT_TRUE(waitForEnd(second));
-    EXPECT_FALSE(Audio::songFinished(first));
-    EXPECT_TRUE(Audio::songFinished(second));
+    EXPECT_FALSE(SoundDevice::songFinished(first));
+    EXPECT_TRUE(SoundDevice::songFinished(second));
 }
 
-TEST_F(SdlAudioTest, WhatDidNotLoadDoesNothing) {
+TEST_F(SdlSoundDeviceTest, WhatDidNotLoadDoesNothing) {
     writeBinaryFile("broken.xm", "Extended Module: nothing more");
-    int song = Audio::loadSong("tone.wav");
-    Audio::playSong(song);
+    int song = SoundDevice::loadSong("tone.wav");
+    SoundDevice::playSong(song);
     for (const char* file : {"missing.ogg", "broken.xm", "."}) {
-        EXPECT_EQ(Audio::loadSong(file), 0) << file;
+        EXPECT_EQ(SoundDevice::loadSong(file), 0) << file;
     }
-    Audio::playSong(0);
-    EXPECT_FALSE(Audio::songPlaying(0));
-    EXPECT_FALSE(Audio::songFinished(0));
-    EXPECT_TRUE(Audio::songPlaying(song)) << "the empty handle leaves the music alone";
+    SoundDevice::playSong(0);
+    EXPECT_FALSE(SoundDevice::songPlaying(0));
+    EXPECT_FALSE(SoundDevice::songFinished(0));
+    EXPECT_TRUE(SoundDevice::songPlaying(song)) << "the empty handle leaves the music alone";
 }
 
 // The mixer is handed only what passes the checks of every file from outside:
 // a FIFO would block it, an endless device or a huge file fill the memory.
-TEST_F(SdlAudioTest, WhatIsNotARegularFileOrTooLargeIsNeverHandedToTheMixer) {
+TEST_F(SdlSoundDeviceTest, WhatIsNotARegularFileOrTooLargeIsNeverHandedToTheMixer) {
     alarm(20); // a regression blocks on the FIFO: the alarm ends the test
     mkfifo("fifo.mp3", 0644);
     std::filesystem::create_symlink("fifo.mp3", "link.xm");
@@ -191,8 +191,8 @@ TEST_F(SdlAudioTest, WhatIsNotARegularFileOrTooLargeIsNeverHandedToTheMixer) {
     ASSERT_EQ(truncate("huge.wav", (32 << 20) + 1), 0);
     testing::internal::CaptureStderr();
     for (const char* file : {"fifo.mp3", "link.xm", "huge.wav", "/dev/zero"}) {
-        EXPECT_EQ(Audio::loadEffect(file), 0) << file;
-        EXPECT_EQ(Audio::loadSong(file), 0) << file;
+        EXPECT_EQ(SoundDevice::loadEffect(file), 0) << file;
+        EXPECT_EQ(SoundDevice::loadSong(file), 0) << file;
     }
     std::string said = testing::internal::GetCapturedStderr();
     alarm(0);
@@ -204,8 +204,8 @@ TEST_F(SdlAudioTest, WhatIsNotARegularFileOrTooLargeIsNeverHandedToTheMixer) {
 
 // The whole module on the real device: a playlist with an empty line, and a
 // song played to its end followed by another.
-TEST_F(SdlAudioTest, ThePlaylistMovesOnWhenASongEnds) {
-    Audio::close();
+TEST_F(SdlSoundDeviceTest, ThePlaylistMovesOnWhenASongEnds) {
+    SoundDevice::close();
     std::filesystem::create_directories("data/sound/music");
     std::filesystem::rename("tone.wav", "data/sound/music/tone.wav");
     std::filesystem::rename("short.mod", "data/sound/music/short.mod");
@@ -230,15 +230,15 @@ TEST_F(SdlAudioTest, ThePlaylistMovesOnWhenASongEnds) {
 // sounding, and those set while the device is closed when it opens.
 TEST(SdlVolumes, ReachTheMixer) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Audio::setMusicVolume(50);
-    Audio::setEffectsVolume(30);
-    ASSERT_TRUE(Audio::open());
+    SoundDevice::setMusicVolume(50);
+    SoundDevice::setEffectsVolume(30);
+    ASSERT_TRUE(SoundDevice::open());
     EXPECT_EQ(Mix_VolumeMusic(-1), 64);
     EXPECT_EQ(Mix_Volume(-1, -1), 38);
-    Audio::setEffectsVolume(0);
-    Audio::setMusicVolume(100);
+    SoundDevice::setEffectsVolume(0);
+    SoundDevice::setMusicVolume(100);
     EXPECT_EQ(Mix_Volume(-1, -1), 0);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
-    Audio::setEffectsVolume(100);
-    Audio::close();
+    SoundDevice::setEffectsVolume(100);
+    SoundDevice::close();
 }
