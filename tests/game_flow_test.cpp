@@ -89,6 +89,17 @@ TEST_F(GameFlowTest, ContinuePlaysTheCurrentLevel) {
     EXPECT_EQ(progressFile(), " 6\r\n 38\r\n");
 }
 
+// A key tapped in a menu does not count as held once play begins: the 0 key
+// before Space would have skipped the song in the first frame and stood the
+// game still for two seconds.
+TEST_F(GameFlowTest, AKeyTappedInTheMenuIsNotHeldInPlay) {
+    Headless::holdKeyBetween(0.1, 0.11, Scan::digit0);
+    KeyTimeline(0.1).key(ch('0')).key(ch(' '));
+    Headless::requestCloseAt(1.25);
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_GE(world.game.frameCount, 35);
+}
+
 TEST_F(GameFlowTest, NewGameWithoutAScoreStartsAtLevel1) {
     writeTextFile("data/progress.dat", "3\n0\n");
     writePortalLevel(1);
