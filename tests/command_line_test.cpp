@@ -229,4 +229,52 @@ TEST_F(FoldersTest, APracticeChangesNeitherProgressNorScores) {
     }
 }
 
+// A replay that cannot be played, opened as a file manager opens it, says why in
+// the window too, until a key: the exit status stays that of the failure.
+TEST_F(FoldersTest, AReplayThatCannotBePlayedSaysWhyOnScreen) {
+    writeTextFile("bad.zyr", "not a replay at all");
+    struct Case {
+        const char* file;
+        const char* says;
+    } cases[] = {{"bad.zyr", "zyndrax: cannot play bad.zyr: it is not a replay\n"},
+                 {"missing.zyr", "zyndrax: cannot play missing.zyr: there is no such file\n"}};
+    for (const Case& c : cases) {
+        Headless::reset();
+        KeyTimeline(2.0).key(Keys::enter());
+        CommandLine line;
+        line.replayFile = c.file;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(watchReplay(line), 2) << c.file;
+        EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(c.says)) << c.file;
+        EXPECT_GE(Headless::now(), 2.0) << c.file << ": the notice waits for a key";
+        int black = 0;
+        for (int y = 376; y < 384; y++)
+            for (int x = 356; x < 444; x++)
+                black += getPixel(Platform::screen(), x, y) == opaqueBlack;
+        EXPECT_GT(black, 40) << c.file << ": \"Press a key\"";
+    }
+}
+
+// A practice shows the game's presentation as play does: the level's own
+// background and the readout over the frame.
+TEST_F(FoldersTest, APracticeShowsTheLevelsBackgroundAndTheReadout) {
+    constexpr uint32_t night = 0xFF102030;
+    writeTextFile("data/levels/1.dat", "BACKGROUND: night\nSPACE: 100000\n");
+    writeBmpFile("data/gfx/backgrounds/night.bmp", solid(800, 480, night));
+    Headless::requestCloseAt(1.0);
+    CommandLine line;
+    line.level = 1;
+    EXPECT_EQ(practiseLevel(line), 0);
+    const Image& screen = Platform::screen();
+    // Blended over the frame before, the background comes within a step of its colour.
+    uint32_t p = getPixel(screen, 700, 300);
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(static_cast<int>(p >> shift & 0xFF), static_cast<int>(night >> shift & 0xFF), 2)
+            << "the level's background";
+    int white = 0;
+    for (int y = 4; y < 12; y++)
+        for (int x = 60; x < 108; x++) white += getPixel(screen, x, y) == opaqueWhite;
+    EXPECT_GT(white, 20) << "the readout's LEVEL 1";
+}
+
 } // namespace

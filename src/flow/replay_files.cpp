@@ -97,8 +97,8 @@ void sleepOutFrame(double start) {
 }
 
 // Plays the record's frames, checking the world against its checksums; false
-// (after saying where) when this game plays them otherwise.
-bool play(const Replay::Record& record, const std::string& path) {
+// (saying where) when this game plays them otherwise.
+bool play(const Replay::Record& record, std::string& problem) {
     Replay::Playback playback{record};
     bool paused = false;
     int frame = 0;
@@ -113,7 +113,7 @@ bool play(const Replay::Record& record, const std::string& path) {
             followMusicCue();
             frame++;
             if (!playback.matches(frame)) {
-                complain(path + ": replay differs from this game at frame " + decimal(frame));
+                problem = "it differs from this game at frame " + decimal(frame);
                 return false;
             }
             drawWorld();
@@ -198,20 +198,13 @@ void loadStart(const Replay::Start& start) {
     LevelLoader::load();
 }
 
-int watch(const std::string& path) {
+int watch(const std::string& path, std::string& problem) {
     Replay::Record record;
-    std::string error;
-    if (!load(path, record, error)) {
-        complain("cannot play " + path + ": " + error);
-        return 2;
-    }
-    std::string differs = Replay::difference(record.start, startHere(record.start));
-    if (!differs.empty()) {
-        complain("cannot play " + path + " back exactly: " + differs);
-        return 3;
-    }
+    if (!load(path, record, problem)) return 2;
+    problem = Replay::difference(record.start, startHere(record.start));
+    if (!problem.empty()) return 3;
     loadStart(record.start);
-    return play(record, path) ? 0 : 3;
+    return play(record, problem) ? 0 : 3;
 }
 
 } // namespace ReplayFiles

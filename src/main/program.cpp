@@ -4,6 +4,7 @@
 #include "audio/sound.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
+#include "flow/notice_screen.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
 #include "io/paths.h"
@@ -16,6 +17,7 @@
 #include "world/presentation.h"
 #include "world/world.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -80,7 +82,10 @@ bool levelReached(int level) {
            std::filesystem::exists(ReplayFiles::bestFile(level - 1), failure);
 }
 
+// The game shows the levels' backgrounds and the readout, in play, practice
+// and replays alike; the tools do not.
 bool startUp(const CommandLine& line) {
+    Presentation::on = true;
     readSettings(line);
     if (!Platform::openWindow()) return false;
     MenuScreen::screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
@@ -136,9 +141,7 @@ void mainLoop() {
 
 } // namespace
 
-// The game shows the levels' backgrounds and the readout; the tools do not.
 int runGame(const CommandLine& line) {
-    Presentation::on = true;
     if (!startUp(line)) return 1;
     Sound::playSong(1);
     mainLoop();
@@ -146,13 +149,34 @@ int runGame(const CommandLine& line) {
     return 0;
 }
 
+namespace {
+
+// Opened from a file manager, the game has no terminal to say it in: the
+// notice says it in the window as well.
+void tellReplayProblem(const std::string& path, int status, const std::string& problem) {
+    std::string what = status == 2 ? "cannot play " : "cannot play back exactly ";
+    std::fprintf(stderr, "zyndrax: %s%s: %s\n", what.c_str(), path.c_str(), problem.c_str());
+    std::string name = std::filesystem::path(path).filename().string();
+    std::string reason = NoticeScreen::printable(problem, 240);
+    if (!reason.empty())
+        reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    const std::string lines[] = {status == 2 ? "This replay cannot be played:"
+                                             : "This replay cannot be played back exactly:",
+                                 "", NoticeScreen::printable(name, 120), "",
+                                 NoticeScreen::printable(problem, 240)};
+    NoticeScreen::show(lines);
+}
+
+} // namespace
+
 // Watching and practising change neither the progress nor the high scores, so
 // nothing is saved; a practice's replay is kept as any attempt's.
 int watchReplay(const CommandLine& line) {
-    Presentation::on = true;
     if (!startUp(line)) return 1;
     Sound::playSong(1);
-    int status = ReplayFiles::watch(line.replayFile);
+    std::string problem;
+    int status = ReplayFiles::watch(line.replayFile, problem);
+    if (status != 0) tellReplayProblem(line.replayFile, status, problem);
     shutDown(false);
     return status;
 }

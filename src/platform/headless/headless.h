@@ -3,6 +3,7 @@
 // frames shown.
 #pragma once
 
+#include "gfx/image.h"
 #include "platform/keys.h"
 #include "platform/pad_buttons.h"
 
@@ -50,5 +51,9 @@ void requestCloseAt(double seconds);
 
 // How many times the screen has been shown (unlocked).
 long presentCount();
+// The next time the screen is shown, a copy of it is kept: what a window
+// would have shown then (an empty picture until it happens).
+void catchNextShown();
+const Image& caughtShown();
 
 } // namespace Headless

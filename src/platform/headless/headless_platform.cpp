@@ -30,6 +30,8 @@ struct State {
     int inputCount = 0, nextScripted = 0;
     double clock = 0, perReading = 0, closeAt = lastDay;
     long presents = 0;
+    bool catchShown = false;
+    Image caught;
     Platform::Display display;
 };
 
@@ -110,7 +112,10 @@ Image& screen() {
 }
 void lockScreen() {}
 void unlockScreen() {
-    state().presents++;
+    State& s = state();
+    s.presents++;
+    if (s.catchShown) s.caught = s.screen;
+    s.catchShown = false;
 }
 
 void pollInput() {
@@ -141,6 +146,8 @@ void reset() {
     s.clock = s.perReading = 0;
     s.closeAt = lastDay;
     s.presents = 0;
+    s.catchShown = false;
+    s.caught = Image{};
     s.display = {};
     Input::reset();
     KeyBindings::use(KeyBindings::defaults());
@@ -225,6 +232,13 @@ void requestCloseAt(double seconds) {
 }
 long presentCount() {
     return state().presents;
+}
+void catchNextShown() {
+    state().catchShown = true;
+    state().caught = Image{};
+}
+const Image& caughtShown() {
+    return state().caught;
 }
 
 } // namespace Headless
