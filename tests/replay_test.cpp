@@ -10,6 +10,7 @@
 #include "support/scene.h"
 #include "support/screens.h"
 #include "world/checksum.h"
+#include "world/presentation.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -101,6 +102,28 @@ TEST_F(ReplayTest, APlayedLevelWithAPauseRecordsAReplayThatEndsInTheSameWorld) {
     EXPECT_TRUE(playsBack(record));
     EXPECT_EQ(worldChecksum(world), worldChecksum(end));
     EXPECT_EQ(worldJson(), endJson);
+}
+
+// Watching shows what play shows, the readout's level and carried score too,
+// and under the frame the replay's keys and where it is.
+TEST_F(ReplayTest, WatchingShowsTheReadoutAndTheWatchingKeys) {
+    Headless::holdKeyBetween(0, 60, Scan::right);
+    playLevel();
+    std::vector<fs::path> files = replayFiles();
+    ASSERT_EQ(files.size(), 1u);
+    Presentation::on = true;
+    Headless::requestCloseAt(Headless::now() + 1.0);
+    std::string problem;
+    EXPECT_EQ(ReplayFiles::watch(files[0].string(), problem), 0) << problem;
+    const Image& screen = Platform::screen();
+    int white = 0, keysLine = 0;
+    for (int y = 4; y < 24; y++)
+        for (int x = 60; x < 120; x++) white += getPixel(screen, x, y) == opaqueWhite;
+    for (int y = 456; y < 464; y++)
+        for (int x = 232; x < 568; x++) keysLine += getPixel(screen, x, y) == opaqueWhite;
+    EXPECT_GT(white, 40) << "LEVEL 1 and SCORE 7";
+    EXPECT_GT(keysLine, 100) << "the watching keys";
+    Presentation::on = false;
 }
 
 TEST_F(ReplayTest, QuittingFromThePauseMenuIsRecordedAsItsOutcome) {

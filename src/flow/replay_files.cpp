@@ -2,6 +2,7 @@
 #include "replay_files.h"
 
 #include "frame.h"
+#include "status_readout.h"
 #include "gfx/screenshot.h"
 #include "gfx/shapes.h"
 #include "gfx/text.h"
@@ -74,21 +75,21 @@ std::vector<fs::path> replaysByAge() {
     return paths;
 }
 
-// Over the frame at the bottom of the screen, white on black.
+// White on black in a box centred at the bottom of the screen.
+void drawBoxedLine(std::string_view text, float top) {
+    Image& screen = Platform::screen();
+    float half = 4.0f * static_cast<float>(text.size());
+    fillBox(screen, 396 - half, top, 404 + half, top + 12, opaqueBlack);
+    drawText(screen, 400 - half, top + 2, text, opaqueWhite);
+}
+
+// Over the frame and its readout: where the replay is, and its keys.
 void drawCaption(const Replay::Record& record, int frame, bool paused, bool fast) {
     std::string text = "Replay: level " + decimal(record.start.level) + ", frame " +
                        decimal(frame) + " of " + decimal(record.frames);
     text += paused ? " (paused)" : fast ? " (x4)" : "    ";
-    Image& screen = Platform::screen();
-    float half = 4.0f * static_cast<float>(text.size());
-    fillBox(screen, 396 - half, 467, 404 + half, 479, opaqueBlack);
-    drawText(screen, 400 - half, 469, text, opaqueWhite);
-}
-
-void show(const Replay::Record& record, int frame, bool paused, bool fast) {
-    Platform::lockScreen();
-    drawCaption(record, frame, paused, fast);
-    Platform::unlockScreen();
+    drawBoxedLine("Right held: x4   Space: pause   Escape: end", 454);
+    drawBoxedLine(text, 467);
 }
 
 void sleepOutFrame(double start) {
@@ -108,17 +109,21 @@ bool play(const Replay::Record& record, std::string& problem) {
         if (key.is(KeyCode::escape) || Platform::closeRequested()) return true;
         if (key.is(' ')) paused = !paused;
         bool fast = Platform::keyHeld(Scan::right);
+        Platform::lockScreen();
         for (int i = 0; i < (paused ? 0 : fast ? fastFrames : 1) && !playback.done(); i++) {
             runFrame(playback.next());
             followMusicCue();
             frame++;
             if (!playback.matches(frame)) {
+                Platform::unlockScreen();
                 problem = "it differs from this game at frame " + decimal(frame);
                 return false;
             }
             drawWorld();
         }
-        show(record, frame, paused, fast);
+        StatusReadout::draw();
+        drawCaption(record, frame, paused, fast);
+        Platform::unlockScreen();
         sleepOutFrame(start);
     }
     Platform::sleepMs(endHoldMs);
