@@ -241,6 +241,29 @@ TEST_F(PauseTest, TheMenuShowsOverACopyOfTheFrame) {
     EXPECT_EQ(getPixel(Platform::screen(), 150, 50), opaqueBlack);
 }
 
+// The frames keep 25 ms apart by the clock, whatever each one's work takes
+// within them; time spent paused is not made up by frames in a rush after it.
+TEST_F(PauseTest, FramesStartEvery25Milliseconds) {
+    writeTextFile("data/levels/1.dat", "SPACE: 100000\n");
+    struct Case {
+        const char* what;
+        double perReading; // what each reading of the clock costs, as work would
+        bool paused;       // the pause menu open from 2 s to 4.5 s
+        int frames;        // in the first 10 s
+    } cases[] = {{"light frames", 0.0005, false, 400},
+                 {"heavier frames", 0.004, false, 400},
+                 {"a pause", 0.0005, true, 300}};
+    for (const Case& c : cases) {
+        Headless::reset();
+        world = World{};
+        Headless::setTimePerReading(c.perReading);
+        if (c.paused) KeyTimeline(2.0).key(escape()).wait(2.4).key(enter());
+        Headless::requestCloseAt(10.0);
+        playLevel();
+        EXPECT_NEAR(world.game.frameCount, c.frames, 3) << c.what;
+    }
+}
+
 TEST_F(PauseTest, QuitEndsTheLevelAndKeepsTheProgress) {
     progress = {1, 33};
     KeyTimeline(0.9875).key(escape()).key(down()).key(enter());

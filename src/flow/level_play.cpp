@@ -9,13 +9,10 @@
 #include "platform/platform.h"
 #include "replay_files.h"
 #include "status_readout.h"
-#include "world/numbers.h"
 #include "world/screen_frame.h"
 #include "world/world.h"
 
 namespace {
-
-constexpr double frameSeconds = 0.025;
 
 // The pause menu and the help screen are drawn over a copy of the last frame;
 // nothing in the world moves while they are open, so play goes on exactly where
@@ -62,21 +59,19 @@ bool levelOver() {
 
 } // namespace
 
-// A frame that runs late is not made up: the game slows down instead of skipping.
 void playLevel(bool practice) {
     LevelLoader::load();
     ReplayFiles::beginRecording();
     Platform::setInPlay(true);
+    FramePacer pacer = FramePacer::start();
     do {
-        double start = Platform::clockSeconds();
         FrameInput input = takeInput();
         Replay::Recorder::input(input);
         runFrame(input);
         Replay::Recorder::afterUpdates();
         followMusicCue();
         StatusReadout::drawPlayFrame();
-        double ms = (start - Platform::clockSeconds()) * 1000 + frameSeconds * 1000;
-        if (ms > 0) Platform::sleepMs(nearest(ms));
+        pacer.sleepOutFrame();
     } while (!levelOver());
     Platform::setInPlay(false);
     ReplayFiles::saveRecording();

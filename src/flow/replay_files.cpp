@@ -2,7 +2,6 @@
 #include "replay_files.h"
 
 #include "frame.h"
-#include "status_readout.h"
 #include "gfx/screenshot.h"
 #include "gfx/shapes.h"
 #include "gfx/text.h"
@@ -12,6 +11,7 @@
 #include "level/level_lines.h"
 #include "level/loader.h"
 #include "platform/platform.h"
+#include "status_readout.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
@@ -28,7 +28,6 @@ namespace ReplayFiles {
 
 namespace {
 
-constexpr double frameSeconds = 0.025;
 constexpr int fastFrames = 4;
 constexpr int endHoldMs = 1500;
 
@@ -92,19 +91,14 @@ void drawCaption(const Replay::Record& record, int frame, bool paused, bool fast
     drawBoxedLine(text, 467);
 }
 
-void sleepOutFrame(double start) {
-    double ms = (start - Platform::clockSeconds()) * 1000 + frameSeconds * 1000;
-    if (ms > 0) Platform::sleepMs(nearest(ms));
-}
-
 // Plays the record's frames, checking the world against its checksums; false
 // (saying where) when this game plays them otherwise.
 bool play(const Replay::Record& record, std::string& problem) {
     Replay::Playback playback{record};
     bool paused = false;
     int frame = 0;
+    FramePacer pacer = FramePacer::start();
     while (!playback.done()) {
-        double start = Platform::clockSeconds();
         KeyText key = Platform::nextKey();
         if (key.is(KeyCode::escape) || Platform::closeRequested()) return true;
         if (key.is(' ')) paused = !paused;
@@ -124,7 +118,7 @@ bool play(const Replay::Record& record, std::string& problem) {
         StatusReadout::draw();
         drawCaption(record, frame, paused, fast);
         Platform::unlockScreen();
-        sleepOutFrame(start);
+        pacer.sleepOutFrame();
     }
     Platform::sleepMs(endHoldMs);
     return true;

@@ -68,7 +68,10 @@ bool closeRequested();
 
 // A monotonic clock in seconds.
 double clockSeconds();
-// Sleeps; key presses do not cut it short (they are buffered). A close request does.
+// Sleeps, to the millisecond; key presses do not cut it short (they are
+// buffered). A close request does.
 void sleepMs(int ms);
+// The same until the clock reads this time; at once when it has.
+void sleepUntil(double clockSeconds);
 
 } // namespace Platform

@@ -136,6 +136,11 @@ void sleepMs(int ms) {
     if (ms > 0) Headless::advance(ms / 1000.0);
 }
 
+void sleepUntil(double clockSeconds) {
+    double left = clockSeconds - state().clock;
+    if (left > 0) Headless::advance(left);
+}
+
 } // namespace Platform
 
 namespace Headless {

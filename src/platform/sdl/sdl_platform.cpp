@@ -22,6 +22,8 @@ struct State {
     Platform::Display display; // until the window opens
     Image screen = makeImage(Platform::screenWidth, Platform::screenHeight, opaqueBlack);
     bool closing = false;
+    // How much longer than asked the system's sleeps last here, on average.
+    double overshoot = 0.0005;
     // F12 asks; the next frame shown is written, whole as the player sees it.
     bool screenshotWanted = false;
 };
@@ -277,13 +279,27 @@ double clockSeconds() {
 }
 
 void sleepMs(int ms) {
-    // Short steps keep the window answering during long waits.
-    double end = clockSeconds() + ms / 1000.0;
+    sleepUntil(clockSeconds() + ms / 1000.0);
+}
+
+// Short steps keep the window answering during long waits. A sleep of the
+// system's lasts longer than asked, by some tenths of a millisecond: the steps
+// stop short of the end by what they overshot so far, and the last part is
+// waited out in turns given to other programs.
+void sleepUntil(double end) {
     for (;;) {
         pumpEvents();
-        double left = end - clockSeconds();
+        double now = clockSeconds();
+        double left = end - now;
         if (left <= 0 || s.closing) return;
-        SDL_Delay(static_cast<Uint32>(std::min(left * 1000.0, 10.0) + 0.5));
+        int ms = static_cast<int>((std::min(left, 0.010) - s.overshoot) * 1000);
+        if (ms < 1) {
+            SDL_Delay(0);
+            continue;
+        }
+        SDL_Delay(static_cast<Uint32>(ms));
+        double over = clockSeconds() - now - ms / 1000.0;
+        s.overshoot = std::clamp(s.overshoot + (over - s.overshoot) / 8, 0.0, 0.002);
     }
 }
 

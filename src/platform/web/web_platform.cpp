@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "web_pads.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <emscripten.h>
@@ -24,6 +25,8 @@ struct State {
     // F12 asks; the next frame shown is offered as a download.
     bool screenshotWanted = false;
     double lastYield = 0, lastPadSample = 0;
+    // How much later than asked the browser's timers wake the game, on average.
+    double overshoot = 0.001;
     Platform::Display display;
 };
 
@@ -240,7 +243,26 @@ double clockSeconds() {
 }
 
 void sleepMs(int ms) {
-    yieldToBrowser(ms > 0 ? ms : 0);
+    sleepUntil(clockSeconds() + (ms > 0 ? ms : 0) / 1000.0);
+}
+
+// The browser's timers wake the game later than asked: each sleep stops short
+// of the end by what they overshot so far, and the last part under a
+// millisecond is waited out.
+void sleepUntil(double end) {
+    for (;;) {
+        double now = clockSeconds();
+        double left = end - now;
+        if (left <= 0) return;
+        int ms = static_cast<int>((left - s.overshoot) * 1000);
+        if (ms < 1) {
+            while (clockSeconds() < end) {}
+            return;
+        }
+        yieldToBrowser(ms);
+        double over = clockSeconds() - now - ms / 1000.0;
+        s.overshoot = std::clamp(s.overshoot + (over - s.overshoot) / 8, 0.0, 0.004);
+    }
 }
 
 } // namespace Platform
