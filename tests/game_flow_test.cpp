@@ -349,6 +349,20 @@ TEST_F(GameFlowTest, FilesThatCannotBeWritten) {
     EXPECT_EQ(scoreFile(), "old\r\n 1\r\n");
 }
 
+// A file where the replays' folder should be: the lines say what stands in
+// the way, never an unrelated "Success".
+TEST_F(GameFlowTest, AFileInPlaceOfTheReplaysFolderIsNamedInTheLines) {
+    writePortalLevel(1);
+    writeTextFile("replays", "");
+    KeyTimeline().key(enter()).wait(levelAndFade).quitFromMainMenu();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runGame(), 0);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "zyndrax: could not save the replay in replays/: Not a directory\n"
+                      "zyndrax: could not save the best replay as replays/best/level01.zyr: "
+                      "Not a directory\n");
+}
+
 TEST_F(GameFlowTest, AFolderInTheWayIsNamedInTheLine) {
     writePortalLevel(1);
     std::filesystem::create_directories("data/progress.dat");

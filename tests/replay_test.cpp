@@ -6,6 +6,7 @@
 #include "flow/menu_screen.h"
 #include "flow/replay_files.h"
 #include "io/files.h"
+#include "level/loader.h"
 #include "level/replay_format.h"
 #include "support/scene.h"
 #include "support/screens.h"
@@ -104,6 +105,19 @@ TEST_F(ReplayTest, APlayedLevelWithAPauseRecordsAReplayThatEndsInTheSameWorld) {
     EXPECT_EQ(worldJson(), endJson);
 }
 
+// The replay names the level as it was read for play, once: a file that reads
+// otherwise each time (here the process's own read counters) still records
+// the text that was played.
+TEST_F(ReplayTest, TheLevelIsReadOnceForPlayAndForItsReplay) {
+    fs::remove("data/levels/1.dat");
+    fs::create_symlink("/proc/self/io", "data/levels/1.dat");
+    Headless::requestCloseAt(0.5);
+    playLevel();
+    Replay::Record record = onlyReplay();
+    EXPECT_FALSE(LevelLoader::loadedText().empty());
+    EXPECT_EQ(record.start.levelHash, checksumOf(LevelLoader::loadedText()));
+}
+
 // Watching shows what play shows, the readout's level and carried score too,
 // and under the frame the replay's keys and where it is.
 TEST_F(ReplayTest, WatchingShowsTheReadoutAndTheWatchingKeys) {
@@ -195,6 +209,15 @@ TEST_F(ReplayTest, AChangedLevelFileOrPictureIsNamed) {
     Replay::Start older = recorded;
     older.gameVersion = "0.9.0";
     EXPECT_EQ(Replay::difference(older, recorded).rfind("it was made by Zyndrax 0.9.0", 0), 0u);
+    // A picture the replay does not know of, at the table's end, or one gone.
+    ASSERT_EQ(recorded.pictures.back().name, "portal");
+    Replay::Start fewer = recorded;
+    fewer.pictures.pop_back();
+    EXPECT_EQ(Replay::difference(fewer, recorded), "the picture 'portal' is new in this game");
+    EXPECT_EQ(Replay::difference(recorded, fewer), "the picture 'portal' is gone from this game");
+    Replay::Start moreObstacles = recorded;
+    moreObstacles.pictures.insert(moreObstacles.pictures.end() - 2, {"obstacle EXTRA", 1});
+    EXPECT_EQ(Replay::difference(recorded, moreObstacles).rfind("the pictures differ", 0), 0u);
 }
 
 // Only the best completed run of a level is kept as its best: more gems and

@@ -44,9 +44,10 @@ std::string levelText(int level) {
     return text;
 }
 
-bool makeFolder(const std::string& path) {
+bool makeFolder(const std::string& path, std::string& why) {
     std::error_code error;
     fs::create_directories(path, error);
+    if (error) why = error.message();
     return !error;
 }
 
@@ -62,9 +63,14 @@ std::vector<fs::path> replaysByAge() {
     };
     std::vector<Entry> entries;
     std::error_code error;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder(), error)) {
-        if (!e.is_regular_file(error) || e.path().extension() != Replay::extension) continue;
-        entries.push_back({e.last_write_time(error), e.path()});
+    // Stepping on with an error code: a folder that cannot be read further ends the listing.
+    for (fs::directory_iterator it(folder(), error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::directory_entry& e = *it;
+        std::error_code unreadable;
+        if (!e.is_regular_file(unreadable) || e.path().extension() != Replay::extension) continue;
+        fs::file_time_type time = e.last_write_time(unreadable);
+        if (!unreadable) entries.push_back({time, e.path()});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.time != b.time ? a.time > b.time : a.path > b.path;
@@ -136,18 +142,21 @@ std::string bestFolder() {
 
 void beginRecording() {
     Replay::Recorder::begin(Replay::startOfLevel(progress.currentLevel, progress.totalScore,
-                                                 levelText(progress.currentLevel)));
+                                                 LevelLoader::loadedText()));
 }
 
 std::string bestFile(int level) {
     return bestFolder() + "/" + levelName(level) + Replay::extension;
 }
 
-std::string save(const Replay::Record& record) {
-    if (!makeFolder(folder())) return {};
+std::string save(const Replay::Record& record, std::string& why) {
+    if (!makeFolder(folder(), why)) return {};
     std::string stem = folder() + "/" + levelName(record.start.level) + "-" +
                        Replay::outcomeName(record.outcome) + "-" + timeStamp(localTimeNow());
-    return createNumberedFile(stem, Replay::extension, Replay::encode(record));
+    std::string path = createNumberedFile(stem, Replay::extension, Replay::encode(record));
+    if (path.empty())
+        why = errno == EEXIST ? "every name of this moment is taken" : std::strerror(errno);
+    return path;
 }
 
 void keepIfBest(const Replay::Record& record) {
@@ -156,8 +165,9 @@ void keepIfBest(const Replay::Record& record) {
     std::string error, file = bestFile(record.start.level);
     bool playable = load(file, best, error) && Replay::difference(best.start, record.start).empty();
     if (playable && !Replay::better(record, best)) return;
-    if (!makeFolder(bestFolder()) || !replaceFile(file, Replay::encode(record)))
-        complain("could not save the best replay as " + file + ": " + std::strerror(errno));
+    std::string why;
+    if (!makeFolder(bestFolder(), why) || !replaceFile(file, Replay::encode(record), why))
+        complain("could not save the best replay as " + file + ": " + why);
 }
 
 void pruneOldReplays() {
@@ -172,8 +182,9 @@ void saveRecording() {
         complain("this attempt was too long to keep as a replay");
         return;
     }
-    if (save(record).empty())
-        complain("could not save the replay in " + folder() + "/: " + std::strerror(errno));
+    std::string why;
+    if (save(record, why).empty())
+        complain("could not save the replay in " + folder() + "/: " + why);
     keepIfBest(record);
     pruneOldReplays();
 }
@@ -197,12 +208,17 @@ void loadStart(const Replay::Start& start) {
     LevelLoader::load();
 }
 
+std::string loadToPlay(const Replay::Start& start) {
+    loadStart(start);
+    return Replay::difference(
+        start, Replay::startOfLevel(start.level, start.totalScore, LevelLoader::loadedText()));
+}
+
 int watch(const std::string& path, std::string& problem) {
     Replay::Record record;
     if (!load(path, record, problem)) return 2;
-    problem = Replay::difference(record.start, startHere(record.start));
+    problem = loadToPlay(record.start);
     if (!problem.empty()) return 3;
-    loadStart(record.start);
     return play(record, problem) ? 0 : 3;
 }
 

@@ -29,8 +29,8 @@ std::string bestFile(int level);
 void keepIfBest(const Replay::Record& record);
 // Deletes the oldest ordinary replays beyond the newest 50.
 void pruneOldReplays();
-// Writes a record to its place; the path written, or empty on failure.
-std::string save(const Replay::Record& record);
+// Writes a record to its place; the path written, or empty with why on failure.
+std::string save(const Replay::Record& record, std::string& why);
 
 // Reads a replay file; false with the reason (missing, not a replay, damaged...).
 bool load(const std::string& path, Replay::Record& record, std::string& error);
@@ -38,6 +38,9 @@ bool load(const std::string& path, Replay::Record& record, std::string& error);
 Replay::Start startHere(const Replay::Start& recorded);
 // Makes the world the recorded attempt's at its load.
 void loadStart(const Replay::Start& start);
+// The same, and what differs between the recorded start and the level as this
+// game loaded it, its file read once (empty when the replay can play back).
+std::string loadToPlay(const Replay::Start& start);
 
 // Plays a replay in the window at the game's speed, with its sound: Right held
 // plays four times faster, Space pauses and resumes, Escape ends it. Gives the

@@ -84,8 +84,18 @@ void loadText(const std::string& text) {
     });
 }
 
+namespace {
+std::string lastText;
+}
+
 void load() {
-    loadFile(levelFileName(progress.currentLevel));
+    lastText.clear();
+    readFile(levelFileName(progress.currentLevel), lastText, FileKind::level);
+    loadText(lastText);
+}
+
+const std::string& loadedText() {
+    return lastText;
 }
 
 } // namespace LevelLoader

@@ -257,8 +257,11 @@ std::string difference(const Start& recorded, const Start& here) {
             return "the pictures differ: '" + a.name + "' is now '" + b.name + "'";
         if (a.hash != b.hash) return "the picture '" + a.name + "' differs";
     }
-    if (recorded.pictures.size() != here.pictures.size()) return "the obstacle list differs";
-    return {};
+    if (recorded.pictures.size() == here.pictures.size()) return {};
+    bool added = here.pictures.size() > n;
+    const std::string& name = (added ? here : recorded).pictures[n].name;
+    if (name.starts_with("obstacle ")) return "the obstacle list differs";
+    return "the picture '" + name + (added ? "' is new in this game" : "' is gone from this game");
 }
 
 bool better(const Record& a, const Record& b) {

@@ -124,10 +124,6 @@ void setInPlay(bool on) {
     s.inPlay = on;
 }
 
-bool inPlay() {
-    return s.inPlay;
-}
-
 int actionReading(int scanCode) {
     if (!s.inPlay) return -1;
     for (int a = 0; a < actionCount; a++)

@@ -52,11 +52,11 @@ int keyNamed(std::string_view name);
 std::string_view padButtonName(int button);
 int padButtonNamed(std::string_view name);
 
-// The bindings in force, and whether level play is on (off at start).
+// The bindings in force, and whether level play is on (off at start; the input
+// layer's Platform::setInPlay sets it).
 void use(const Table& table);
 const Table& inUse();
 void setInPlay(bool on);
-bool inPlay();
 
 // For the input layer. The action whose scan code this is during play, or -1.
 int actionReading(int scanCode);

@@ -237,9 +237,8 @@ int replay(const Options& options) {
     std::string error;
     const std::string& file = options.replayFile;
     if (!ReplayFiles::load(file, record, error)) return fail(file + ": " + error);
-    std::string difference = Replay::difference(record.start, ReplayFiles::startHere(record.start));
+    std::string difference = ReplayFiles::loadToPlay(record.start);
     if (!difference.empty()) return fail(file + ": " + difference, differs);
-    ReplayFiles::loadStart(record.start);
     Replay::Playback playback{record};
     Drawing drawing(options);
     for (int frame = 1; !playback.done(); frame++) {
