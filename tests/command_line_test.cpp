@@ -129,6 +129,45 @@ TEST(CommandLine, TheProgramAnswersStatusTwoWithTheUsage) {
     }
 }
 
+struct HelpCase {
+    const char* program;
+    bool alwaysBuilt; // else only with SDL, X or the asset generator's sources
+    bool shortForm;   // -h as well
+};
+
+// Every program of the build answers --help with its usage on standard output,
+// nothing on standard error and status 0, and refuses --help with more.
+TEST(CommandLine, EveryProgramAnswersHelpOnStandardOutput) {
+    ScratchDir dir;
+    const HelpCase cases[] = {
+        {"zyndrax", false, false},         {"zyndrax-run", true, true},
+        {"zyndrax-lint", true, true},      {"zyndrax-map", true, true},
+        {"zyndrax-autopilot", true, true}, {"zyndrax-icon", true, true},
+        {"zyndrax-web-bench", true, true}, {"zyndrax-menu-frame", true, true},
+        {"zyndrax-assetgen", false, true}, {"zyndrax-close-window", false, true},
+    };
+    for (const HelpCase& c : cases) {
+        if (!std::filesystem::exists(std::string(ZYNDRAX_BINARY_DIR) + "/" + c.program)) {
+            EXPECT_FALSE(c.alwaysBuilt) << c.program << " is not built";
+            continue;
+        }
+        std::string usage = std::string("usage: ") + c.program + " ";
+        for (const char* help : {"--help", "-h"}) {
+            if (!c.shortForm && help[1] == 'h') continue;
+            ToolRun run = runTool(c.program, std::string(help) + " 2>stderr.txt");
+            EXPECT_EQ(run.status, 0) << c.program << " " << help;
+            std::string firstLine = run.out.substr(0, run.out.find('\n')) + " ";
+            EXPECT_EQ(firstLine.rfind(usage, 0), 0u) << c.program << " " << help << ": " << run.out;
+            EXPECT_EQ(readTextFile("stderr.txt"), "") << c.program << " " << help;
+        }
+        ToolRun more = runTool(c.program, "--help x 2>stderr.txt");
+        EXPECT_EQ(more.status, 2) << c.program << ": " << more.out;
+        EXPECT_EQ(more.out, "") << c.program;
+        EXPECT_EQ(readTextFile("stderr.txt").rfind(std::string(c.program) + ": --help", 0), 0u)
+            << c.program << ": " << readTextFile("stderr.txt");
+    }
+}
+
 using FoldersTest = ScratchScreenTest;
 
 TEST_F(FoldersTest, ThePathsFollowTheCommandLine) {

@@ -14,7 +14,6 @@ here=$(dirname "$0")
 source "$here/x_display.sh"
 
 scratch=$(mktemp -d)
-xvfb=""
 game=""
 trap 'stop_game_and_display; rm -rf "$scratch"' EXIT
 

@@ -1,12 +1,9 @@
 // zyndrax-run: plays one level headless with a key script, or a replay, and
 // prints the world at the end as one JSON object.
-//   zyndrax-run --level N [--keys FILE] [--frames N] [--grace N] [--rng-skip K]
-//               [--record FILE] [--snapshot F:PATH]... [--draw]
-//   zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]
-//   zyndrax-run --stress [--keys FILE] [--frames N] [--snapshot F:PATH]... [--draw]
 #include "common/headless_game.h"
 #include "common/key_script.h"
 #include "common/stress_scene.h"
+#include "common/usage.h"
 #include "common/world_json.h"
 #include "flow/frame.h"
 #include "flow/replay_files.h"
@@ -24,6 +21,28 @@
 #include <vector>
 
 namespace {
+
+const char* const usage =
+    "usage: zyndrax-run --level N [--keys FILE] [--frames N] [--grace N]\n"
+    "                   [--rng-skip K] [--record FILE] [--snapshot F:PATH]...\n"
+    "                   [--draw]\n"
+    "       zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]\n"
+    "       zyndrax-run --stress [--keys FILE] [--frames N] [--snapshot F:PATH]...\n"
+    "                   [--draw]\n"
+    "Plays a level of Zyndrax without a window, with the data/ folder of the working\n"
+    "directory, and prints the world at the end as one JSON object.\n"
+    "  --help             print this help and exit\n"
+    "  --level N          play level N, data/levels/N.dat\n"
+    "  --keys FILE        hold the keys of this key script (none by default)\n"
+    "  --frames N         stop after N frames at the most\n"
+    "  --grace N          set the ship's grace counter first (0: the first 100 frames\n"
+    "                     cannot hurt the ship; 100: no grace)\n"
+    "  --rng-skip K       draw K numbers from the game's random source first\n"
+    "  --snapshot F:PATH  write the screen after frame F as a PNG picture to PATH\n"
+    "  --draw             draw every frame, as the game does\n"
+    "  --record FILE      write the run as a replay to FILE\n"
+    "  --replay FILE      play the replay FILE, checking it frame by frame\n"
+    "  --stress           play the stress scene, every pool full, instead of a level\n";
 
 struct Snapshot {
     int frame;
@@ -116,6 +135,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             (name == "--draw" ? o.drawEveryFrame : o.stress) = true;
             if (o.stress && !given.count("--frames")) o.frames = stressFrames;
             continue;
+        }
+        if (Usage::isHelp(name)) {
+            error = name + " takes nothing else";
+            return false;
         }
         if (i + 1 >= argc) {
             error = "missing value after " + name;
@@ -254,6 +277,8 @@ int replay(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    if (Usage::answer(argc, argv, "zyndrax-run", usage, status)) return status;
     Options options;
     KeyScript script;
     std::string error;
