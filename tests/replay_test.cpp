@@ -115,7 +115,7 @@ TEST_F(ReplayTest, TheLevelIsReadOnceForPlayAndForItsReplay) {
     playLevel();
     Replay::Record record = onlyReplay();
     EXPECT_FALSE(LevelLoader::loadedText().empty());
-    EXPECT_EQ(record.start.levelHash, checksumOf(LevelLoader::loadedText()));
+    EXPECT_EQ(record.start.levelSha, sha256(LevelLoader::loadedText()));
 }
 
 // Watching shows what play shows, the readout's level and carried score too,
@@ -269,11 +269,35 @@ TEST_F(ReplayTest, OnlyTheFiftyNewestOrdinaryReplaysAreKept) {
     EXPECT_TRUE(fs::exists(ReplayFiles::bestFile(3)));
 }
 
+// The game's first replays, of format 1, still read: their level named by a
+// 64-bit hash, played at full speed without assists.
+TEST(ReplayFile, Format1StillReads) {
+    std::string bytes = readTextFile(std::string(ZYNDRAX_SOURCE_DIR) + "/tests/data/format1.zyr");
+    Replay::Record record;
+    std::string error;
+    ASSERT_TRUE(Replay::decode(bytes, record, error)) << error;
+    EXPECT_EQ(record.start.gameVersion, "1.0.0");
+    EXPECT_EQ(record.start.level, 1);
+    EXPECT_NE(record.start.levelHash, 0u);
+    EXPECT_EQ(record.start.levelSha, Sha256{});
+    EXPECT_EQ(record.start.speedPercent, 100);
+    EXPECT_EQ(record.start.assists, 0u);
+    EXPECT_GT(record.frames, 0);
+    Replay::Start here = record.start;
+    here.levelSha = sha256("the level");
+    EXPECT_EQ(Replay::difference(record.start, here), "") << "named by its old hash alone";
+    here.levelHash ^= 1;
+    EXPECT_EQ(Replay::difference(record.start, here), "the level file of level 1 differs");
+}
+
 // Every kind of damage gets a reason, and nothing is made for what a file only
 // claims to hold.
 TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
     Replay::Record good;
-    good.start = {"1.0.0", 4, 10, 100, 77, 99, {{"alien", 5}, {"obstacle ROCK", 6}}};
+    good.start = {"1.0.0", 4, 10, 100, 77, 0, {{"alien", 5}, {"obstacle ROCK", 6}}};
+    good.start.levelSha = sha256("SPACE: 100\n");
+    good.start.speedPercent = 60;
+    good.start.assists = Replay::Assist::shield;
     good.outcome = Replay::Outcome::destroyed;
     good.frames = 85, good.gems = 2, good.health = 0;
     good.runs = {{40, {HeldKey::right, {}, false}},
@@ -287,6 +311,9 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
     std::string error;
     ASSERT_TRUE(Replay::decode(bytes, back, error)) << error;
     EXPECT_EQ(Replay::encode(back), bytes);
+    EXPECT_EQ(back.start.levelSha, good.start.levelSha);
+    EXPECT_EQ(back.start.speedPercent, 60);
+    EXPECT_EQ(back.start.assists, Replay::Assist::shield);
 
     // Rewrites a field and the hash at the end, as a forger would.
     auto forged = [&](size_t at, std::string field) {
@@ -299,6 +326,8 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
         return f;
     };
     size_t runCountAt = bytes.size() - 8 - 8 - 8 * 2 - 4 - 3 * 6 - 4;
+    // After the magic, the format, "1.0.0", three numbers, the random state and the SHA-256.
+    size_t speedAt = 8 + 2 + 6 + 12 + 8 + 32;
     struct Case {
         const char* what;
         std::string file;
@@ -316,8 +345,16 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
              return f;
          }(),
          "it is damaged (its checksum does not match)"},
-        {"a newer format", forged(8, std::string("\x02\x00", 2)),
-         "it is of replay format 2, this game reads format 1"},
+        {"a newer format", forged(8, std::string("\x03\x00", 2)),
+         "it is of replay format 3, this game reads format 2 and older"},
+        {"no format", forged(8, std::string("\x00\x00", 2)),
+         "it is of replay format 0, this game reads format 2 and older"},
+        {"a speed too slow", forged(speedAt, std::string("\x28", 1)),
+         "its speed or assists are corrupt"},
+        {"a speed too fast", forged(speedAt, std::string("\x65", 1)),
+         "its speed or assists are corrupt"},
+        {"an unknown assist", forged(speedAt + 1, std::string("\x04", 1)),
+         "its speed or assists are corrupt"},
         {"four billion runs", forged(runCountAt, std::string("\xff\xff\xff\xff", 4)),
          "it is truncated or corrupt"},
         {"frames that do not add up", forged(runCountAt + 4, std::string("\x05", 1)),
