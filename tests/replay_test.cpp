@@ -250,23 +250,54 @@ TEST_F(ReplayTest, TheBestCompletedRunIsKeptPerLevel) {
     }
 }
 
+// The name of one of the game's replays of the minute given.
+std::string ownName(int minute, const char* outcome = "quit", const char* more = "") {
+    char name[80];
+    std::snprintf(name, sizeof name, "replays/level03-%s-20261221-12%02d00-000%s.zyr", outcome,
+                  minute, more);
+    return name;
+}
+
+// Only the game's own names are pruned, by the time in them: the files' times
+// (here those of the oldest lie in the future) do not count, and another name
+// (a friend's replay) is never deleted, nor the best replays.
 TEST_F(ReplayTest, OnlyTheFiftyNewestOrdinaryReplaysAreKept) {
     fs::create_directories(ReplayFiles::bestFolder());
     writeTextFile(ReplayFiles::bestFile(3), "kept");
     writeTextFile("replays/notes.txt", "kept");
+    const char* friends[] = {"replays/from-a-friend.zyr", "replays/level03-quit-tomorrow.zyr",
+                             "replays/level03-won-20261221-120000-000.zyr",
+                             "replays/level03-quit-20261221-120000-000-x.zyr"};
+    for (const char* name : friends) writeTextFile(name, "x");
     auto now = fs::file_time_type::clock::now();
     for (int i = 0; i < 55; i++) {
-        std::string name = "replays/old" + std::to_string(i) + ".zyr";
-        writeTextFile(name, "x");
-        fs::last_write_time(name, now - std::chrono::hours(100 - i));
+        writeTextFile(ownName(i), "x");
+        fs::last_write_time(ownName(i), now + std::chrono::hours(100 - i));
     }
+    writeTextFile(ownName(54, "complete", "-2"), "x");
     ReplayFiles::pruneOldReplays();
-    std::vector<fs::path> left = replayFiles();
-    EXPECT_EQ(left.size(), 51u); // 50 replays and the notes
-    for (int i = 0; i < 5; i++)
-        EXPECT_FALSE(fs::exists("replays/old" + std::to_string(i) + ".zyr"));
-    EXPECT_TRUE(fs::exists("replays/old5.zyr"));
+    for (int i = 0; i < 6; i++) EXPECT_FALSE(fs::exists(ownName(i))) << i;
+    for (int i = 6; i < 55; i++) EXPECT_TRUE(fs::exists(ownName(i))) << i;
+    EXPECT_TRUE(fs::exists(ownName(54, "complete", "-2")));
+    for (const char* name : friends) EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_TRUE(fs::exists("replays/notes.txt"));
     EXPECT_TRUE(fs::exists(ReplayFiles::bestFile(3)));
+}
+
+// Fifty names of moments to come never push out the replay just saved.
+TEST_F(ReplayTest, TheReplayJustSavedIsKept) {
+    for (int i = 0; i < 50; i++) {
+        char name[64];
+        std::snprintf(name, sizeof name, "replays/level01-quit-2099%04d-000000-000.zyr", i + 101);
+        writeTextFile(name, "x");
+    }
+    Headless::requestCloseAt(0.5);
+    playLevel();
+    int kept = 0;
+    for (const fs::path& p : replayFiles())
+        kept += p.filename().string().find("-2099") == std::string::npos;
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(replayFiles().size(), 51u);
 }
 
 // The game's first replays, of format 1, still read: their level named by a

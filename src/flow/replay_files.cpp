@@ -55,9 +55,42 @@ void complain(const std::string& what) {
     std::fprintf(stderr, "zyndrax: %s\n", what.c_str());
 }
 
-// The ordinary replays, newest first.
+bool digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The time in one of the game's own names, levelNN-OUTCOME-YYYYMMDD-HHMMSS-mmm
+// with -2, -3 ... when the moment's name was taken, as "YYYYMMDDHHMMSSmmm"; ""
+// for any other name (a friend's replay, say), which pruning never touches.
+std::string timeOfOwnName(std::string_view name) {
+    if (!name.starts_with("level") || !name.ends_with(Replay::extension)) return {};
+    name = name.substr(5, name.size() - 5 - std::string_view(Replay::extension).size());
+    size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !digits(name.substr(0, dash))) return {};
+    name.remove_prefix(dash + 1);
+    dash = name.find('-');
+    if (dash == std::string_view::npos) return {};
+    std::string_view outcome = name.substr(0, dash);
+    bool known = false;
+    for (auto o : {Replay::Outcome::stopped, Replay::Outcome::complete, Replay::Outcome::destroyed,
+                   Replay::Outcome::quit})
+        known = known || outcome == Replay::outcomeName(o);
+    name.remove_prefix(dash + 1);
+    // YYYYMMDD-HHMMSS-mmm, and perhaps -N.
+    if (!known || name.size() < 19 || name[8] != '-' || name[15] != '-') return {};
+    std::string_view day = name.substr(0, 8), time = name.substr(9, 6), ms = name.substr(16, 3);
+    std::string_view rest = name.substr(19);
+    if (!digits(day) || !digits(time) || !digits(ms)) return {};
+    if (!rest.empty() && (rest[0] != '-' || !digits(rest.substr(1)))) return {};
+    return std::string(day) + std::string(time) + std::string(ms);
+}
+
+// The game's own ordinary replays, newest first by the time in their names,
+// then by the files' times.
 std::vector<fs::path> replaysByAge() {
     struct Entry {
+        std::string named;
         fs::file_time_type time;
         fs::path path;
     };
@@ -68,11 +101,13 @@ std::vector<fs::path> replaysByAge() {
          it.increment(error)) {
         const fs::directory_entry& e = *it;
         std::error_code unreadable;
-        if (!e.is_regular_file(unreadable) || e.path().extension() != Replay::extension) continue;
+        std::string named = timeOfOwnName(e.path().filename().string());
+        if (named.empty() || !e.is_regular_file(unreadable)) continue;
         fs::file_time_type time = e.last_write_time(unreadable);
-        if (!unreadable) entries.push_back({time, e.path()});
+        if (!unreadable) entries.push_back({named, time, e.path()});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.named != b.named) return a.named > b.named;
         return a.time != b.time ? a.time > b.time : a.path > b.path;
     });
     std::vector<fs::path> paths;
@@ -170,10 +205,11 @@ void keepIfBest(const Replay::Record& record) {
         complain("could not save the best replay as " + file + ": " + why);
 }
 
-void pruneOldReplays() {
+void pruneOldReplays(const std::string& keep) {
     std::vector<fs::path> paths = replaysByAge();
     std::error_code error;
-    for (size_t i = kept; i < paths.size(); i++) fs::remove(paths[i], error);
+    for (size_t i = kept; i < paths.size(); i++)
+        if (paths[i] != fs::path(keep)) fs::remove(paths[i], error);
 }
 
 void saveRecording() {
@@ -182,11 +218,10 @@ void saveRecording() {
         complain("this attempt was too long to keep as a replay");
         return;
     }
-    std::string why;
-    if (save(record, why).empty())
-        complain("could not save the replay in " + folder() + "/: " + why);
+    std::string why, saved = save(record, why);
+    if (saved.empty()) complain("could not save the replay in " + folder() + "/: " + why);
     keepIfBest(record);
-    pruneOldReplays();
+    pruneOldReplays(saved);
 }
 
 bool load(const std::string& path, Replay::Record& record, std::string& error) {

@@ -18,7 +18,7 @@ constexpr int kept = 50;
 void beginRecording();
 // Writes the attempt just ended as replays/levelNN-OUTCOME-TIME.zyr, and as
 // replays/best/levelNN.zyr when it completed the level better than the best
-// kept; deletes the oldest ordinary replays beyond the newest 50. A failure
+// kept; deletes the oldest of its own ordinary replays beyond the newest 50. A failure
 // says so in one line on stderr and play goes on.
 void saveRecording();
 
@@ -27,8 +27,11 @@ std::string bestFile(int level);
 // Keeps a record as its level's best replay when it completed the level better
 // than the best kept, or when that one is not a replay this game can play.
 void keepIfBest(const Replay::Record& record);
-// Deletes the oldest ordinary replays beyond the newest 50.
-void pruneOldReplays();
+// Deletes the oldest of the game's own ordinary replays beyond the newest 50,
+// by the time in their names, never the one just saved (keep) nor a file of
+// another name. A name of a moment to come does not push out the new ones: the
+// replay just saved stays whatever the others say.
+void pruneOldReplays(const std::string& keep = {});
 // Writes a record to its place; the path written, or empty with why on failure.
 std::string save(const Replay::Record& record, std::string& why);
 
