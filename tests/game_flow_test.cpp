@@ -380,22 +380,29 @@ TEST_F(GameFlowTest, AFolderInTheWayIsNamedInTheLine) {
     EXPECT_TRUE(std::filesystem::is_directory("data/progress.dat"));
 }
 
-// A run killed while saving leaves its temporary files; the next start removes
-// them, but not those of a copy of the game that is still running.
+// A run killed while saving leaves its temporary files, of every file the game
+// writes; the next start removes them, but not those of a copy of the game that
+// is still running, nor other files.
 TEST_F(GameFlowTest, StartUpRemovesTheTemporaryFilesOfKilledRuns) {
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
     std::string dead = std::to_string(gone), alive = std::to_string(getppid());
-    std::vector<std::string> stale = {".progress.dat." + dead + ".0.tmp",
-                                      ".highscores.dat." + dead + ".7.tmp"};
-    std::vector<std::string> kept = {".progress.dat." + alive + ".0.tmp", ".progress.dat.notes",
-                                     "progress.dat.tmp"};
-    for (const std::string& name : stale) writeTextFile("data/" + name, "half");
-    for (const std::string& name : kept) writeTextFile("data/" + name, "half");
+    std::vector<std::string> stale = {
+        "data/.progress.dat." + dead + ".0.tmp",
+        "data/.highscores.dat." + dead + ".7.tmp",
+        ".settings.ini." + dead + ".1.tmp",
+        "replays/.level01-quit-20261221-120000-000.zyr." + dead + ".2.tmp",
+        "replays/best/.level01.zyr." + dead + ".3.tmp",
+        "screenshots/.zyndrax-20261221-120000-000.png." + dead + ".4.tmp"};
+    std::vector<std::string> kept = {
+        "data/.progress.dat." + alive + ".0.tmp", "data/.progress.dat.notes",
+        "data/progress.dat.tmp", "replays/." + dead + ".5.tmp", "replays/notes." + dead + ".6.tmp"};
+    for (const std::string& name : stale) writeTextFile(name, "half");
+    for (const std::string& name : kept) writeTextFile(name, "half");
     runGameWith(KeyTimeline().quitFromMainMenu());
-    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists("data/" + name));
-    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists("data/" + name));
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
 }
 
 // Started where there is no content, the game says once what it could not

@@ -66,6 +66,8 @@ bool canReplaceFile(const std::string& path, std::string& why);
 // Removes the temporary files that replaceFile left for this file when the
 // program writing them was killed; those of a program still running stay.
 void removeStaleTemporaries(const std::string& path);
+// The same for every file of a folder: the temporaries of killed writers.
+void removeStaleTemporariesIn(const std::string& folder);
 
 // Writes a new file, never one that exists already, whole or not at all: false
 // (errno EEXIST) if the name is taken, or if the write failed.
