@@ -15,6 +15,8 @@
 #include "world/world.h"
 
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -378,6 +380,41 @@ TEST_F(GameFlowTest, AFolderInTheWayIsNamedInTheLine) {
                   "zyndrax: could not save the progress to data/progress.dat: it is a "
                   "folder, not a regular file\n");
     EXPECT_TRUE(std::filesystem::is_directory("data/progress.dat"));
+}
+
+// Another copy holds the saves: this one says so and plays without saving when
+// asked (nothing of its run is kept), or quits at once.
+TEST_F(GameFlowTest, ASecondCopyPlaysWithoutSavingOrQuits) {
+    writePortalLevel(1);
+    writeTextFile("data/progress.dat", " 1\r\n 5\r\n");
+    int other = open("data/.zyndrax.lock", O_RDWR | O_CREAT, 0666);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    struct Case {
+        const char* what;
+        bool play;
+    } cases[] = {{"play without saving", true}, {"quit", false}};
+    for (const Case& c : cases) {
+        Headless::reset();
+        KeyTimeline keys;
+        if (c.play)
+            keys.key(enter()).key(enter()).wait(levelAndFade).quitFromMainMenu();
+        else
+            keys.key(down()).key(enter());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runGame(), 0) << c.what;
+        EXPECT_LT(Headless::now(), keys.at()) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "zyndrax: another copy of the game is playing with the saves of "
+                  "data/.zyndrax.lock\n")
+            << c.what;
+        EXPECT_EQ(progressFile(), " 1\r\n 5\r\n") << c.what;
+        EXPECT_FALSE(std::filesystem::exists("data/highscores.dat")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists("replays")) << c.what;
+    }
+    close(other);
+    Headless::reset();
+    runGameWith(KeyTimeline().quitFromMainMenu());
+    EXPECT_TRUE(std::filesystem::exists("data/highscores.dat")) << "the saves free again";
 }
 
 // A run killed while saving leaves its temporary files, of every file the game

@@ -213,6 +213,7 @@ void pruneOldReplays(const std::string& keep) {
 }
 
 void saveRecording() {
+    if (!Paths::saving()) return;
     Replay::Record record;
     if (!Replay::Recorder::take(record)) {
         complain("this attempt was too long to keep as a replay");
