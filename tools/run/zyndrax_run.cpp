@@ -9,6 +9,8 @@
 #include "flow/replay_files.h"
 #include "gfx/png.h"
 #include "io/files.h"
+#include "io/paths.h"
+#include "level/level_lines.h"
 #include "level/replay_format.h"
 #include "platform/platform.h"
 #include "world/world.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,6 +148,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         std::string value = argv[++i];
+        if (value.empty() && (name == "--keys" || name == "--replay" || name == "--record")) {
+            error = name + " needs a file";
+            return false;
+        }
         // Every option but --snapshot is given once: a second one would silently win.
         if (name != "--snapshot" && !given.insert(name).second) {
             error = name + " is given twice";
@@ -254,6 +261,22 @@ int run(const Options& options, const KeyScript& script) {
     return printWorld(ok);
 }
 
+// A level that is not there would play as an empty level: the runner says so
+// instead, and where it looked.
+bool contentThere(const Options& o, std::string& error) {
+    std::error_code failure;
+    std::string levels = Paths::content("data/levels");
+    if (!std::filesystem::is_directory(levels, failure)) {
+        error = "there is no " + levels + " folder in " +
+                std::filesystem::current_path(failure).string() +
+                ": run it where the game's data/ is";
+        return false;
+    }
+    if (!o.replayFile.empty() || fileReadable(levelFileName(o.level), FileKind::level)) return true;
+    error = "level " + std::to_string(o.level) + ": there is no " + levelFileName(o.level);
+    return false;
+}
+
 // Every frame's world is checked against the replay's checksums as it is played.
 int replay(const Options& options) {
     Replay::Record record;
@@ -284,6 +307,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(error);
     if (!loadScript(options.keysFile, script, error)) return fail(error);
+    if (!options.stress && !contentThere(options, error)) return fail(error);
     startHeadlessGame();
     return options.replayFile.empty() ? run(options, script) : replay(options);
 }
