@@ -395,8 +395,9 @@ TEST_F(SettingsTest, AFileThatCannotBeReadMeansTheDefaults) {
 TEST_F(SettingsTest, ChangesAreWrittenOverridesAreNot) {
     writeTextFile("settings.ini", "# mine\nfullscreen = off\nscaling = fit\n");
     Settings::load();
-    Settings::overrideFullscreen(true);
-    Settings::overrideScaling(Platform::Scaling::wholeMultiples);
+    Settings::overrideForRun(
+        {{Settings::optionNamed("fullscreen"), 1},
+         {Settings::optionNamed("scaling"), Settings::number(Platform::Scaling::wholeMultiples)}});
     EXPECT_TRUE(Platform::display().fullscreen);
     EXPECT_EQ(readTextFile("settings.ini"), "# mine\nfullscreen = off\nscaling = fit\n");
 
