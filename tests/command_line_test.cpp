@@ -134,14 +134,17 @@ TEST(CommandLine, WhatItRefusesAndWhy) {
 
 // The settings' options in the usage, in the table's order, with their words.
 TEST(CommandLine, TheUsageListsTheSettingsOptions) {
-    EXPECT_NE(commandLineUsage().find(
-                  "  --version          print the version and exit\n"
-                  "  --fullscreen       play fullscreen (this run only)\n"
-                  "  --windowed         play in a window (this run only)\n"
-                  "  --scale fit|whole  fit the window, or whole multiples only (this run only)\n"
-                  "  --mute             play without sound\n"),
-              std::string::npos)
-        << commandLineUsage();
+    const std::string& usage = commandLineUsage();
+    size_t at = 0;
+    for (const char* line :
+         {"\n  --version          print the version and exit\n",
+          "\n  --fullscreen       play fullscreen (this run only)\n",
+          "\n  --windowed         play in a window (this run only)\n",
+          "\n  --scale fit|whole  fit the window, or whole multiples only (this run only)\n",
+          "\n  --mute             play without sound\n"}) {
+        at = usage.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << usage;
+    }
 }
 
 // The program itself: the usage on stderr and status 2 for every refusal,

@@ -21,6 +21,7 @@
 #include "world/screen_frame.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -43,9 +44,14 @@ KeyText f1() {
     return key(Scan::f1);
 }
 
-// The options' rows, counted from the first.
+// The options' rows, counted from the first; after the help screen's options
+// as the table has them comes Key bindings, and Back is the last row.
 constexpr int musicRow = 0, effectsRow = 1, fullscreenRow = 2, scalingRow = 3, smoothingRow = 4,
-              readoutRow = 5, bindingsRow = 6, backRow = 7;
+              readoutRow = 5, pastTheLastRow = 40;
+const int bindingsRow = static_cast<int>(std::count_if(
+    std::begin(Settings::options), std::end(Settings::options), [](const Settings::Option& o) {
+        return o.label && o.page && o.page == std::string_view(Settings::helpPage);
+    }));
 
 KeyTimeline& goTo(KeyTimeline& keys, int row) {
     for (int i = 0; i < row; i++) keys.key(down());
@@ -118,7 +124,7 @@ TEST_F(OptionsTest, BackEscapeAndF1Close) {
         runWith({down(), close});
     }
     KeyTimeline keys;
-    goTo(keys, backRow).key(enter());
+    goTo(keys, pastTheLastRow).key(enter());
     openHelpScreen(picture(Pic::background));
     EXPECT_LT(Headless::now(), keys.at());
 }
@@ -201,8 +207,8 @@ std::vector<Settings::Option> grownTable() {
     return table;
 }
 
-// The help screen's items: Music volume, Accessibility, Online, Key bindings, Back.
-constexpr int accessibilityRow = 1, onlineRow = 2;
+// The help screen's items: Music volume, Key bindings, Accessibility, Online, Back.
+constexpr int accessibilityRow = 2, onlineRow = 3;
 
 void pressPad(KeyTimeline& keys, PadKeys::Button button) {
     Headless::padButtonAt(keys.at(), button, true);
@@ -224,12 +230,13 @@ TEST_F(OptionsTest, ThePagesOfTheTable) {
         {"the keyboard",
          [](KeyTimeline& k) {
              goTo(k, accessibilityRow).key(enter()).key(enter()).key(down()).key(left());
-             k.key(escape()).key(up()).key(left()).key(escape());
+             k.key(escape()).key(up()).key(up()).key(left()).key(escape());
          }},
         {"the pad",
          [](KeyTimeline& k) {
-             for (Button b : {Button::down, Button::south, Button::south, Button::down,
-                              Button::right, Button::east, Button::up, Button::left, Button::east})
+             for (Button b :
+                  {Button::down, Button::down, Button::south, Button::south, Button::down,
+                   Button::right, Button::east, Button::up, Button::up, Button::left, Button::east})
                  pressPad(k, b);
          }},
     };

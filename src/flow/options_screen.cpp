@@ -59,8 +59,8 @@ std::vector<Item> itemsOf(Table table, std::string_view page) {
     for (const Option& o : table)
         if (onPage(o, page)) items.push_back({Kind::option, &o});
     if (page == Settings::helpPage) {
-        for (const char* later : laterPages(table)) items.push_back({Kind::page, nullptr, later});
         items.push_back({Kind::bindings});
+        for (const char* later : laterPages(table)) items.push_back({Kind::page, nullptr, later});
     }
     items.push_back({Kind::back});
     return items;

@@ -1,9 +1,9 @@
 // The help and options screen, on F1 from every screen and during play: the
 // controls as bound now, then the options of its page in the table
 // (option_table.h), chosen with Up and Down and changed with Left, Right or
-// Enter, each at once (settings.h); then an item for each further page the
-// table names, which opens a screen of its own listing that page's options;
-// the key bindings (a screen of their own); Back. A list longer than its room
+// Enter, each at once (settings.h); the key bindings (a screen of their own);
+// an item for each further page the table names, which opens a screen of its
+// own listing that page's options; Back. A list longer than its room
 // scrolls. Escape or F1 closes a screen.
 #pragma once
 
