@@ -66,6 +66,10 @@ TEST(CommandLine, OptionsAndTheirValues) {
          [](const CommandLine& l) {
              return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::wholeMultiples)}});
          }},
+        {"--scale WHOLE",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::wholeMultiples)}});
+         }},
         {"--scale whole --scale fit",
          [](const CommandLine& l) {
              return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::fit)}});
