@@ -46,8 +46,7 @@ KeyText f1() {
 
 // The options' rows, counted from the first; after the help screen's options
 // as the table has them comes Key bindings, and Back is the last row.
-constexpr int musicRow = 0, effectsRow = 1, fullscreenRow = 2, scalingRow = 3, smoothingRow = 4,
-              readoutRow = 5, pastTheLastRow = 40;
+constexpr int fullscreenRow = 2, pastTheLastRow = 40;
 const int bindingsRow = static_cast<int>(std::count_if(
     std::begin(Settings::options), std::end(Settings::options), [](const Settings::Option& o) {
         return o.label && o.page && o.page == std::string_view(Settings::helpPage);
