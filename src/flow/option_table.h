@@ -43,8 +43,9 @@ template <auto member> constexpr Field field() {
             [](Values& v, int value) { v.*member = static_cast<Type>(value); }};
 }
 
-// A word an option's value can be. The first word of each value is the one
-// written, and shown on the screen unless it has a label; the others are read.
+// A word an option's value can be, in lower case (reading ignores case). The
+// first word of each value is the one written, and shown on the screen unless
+// it has a label; the others are only read.
 struct Choice {
     int value;
     const char* word;
@@ -68,7 +69,7 @@ struct Option {
     std::span<const Choice> choices = {};
     int low = 0, high = 0, step = 1;
     // The page of the options screen it is on, under this label; none for an
-    // option of the file only. The first page is the help screen itself.
+    // option of the file only. helpPage is the help screen itself.
     const char* page = nullptr;
     const char* label = nullptr;
     bool heard = false; // a sound effect plays at each change on the screen
