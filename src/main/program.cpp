@@ -48,8 +48,7 @@ namespace {
 
 void readSettings(const CommandLine& line) {
     Settings::load();
-    if (line.fullscreen) Settings::overrideFullscreen(*line.fullscreen);
-    if (line.scaling) Settings::overrideScaling(*line.scaling);
+    Settings::overrideForRun(line.settings);
 }
 
 // Without a sound device the game plays in silence, and says so once here and
