@@ -14,8 +14,8 @@
 #include "world/sprite.h"
 #include "world/world.h"
 
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -397,7 +397,13 @@ TEST_F(GameFlowTest, ASecondCopyPlaysWithoutSavingOrQuits) {
         Headless::reset();
         KeyTimeline keys;
         if (c.play)
-            keys.key(enter()).key(enter()).wait(levelAndFade).quitFromMainMenu();
+            keys.key(enter())
+                .key(enter())
+                .wait(levelAndFade)
+                .key(KeyText::extended(Scan::f1))
+                .key(KeyText::extended(Scan::left))
+                .key(escape())
+                .quitFromMainMenu();
         else
             keys.key(down()).key(enter());
         testing::internal::CaptureStderr();
@@ -410,6 +416,7 @@ TEST_F(GameFlowTest, ASecondCopyPlaysWithoutSavingOrQuits) {
         EXPECT_EQ(progressFile(), " 1\r\n 5\r\n") << c.what;
         EXPECT_FALSE(std::filesystem::exists("data/highscores.dat")) << c.what;
         EXPECT_FALSE(std::filesystem::exists("replays")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists("settings.ini")) << c.what << ": a volume changed";
     }
     close(other);
     Headless::reset();

@@ -159,7 +159,9 @@ void apply() {
     KeyBindings::use(v.keys);
 }
 
+// A copy of the game playing without saving keeps its changes for its own run.
 void save() {
+    if (!Paths::saving()) return;
     std::string text = fileText(s.stored, s.text), why, path = Paths::settingsFile();
     if (replaceFile(path, text, why))
         s.text = text;
