@@ -72,6 +72,20 @@ class OptionsTest : public ScratchScreenTest {
     }
 };
 
+// Over a frame of play (here as dark as text, the worst there is) the screen's
+// box is a pale panel, so a level's messages never run through its text; the
+// design's own menus keep the backdrop as it is.
+TEST_F(OptionsTest, ThePanelKeepsTheTextReadableOverAnyBackdrop) {
+    Sprite dark = solid(800, 480, opaqueBlack);
+    Headless::reset();
+    Platform::screen() = solid(800, 480, opaqueBlack);
+    KeyTimeline().wait(1.0).key(escape());
+    openHelpScreen(dark);
+    auto brightness = [](uint32_t p) { return static_cast<int>(p & 0xFF); };
+    EXPECT_GT(brightness(getPixel(Platform::screen(), 640, 390)), 200) << "inside the box";
+    EXPECT_EQ(getPixel(Platform::screen(), 100, 300), opaqueBlack) << "outside it";
+}
+
 struct VolumeCase {
     const char* what;
     std::vector<KeyText> keys;

@@ -168,7 +168,7 @@ void drawItems(const std::vector<Item>& items, const List& list, int highlighted
 
 void drawPage(const Sprite& backdrop, std::string_view page, const std::vector<Item>& items,
               const List& list, int highlighted) {
-    beginScreenPass(backdrop, "- " + std::string(page) + " -");
+    beginPanelPass(backdrop, "- " + std::string(page) + " -");
     bool help = page == Settings::helpPage;
     if (help) drawControls(Settings::values());
     drawItems(items, list, highlighted);
@@ -178,7 +178,7 @@ void drawPage(const Sprite& backdrop, std::string_view page, const std::vector<I
 }
 
 void drawBindings(const Sprite& backdrop, int highlighted, int waiting) {
-    beginScreenPass(backdrop, "- Key Bindings -");
+    beginPanelPass(backdrop, "- Key Bindings -");
     const KeyBindings::Table& keys = Settings::values().keys;
     line(itemLeft, 100, padded("", 14) + padded("Keyboard", 13) + "Pad");
     for (int i = 0; i <= bindingsBack; i++) {
