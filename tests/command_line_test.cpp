@@ -278,14 +278,32 @@ struct ReachedCase {
     bool reached;
 };
 
-// A level up to the progress's, or one whose level before was completed
-// (its best replay kept, as when the game was completed and began again).
+// A level up to the progress's, or one whose level before was completed (its
+// best replay kept, as when the game was completed and began again). Only a
+// best replay that reads, of the level's text as it is now, counts: not an
+// empty file or a folder of its name, nor one of a level changed since.
 TEST_F(FoldersTest, TheLevelsThatCanBePractised) {
     writeTextFile("data/progress.dat", " 3\r\n 10\r\n");
-    writeTextFile(ReplayFiles::bestFile(9), "");
-    for (ReachedCase c :
-         {ReachedCase{1, true}, {3, true}, {4, false}, {9, true}, {10, true}, {11, false}})
+    writeTextFile("data/levels/9.dat", "SPACE: 10\n");
+    Replay::Record best;
+    best.start = ReplayFiles::startHere({"", 9, 0, 0, 0, 0, {}});
+    best.outcome = Replay::Outcome::complete;
+    ReplayFiles::keepIfBest(best);
+    writeTextFile(ReplayFiles::bestFile(12), "");
+    std::filesystem::create_directories(ReplayFiles::bestFile(15));
+    for (ReachedCase c : {ReachedCase{1, true},
+                          {3, true},
+                          {4, false},
+                          {9, true},
+                          {10, true},
+                          {11, false},
+                          {13, false},
+                          {16, false},
+                          {18, false}})
         EXPECT_EQ(levelReached(c.level), c.reached) << c.level;
+    writeTextFile("data/levels/9.dat", "SPACE: 20\n");
+    EXPECT_FALSE(levelReached(9));
+    EXPECT_FALSE(levelReached(10));
 }
 
 struct PracticeCase {

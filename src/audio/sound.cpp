@@ -19,6 +19,7 @@ namespace {
 int songs[songCapacity + 1]; // 1 to songCount, in playlist order
 int songTotal;
 int current;
+bool unheard;
 // The frame's cue; each thread updates a world of its own.
 thread_local constinit MusicCue cue{};
 
@@ -40,7 +41,7 @@ void readPlaylist(const std::string& text) {
     forEachLine(text, [](std::string_view line) {
         if (songTotal == songCapacity) return;
         songs[++songTotal] =
-            SoundDevice::loadSong(listedFile(Paths::content("data/sound/music"), line, ""));
+            SoundDevice::loadSong(Paths::listedContent("data/sound/music", line, ""));
     });
 }
 
@@ -61,9 +62,13 @@ void reset() {
     world.sound = SoundState{};
 }
 
+void setUnheard(bool on) {
+    unheard = on;
+}
+
 void playEffect(int sample, int worldX) {
     double d = worldX - world.game.cameraX;
-    if (d < -100 || d > 899) return;
+    if (d < -100 || d > 899 || unheard) return;
     SoundDevice::playEffect(sample);
 }
 

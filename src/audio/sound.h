@@ -20,6 +20,9 @@ void readPlaylist(const std::string& text);
 void reset();
 // Plays an effect if worldX is on the screen or up to 100 pixels beyond either side.
 void playEffect(int sample, int worldX);
+// While on, no effect is heard: levels played to check them (a pack's proofs)
+// play unheard. Off at start.
+void setUnheard(bool on);
 // Starts song n of the playlist unless it is already playing; a song that
 // did not load (and a number beyond the playlist) changes nothing.
 void playSong(int n);

@@ -12,8 +12,6 @@ namespace Player {
 
 namespace {
 
-constexpr int graceTime = 100;
-
 Ship& ship() {
     return world.player;
 }

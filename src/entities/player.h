@@ -8,6 +8,10 @@
 
 namespace Player {
 
+// The frames after a counted hit in which no other counts; the grace counter
+// (world.graceFrames) runs up to it and stays there.
+constexpr int graceTime = 100;
+
 // A bar of the status display: its picture, its left edge, how many pixels of
 // it hang down from the top of the screen, and the value it shows (only a
 // positive value shows a bar).

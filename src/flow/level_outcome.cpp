@@ -6,11 +6,11 @@
 #include "gfx/blits.h"
 #include "gfx/shapes.h"
 #include "gfx/text.h"
+#include "level/level_lines.h"
 #include "menu_screen.h"
 #include "platform/platform.h"
 #include "scores/high_scores.h"
 #include "status_readout.h"
-#include "version.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
@@ -52,7 +52,7 @@ void drawResult(const std::string& text) {
 std::string nextText(bool practice) {
     if (practice) return "The practice ends once the picture is grey";
     if (world.game.gameOver) return "The high scores follow once the picture is grey";
-    if (progress.currentLevel == lastLevel) return "Enter goes on once the picture is grey";
+    if (progress.currentLevel == levelCount()) return "Enter goes on once the picture is grey";
     return "The main menu follows once the picture is grey";
 }
 
@@ -61,7 +61,7 @@ void settleRun() {
     if (world.game.gameOver) {
         HighScores::enter(levelScore());
         progress.totalScore = 0;
-    } else if (progress.currentLevel == lastLevel) {
+    } else if (progress.currentLevel == levelCount()) {
         MenuScreen::run(MenuScreen::endMenu, true);
         HighScores::enter(saturatingAdd(levelScore(), gameBonus));
         progress.currentLevel = 1;

@@ -184,6 +184,19 @@ std::string bestFile(int level) {
     return bestFolder() + "/" + levelName(level) + Replay::extension;
 }
 
+bool bestOf(int level, Replay::Record& record) {
+    std::string error;
+    return load(bestFile(level), record, error) && record.start.level == level &&
+           record.outcome == Replay::Outcome::complete &&
+           record.start.levelSha == sha256(levelText(level));
+}
+
+bool practisable(int level, int progressLevel) {
+    Replay::Record best;
+    if (level < 1 || level > levelCount()) return false;
+    return level <= progressLevel || bestOf(level, best) || (level > 1 && bestOf(level - 1, best));
+}
+
 std::string save(const Replay::Record& record, std::string& why) {
     if (!makeFolder(folder(), why)) return {};
     std::string stem = folder() + "/" + levelName(record.start.level) + "-" +

@@ -143,6 +143,12 @@ Image decodeBmp(std::string_view file) {
     return image;
 }
 
+int64_t bmpPixels(std::string_view file) {
+    Layout l;
+    if (!readHeaders(file, l) || !readFormat(file, l) || !fits(file, l)) return 0;
+    return l.width * (l.height < 0 ? -l.height : l.height);
+}
+
 Image loadBmp(const std::string& path) {
     std::string file;
     if (!readFile(path, file, FileKind::picture)) return {};

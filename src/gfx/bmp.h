@@ -3,6 +3,7 @@
 
 #include "image.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,6 @@ Image loadBmp(const std::string& path);
 
 // The same from the bytes of a file.
 Image decodeBmp(std::string_view file);
+// The pixels the picture in these bytes would take, from its headers alone; 0
+// for bytes that decodeBmp would give an empty picture for by its headers.
+int64_t bmpPixels(std::string_view file);

@@ -26,7 +26,7 @@ constexpr KindInfo kinds[] = {
     {"level", 16 * mb},           {"list", 16 * mb},         {"picture", 64 * mb},
     {"sound", 32 * mb},           {"song", 32 * mb},         {"progress file", 64 * kb},
     {"high-score file", 64 * kb}, {"settings file", 1 * mb}, {"replay", 64 * mb},
-    {"key script", 16 * mb},
+    {"key script", 16 * mb},      {"pack", 64 * mb},         {"pack.ini", 16 * kb},
 };
 
 const KindInfo& infoOf(FileKind kind) {

@@ -18,7 +18,9 @@ enum class FileKind {
     highScores,
     settings,
     replay,
-    keyScript
+    keyScript,
+    pack,
+    packInfo
 };
 
 // The most bytes a file of this kind may hold.

@@ -1,7 +1,10 @@
 // Where the game's files are.
 #include "paths.h"
 
+#include "files.h"
+
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace Paths {
 
@@ -9,12 +12,33 @@ namespace {
 
 constexpr std::string_view shippedContent = "data/";
 
-std::string contentFolder, saveFolder;
+std::string contentFolder, saveFolder, packFileFolder, packSaveFolder;
 bool savesOn = true;
 
 // A file of the save folder, or its usual place.
 std::string saved(const char* name, const char* usual) {
     return saveFolder.empty() ? std::string(usual) : saveFolder + "/" + name;
+}
+
+// A file of the pack's saves when a pack is in force, else of the save folder.
+std::string playSaved(const char* name, const char* usual) {
+    return packSaveFolder.empty() ? saved(name, usual) : packSaveFolder + "/" + name;
+}
+
+std::string inContentFolder(std::string_view path) {
+    if (contentFolder.empty() || !path.starts_with(shippedContent)) return std::string(path);
+    return contentFolder + "/" + std::string(path.substr(shippedContent.size()));
+}
+
+// The path in the pack's folder, or "" for a path outside the content or no pack.
+std::string inPack(std::string_view path) {
+    if (packFileFolder.empty() || !path.starts_with(shippedContent)) return "";
+    return packFileFolder + "/" + std::string(path.substr(shippedContent.size()));
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
 }
 
 } // namespace
@@ -27,23 +51,51 @@ void setSaveFolder(const std::string& folder) {
     saveFolder = folder;
 }
 
+void setPack(const std::string& files, const std::string& saves) {
+    packFileFolder = files;
+    packSaveFolder = saves;
+}
+
+std::string packFiles() {
+    return packFileFolder;
+}
+
+std::string packSaves() {
+    return packSaveFolder;
+}
+
 void reset() {
     contentFolder.clear();
     saveFolder.clear();
+    setPack("", "");
     savesOn = true;
 }
 
 std::string content(std::string_view path) {
-    if (contentFolder.empty() || !path.starts_with(shippedContent)) return std::string(path);
-    return contentFolder + "/" + std::string(path.substr(shippedContent.size()));
+    // A pack's levels are its own: none of the content's shows through.
+    std::string mine = inPack(path);
+    if (!mine.empty() && (path.starts_with("data/levels") || exists(mine))) return mine;
+    return inContentFolder(path);
+}
+
+std::string listedContent(std::string_view folder, std::string_view name,
+                          const std::string& extension) {
+    std::string mine = inPack(folder);
+    if (!mine.empty() && exists(mine + "/" + std::string(name) + extension))
+        return listedFile(mine, name, extension);
+    return listedFile(inContentFolder(folder), name, extension);
+}
+
+std::string packsFolder() {
+    return saved("packs", "packs");
 }
 
 std::string progressFile() {
-    return saved("progress.dat", "data/progress.dat");
+    return playSaved("progress.dat", "data/progress.dat");
 }
 
 std::string highScoresFile() {
-    return saved("highscores.dat", "data/highscores.dat");
+    return playSaved("highscores.dat", "data/highscores.dat");
 }
 
 std::string settingsFile() {
@@ -57,7 +109,7 @@ std::string screenshotsFolder() {
 }
 
 std::string replaysFolder() {
-    return saved("replays", "replays");
+    return playSaved("replays", "replays");
 }
 
 std::string saveLockFile() {

@@ -2,9 +2,12 @@
 #include "level_lines.h"
 
 #include "io/paths.h"
+#include "version.h"
 #include "world/numbers.h"
 
 namespace {
+
+int levelsInForce = lastLevel;
 
 // Only blanks are trimmed; tabs stay.
 std::string_view trimBlanks(std::string_view s) {
@@ -40,4 +43,12 @@ LevelLine LevelLineReader::read(std::string_view rawLine) {
 
 std::string levelFileName(int level) {
     return Paths::content("data/levels/" + decimal(level) + ".dat");
+}
+
+int levelCount() {
+    return levelsInForce;
+}
+
+void setLevelCount(int count) {
+    levelsInForce = count;
 }

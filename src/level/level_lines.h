@@ -27,3 +27,8 @@ class LevelLineReader {
 
 // "data/levels/<n>.dat".
 std::string levelFileName(int level);
+
+// The levels in force are 1 to levelCount(): the game's own (lastLevel), or a
+// pack's; completing the last completes the game.
+int levelCount();
+void setLevelCount(int count);

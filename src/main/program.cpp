@@ -76,10 +76,7 @@ bool useFolders(const CommandLine& line, std::string& error) {
 }
 
 bool levelReached(int level) {
-    std::error_code failure;
-    return level <= readProgress().currentLevel ||
-           std::filesystem::exists(ReplayFiles::bestFile(level), failure) ||
-           std::filesystem::exists(ReplayFiles::bestFile(level - 1), failure);
+    return ReplayFiles::practisable(level, readProgress().currentLevel);
 }
 
 // The game shows the levels' backgrounds and the readout, in play, practice

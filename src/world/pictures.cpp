@@ -74,7 +74,7 @@ void loadObstacleList(const std::string& list) {
         if (obstacleCount == obstaclePictureCapacity) return;
         obstacleCount++;
         obstacleNames[obstacleCount] = upperCase(line);
-        loadSprite(listedFile(Paths::content("data/gfx/obstacles"), line, ".bmp"),
+        loadSprite(Paths::listedContent("data/gfx/obstacles", line, ".bmp"),
                    sprites[Pic::obstacles + obstacleCount]);
     });
 }

@@ -42,12 +42,13 @@ struct Linter {
 
     int unlisted = 0; // findings past the cap, only counted
 
-    void note(const std::string& message) {
+    void note(const std::string& message, bool error = false) {
         if (findings.size() < size_t{lintFindingCap})
-            findings.push_back({lineNumber, message});
+            findings.push_back({lineNumber, message, error});
         else
             unlisted++;
     }
+    void fault(const std::string& message) { note(message, true); }
 
     // What the loader's rounding makes of a field that it reads as a number.
     void checkNumber(const char* what, std::string_view text) {
@@ -71,13 +72,13 @@ struct Linter {
             break;
         case ThirdField::bonusType:
             if (Bonuses::typeOf(line.third) == 0)
-                note("BONUS type " + quoted(line.third) +
-                     " matches no bonus (ENERGY, GEM, HEALTH, MISSILE): nothing is placed");
+                fault("BONUS type " + quoted(line.third) +
+                      " matches no bonus (ENERGY, GEM, HEALTH, MISSILE): nothing is placed");
             break;
         case ThirdField::obstacleName:
             if (Obstacles::findPicture(line.third) == 0)
-                note("OBSTACLE name " + quoted(line.third) +
-                     " matches no picture of data/gfx/obstacles/list.dat: nothing is placed");
+                fault("OBSTACLE name " + quoted(line.third) +
+                      " matches no picture of data/gfx/obstacles/list.dat: nothing is placed");
             break;
         case ThirdField::text:
             break;
@@ -114,8 +115,8 @@ struct Linter {
             checkPlacement(d, line);
             if (d.gems > 0) gemBursts.push_back({lineNumber, &d});
         } else if (before.count == before.capacity) {
-            note("the " + std::string(d.name) + " pool holds only " + decimal(before.capacity) +
-                 ": this " + line.keyword + " is dropped");
+            fault("the " + std::string(d.name) + " pool holds only " + decimal(before.capacity) +
+                  ": this " + line.keyword + " is dropped");
         }
     }
 
@@ -132,7 +133,7 @@ struct Linter {
         if (line.keyword == "BACKGROUND") return chooseBackground(line);
         const Directive* d = findDirective(line.keyword);
         if (!d && line.keyword != "SPACE") {
-            note("unknown keyword " + quoted(line.keyword) + ": the line is skipped");
+            fault("unknown keyword " + quoted(line.keyword) + ": the line is skipped");
             return;
         }
         checkNumber("value", line.value);

@@ -9,6 +9,10 @@
 struct LintFinding {
     int line; // counted from 1
     std::string message;
+    // A line that places nothing of what it names (an unknown keyword, a name
+    // or type that matches nothing, a full pool): an error, where the other
+    // findings are warnings. The report reads the same either way.
+    bool error = false;
 };
 
 // A file's first findings are kept, the rest only counted: the report of any
