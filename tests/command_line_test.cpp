@@ -80,6 +80,14 @@ TEST(CommandLine, OptionsAndTheirValues) {
         {"--data pack", [](const CommandLine& l) { return l.contentFolder == "pack"; }},
         {"--save-dir saves", [](const CommandLine& l) { return l.saveFolder == "saves"; }},
         {"run.zyr", [](const CommandLine& l) { return l.replayFile == "run.zyr"; }},
+        {"--pack first-two --level 2",
+         [](const CommandLine& l) { return l.pack == "first-two" && l.level == 2; }},
+        {"--install p.zyp --save-dir s",
+         [](const CommandLine& l) {
+             return l.packFile == "p.zyp" && l.installOnly && l.saveFolder == "s";
+         }},
+        {"p.zyp", [](const CommandLine& l) { return l.packFile == "p.zyp" && !l.installOnly; }},
+        {"--replay p.zyp", [](const CommandLine& l) { return l.replayFile == "p.zyp"; }},
         {"--fullscreen --scale whole --mute --replay run.zyr --data pack --save-dir s",
          [](const CommandLine& l) {
              return gives(l,
@@ -117,17 +125,23 @@ TEST(CommandLine, WhatItRefusesAndWhy) {
         {"--scale", "--scale needs a value"},
         {"--scale double", "--scale takes fit or whole, not double"},
         {"--level", "--level needs a value"},
-        {"--level 0", "--level takes a level from 1 to 17, not 0"},
-        {"--level 18", "--level takes a level from 1 to 17, not 18"},
-        {"--level -3", "--level takes a level from 1 to 17, not -3"},
-        {"--level 2x", "--level takes a level from 1 to 17, not 2x"},
-        {"--level 99999999999", "--level takes a level from 1 to 17, not 99999999999"},
+        {"--level 0", "--level takes a level from 1 to 999, not 0"},
+        {"--level 1000", "--level takes a level from 1 to 999, not 1000"},
+        {"--level -3", "--level takes a level from 1 to 999, not -3"},
+        {"--level 2x", "--level takes a level from 1 to 999, not 2x"},
+        {"--level 99999999999", "--level takes a level from 1 to 999, not 99999999999"},
         {"--data", "--data needs a value"},
         {"--save-dir", "--save-dir needs a value"},
         {"--fullscreen --windowed", "--fullscreen and --windowed: one or the other"},
         {"--windowed --fullscreen --fullscreen", "--windowed and --fullscreen: one or the other"},
         {"--scale fit --scale sharp", "--scale takes fit or whole, not sharp"},
         {"--level 2 run.zyr", "--level and a replay: one or the other"},
+        {"--install", "--install needs a value"},
+        {"--pack", "--pack needs a value"},
+        {"--install a.zyp b.zyp", "one pack at a time"},
+        {"--install a.zyp --level 2", "a pack to install goes with no --level, --pack or replay"},
+        {"a.zyp run.zyr", "a pack to install goes with no --level, --pack or replay"},
+        {"--pack p a.zyp", "a pack to install goes with no --level, --pack or replay"},
     };
     for (const ErrorCase& c : cases) {
         Parsed p = parse(c.arguments);
@@ -163,6 +177,8 @@ TEST(CommandLine, TheProgramAnswersStatusTwoWithTheUsage) {
         {"--data a-file", "zyndrax: --data a-file: no such folder"},
         {"--save-dir a-file/saves", "zyndrax: --save-dir a-file/saves: "},
         {"--level 4", "zyndrax: level 4 is not reached yet"},
+        {"--level 18", "zyndrax: there is no level 18: the levels are 1 to 17"},
+        {"--pack none", "zyndrax: --pack none: no pack 'none' is installed in packs"},
     };
     if (!std::filesystem::exists(std::string(ZYNDRAX_BINARY_DIR) + "/zyndrax"))
         GTEST_SKIP() << "the game is built only with SDL";

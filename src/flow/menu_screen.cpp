@@ -79,8 +79,10 @@ KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
 
 void initMenus() {
     setHelpScreen(OptionsScreen::run);
-    mainMenu = {
-        {"Continue Game", "New Game", "High Scores", "Quit"}, 4, {"F1 Help and options"}, true};
+    mainMenu = {{"Continue Game", "New Game", "High Scores", "Quit"},
+                4,
+                {"F1 Help and options   F3 Level packs"},
+                true};
     pauseMenu = {{"Continue Game", "Quit"}, 2, {}};
     endMenu = {{"Game Complete!"}, 1, {}};
 }
@@ -92,6 +94,7 @@ int run(const Menu& menu, bool onBackground) {
     for (;;) {
         highlighted = afterKey(menu, highlighted, key);
         key = showPass(menu, highlighted, onBackground);
+        if (menu.leaves && menu.leaves(key)) return 0;
         if (chooses(key, highlighted) || Platform::closeRequested()) return highlighted;
     }
 }

@@ -3,6 +3,7 @@
 // Space keys. Every menu of the game is shown by run.
 #pragma once
 
+#include "platform/keys.h"
 #include "world/sprite.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace MenuScreen {
 
 constexpr int itemCapacity = 8;
 
-constexpr int footCapacity = 2;
+constexpr int footCapacity = 3;
 
 struct Menu {
     std::string items[itemCapacity]; // item i in items[i - 1]
@@ -19,6 +20,9 @@ struct Menu {
     // Small lines centred below the box, not among the items.
     std::string foot[footCapacity];
     bool titled = false; // the game's title and version above the frame
+    // Asked after every pass with its key (empty when none came): true leaves
+    // run with 0, for a key or an event of the menu's own (the main menu's F3).
+    bool (*leaves)(const KeyText& key) = nullptr;
 };
 
 // The items of the three menus, by number.
@@ -30,7 +34,8 @@ constexpr int continueGame = 1, quit = 2;
 }
 
 // The main menu's first item is rewritten before every showing; its foot says
-// that F1 opens help, and start-up adds when there is no sound.
+// that F1 opens help and F3 the level packs, start-up adds when there is no
+// sound, and the last line names the level pack in force.
 extern Menu mainMenu, pauseMenu, endMenu;
 
 // A copy of the whole screen: the pause menu's backdrop and the grey copy of a
@@ -40,7 +45,8 @@ extern Sprite screenCopy;
 // Fills the three menus and makes F1 open the help screen; once, at start-up.
 void initMenus();
 
-// Shows menu until an item is chosen and gives its number, 1 to itemCount.
+// Shows menu until an item is chosen and gives its number, 1 to itemCount, or
+// 0 when the menu's leaves says so.
 // The backdrop is the background picture, or else screenCopy, which the caller
 // has filled. Every call starts with item 1 highlighted. A close request
 // leaves at once with the highlighted item; the caller looks at the request.

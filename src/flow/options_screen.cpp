@@ -28,8 +28,10 @@ constexpr float left = 158, itemLeft = 174, valueLeft = 350, moreLeft = 634;
 constexpr char marker[] = "\x01";
 
 // A row of a page: an option of the table, another page, the key bindings'
-// screen or Back.
-enum class Kind { option, page, bindings, back };
+// screen, the level packs' screen or Back.
+enum class Kind { option, page, bindings, packs, back };
+
+void (*levelPacks)(const Sprite& backdrop) = nullptr;
 
 struct Item {
     Kind kind;
@@ -60,6 +62,7 @@ std::vector<Item> itemsOf(Table table, std::string_view page) {
         if (onPage(o, page)) items.push_back({Kind::option, &o});
     if (page == Settings::helpPage) {
         items.push_back({Kind::bindings});
+        if (levelPacks) items.push_back({Kind::packs});
         for (const char* later : laterPages(table)) items.push_back({Kind::page, nullptr, later});
     }
     items.push_back({Kind::back});
@@ -143,6 +146,7 @@ void drawControls(const Values& v) {
 std::string labelOf(const Item& item) {
     if (item.kind == Kind::option) return item.option->label;
     if (item.kind == Kind::page) return item.page;
+    if (item.kind == Kind::packs) return "Level packs";
     return item.kind == Kind::bindings ? "Key bindings" : "Back";
 }
 
@@ -280,6 +284,7 @@ void runPage(const Sprite& backdrop, Table table, std::string_view page) {
         if (item.kind == Kind::option) changeOption(*item.option, action);
         if (item.kind == Kind::page) runPage(backdrop, table, item.page);
         if (item.kind == Kind::bindings) runBindings(backdrop);
+        if (item.kind == Kind::packs && levelPacks) levelPacks(backdrop);
         if (Platform::closeRequested()) return;
     }
 }
@@ -288,6 +293,10 @@ void runPage(const Sprite& backdrop, Table table, std::string_view page) {
 
 void run(const Sprite& backdrop) {
     runWith(backdrop, Settings::options);
+}
+
+void setLevelPacks(void (*open)(const Sprite& backdrop)) {
+    levelPacks = open;
 }
 
 void runWith(const Sprite& backdrop, std::span<const Settings::Option> table) {

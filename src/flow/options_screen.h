@@ -2,6 +2,7 @@
 // controls as bound now, then the options of its page in the table
 // (option_table.h), chosen with Up and Down and changed with Left, Right or
 // Enter, each at once (settings.h); the key bindings (a screen of their own);
+// the level packs' screen, when it is set;
 // an item for each further page the table names, which opens a screen of its
 // own listing that page's options; Back. A list longer than its room
 // scrolls. Escape or F1 closes a screen.
@@ -16,6 +17,9 @@ namespace OptionsScreen {
 
 // Until it is closed, over the backdrop the screen it opened from has.
 void run(const Sprite& backdrop);
+// The level packs' screen, an item of the help screen while it is set (the
+// main menu sets it; play does not: a pack is chosen outside a level).
+void setLevelPacks(void (*open)(const Sprite& backdrop));
 // The same over another table of options, as the tests give it one.
 void runWith(const Sprite& backdrop, std::span<const Settings::Option> table);
 

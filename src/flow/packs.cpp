@@ -249,15 +249,23 @@ bool find(const std::string& id, Installed& pack) {
     return readInstalled(id, pack);
 }
 
-bool install(const std::string& file, Pack::Info& info, std::string& why) {
-    if (!Paths::saving())
-        return fail(why, "this copy of the game plays without saving, so it installs nothing");
+bool read(const std::string& file, Pack::Contents& pack, std::string& why) {
     std::string bytes, cause;
     if (!readFile(file, bytes, FileKind::pack, cause))
         return fail(why, cause.empty() ? "there is no such file" : cause);
+    return Pack::read(bytes, pack, why);
+}
+
+bool install(const std::string& file, Pack::Info& info, std::string& why) {
     Pack::Contents pack;
-    if (!Pack::read(bytes, pack, why)) return false;
-    std::string().swap(bytes);
+    if (!read(file, pack, why) || !install(pack, why)) return false;
+    info = pack.info;
+    return true;
+}
+
+bool install(const Pack::Contents& pack, std::string& why) {
+    if (!Paths::saving())
+        return fail(why, "this copy of the game plays without saving, so it installs nothing");
     std::error_code error;
     std::string root = Paths::packsFolder();
     bool rootMade = !fs::exists(root, error);
@@ -267,7 +275,6 @@ bool install(const std::string& file, Pack::Info& info, std::string& why) {
     bool ok = unpackAndCheck(pack, incoming, why) && putInPlace(incoming, pack.info.id, why);
     fs::remove_all(incoming, error);
     if (!ok && rootMade) fs::remove(root, error);
-    if (ok) info = pack.info;
     return ok;
 }
 

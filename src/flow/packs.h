@@ -32,9 +32,12 @@ bool find(const std::string& id, Installed& pack);
 // the progress and the pictures are as they were afterwards.
 bool checkProofs(const std::string& files, int levelCount, std::string& why);
 
-// Reads a .zyp file, checks it as Pack::read and checkProofs do and installs it
-// as packs/ID, replacing one of the same id whole. False with why; then
-// nothing is changed.
+// Reads a .zyp file as Pack::read does; false with why.
+bool read(const std::string& file, Pack::Contents& pack, std::string& why);
+// Checks its proofs (checkProofs) and installs it as packs/ID, replacing one
+// of the same id whole. False with why; then nothing is changed.
+bool install(const Pack::Contents& pack, std::string& why);
+// Both.
 bool install(const std::string& file, Pack::Info& info, std::string& why);
 // Removes packs/ID, saves and all.
 bool remove(const std::string& id, std::string& why);

@@ -94,6 +94,10 @@ std::string progressFile() {
     return playSaved("progress.dat", "data/progress.dat");
 }
 
+std::string ownProgressFile() {
+    return saved("progress.dat", "data/progress.dat");
+}
+
 std::string highScoresFile() {
     return playSaved("highscores.dat", "data/highscores.dat");
 }

@@ -37,6 +37,8 @@ std::string packsFolder();
 // pack's own.
 std::string progressFile();
 std::string highScoresFile();
+// The progress file of the game's own levels, whatever pack is in force.
+std::string ownProgressFile();
 // DIR/settings.ini; without a save folder ZYNDRAX_SETTINGS when it is set (the
 // installed launcher names the player's configuration folder), else settings.ini.
 std::string settingsFile();

@@ -1,7 +1,7 @@
 // The game's command line.
 #include "command_line.h"
 
-#include "version.h"
+#include "level/pack.h"
 #include "world/numbers.h"
 
 #include <algorithm>
@@ -24,6 +24,10 @@ constexpr const char* usageTail =
     "  --data DIR         read the pictures, sounds and levels from DIR, not data/\n"
     "  --save-dir DIR     keep the progress, high scores, settings, screenshots and\n"
     "                     replays in DIR\n"
+    "  --pack ID          play the installed level pack ID, with its own progress,\n"
+    "                     high scores and replays\n"
+    "  --install FILE     check the level pack FILE (NAME.zyp) and install it, then\n"
+    "                     exit; FILE.zyp alone installs it and plays it\n"
     "  [--replay] FILE    watch a replay in the window (Right: 4x, Space: pause,\n"
     "                     Escape: end)\n";
 
@@ -98,9 +102,20 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
                std::string& error) {
     if (option == "--level") {
         int level = wholeNumber(value) ? numberValue(value) : 0;
-        if (level >= 1 && level <= lastLevel) return line.level = level, true;
-        return error = "--level takes a level from 1 to " + decimal(lastLevel) + ", not " + value,
+        if (level >= 1 && level <= Pack::levelLimit) return line.level = level, true;
+        return error = "--level takes a level from 1 to " + decimal(Pack::levelLimit) + ", not " +
+                       value,
                false;
+    }
+    if (option == "--pack") {
+        if (value.empty()) return error = "--pack needs an id", false;
+        return line.pack = value, true;
+    }
+    if (option == "--install") {
+        if (value.empty()) return error = "--install needs a file", false;
+        if (!line.packFile.empty()) return error = "one pack at a time", false;
+        line.packFile = value;
+        return line.installOnly = true;
     }
     if (value.empty()) return error = option + " needs a folder", false;
     (option == "--data" ? line.contentFolder : line.saveFolder) = value;
@@ -110,7 +125,7 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
 bool takesValue(const std::string& option) {
     TableFlag t = tableFlag(option);
     return (t.flag && t.flag->takesWord) || option == "--level" || option == "--data" ||
-           option == "--save-dir";
+           option == "--save-dir" || option == "--pack" || option == "--install";
 }
 
 bool takeOption(const std::string& option, CommandLine& line, std::string& error) {
@@ -120,10 +135,18 @@ bool takeOption(const std::string& option, CommandLine& line, std::string& error
     return error = "unknown option " + option, false;
 }
 
-// As a file manager opens a replay, or after --replay.
+// After --replay, or as a file manager opens a replay.
 bool takeReplay(const std::string& file, CommandLine& line, std::string& error) {
     if (!line.replayFile.empty()) return error = "one replay at a time", false;
     line.replayFile = file;
+    return true;
+}
+
+// As a file manager opens a file: a level pack to install and play, or a replay.
+bool takeOpened(const std::string& file, CommandLine& line, std::string& error) {
+    if (!file.ends_with(".zyp")) return takeReplay(file, line, error);
+    if (!line.packFile.empty()) return error = "one pack at a time", false;
+    line.packFile = file;
     return true;
 }
 
@@ -132,6 +155,8 @@ bool consistent(int argc, const CommandLine& line, std::string& error) {
         return error = "--help and --version take nothing else", false;
     if (line.level && !line.replayFile.empty())
         return error = "--level and a replay: one or the other", false;
+    if (!line.packFile.empty() && (line.level || !line.replayFile.empty() || !line.pack.empty()))
+        return error = "a pack to install goes with no --level, --pack or replay", false;
     return true;
 }
 
@@ -161,7 +186,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
                      : option == "--replay"    ? takeReplay(value, line, error)
                      : valued                  ? takeValue(option, value, line, error)
                      : option.starts_with("-") ? takeOption(option, line, error)
-                                               : takeReplay(value, line, error);
+                                               : takeOpened(value, line, error);
         if (!taken) return false;
     }
     return consistent(argc, line, error);

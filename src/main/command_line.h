@@ -17,6 +17,11 @@ struct CommandLine {
     int level = 0;             // --level N: practise it and end
     std::string contentFolder; // --data DIR
     std::string saveFolder;    // --save-dir DIR
+    std::string pack;          // --pack ID: an installed level pack
+    // --install FILE installs a level pack and ends; FILE.zyp, as a file
+    // manager opens it, installs it and plays it.
+    std::string packFile;
+    bool installOnly = false;
 };
 
 // False, with the reason, for an option the game does not know, a value

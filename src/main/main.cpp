@@ -2,6 +2,7 @@
 // from the data folder of the working directory; --help and --version answer
 // and exit; --replay plays a replay file and exits, --level a level.
 #include "command_line.h"
+#include "level/level_lines.h"
 #include "program.h"
 #include "version.h"
 
@@ -12,7 +13,10 @@ int main(int argc, char** argv) {
     std::string error;
     bool usable = parseCommandLine(argc, argv, line, error) && useFolders(line, error);
     if (usable && line.level && !levelReached(line.level)) {
-        error = "level " + std::to_string(line.level) + " is not reached yet";
+        error = line.level > levelCount()
+                    ? "there is no level " + std::to_string(line.level) + ": the levels are 1 to " +
+                          std::to_string(levelCount())
+                    : "level " + std::to_string(line.level) + " is not reached yet";
         usable = false;
     }
     if (!usable) {
@@ -21,6 +25,7 @@ int main(int argc, char** argv) {
     }
     if (line.help) return std::fputs(commandLineUsage().c_str(), stdout), 0;
     if (line.version) return std::printf("zyndrax %s\n", gameVersion), 0;
+    if (line.installOnly) return installPack(line);
     if (!line.replayFile.empty()) return watchReplay(line);
     if (line.level) return practiseLevel(line);
     return runGame(line);

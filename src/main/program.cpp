@@ -5,10 +5,14 @@
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/notice_screen.h"
+#include "flow/options_screen.h"
+#include "flow/packs.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
 #include "io/paths.h"
 #include "io/save_lock.h"
+#include "pack_choice.h"
+#include "packs_screen.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "scores/high_scores.h"
@@ -21,6 +25,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 void loadModules() {
     Pictures::loadAll();
@@ -72,6 +77,8 @@ bool useFolders(const CommandLine& line, std::string& error) {
         return error = "--save-dir " + line.saveFolder + ": " + failure.message(), false;
     Paths::setContentFolder(line.contentFolder);
     Paths::setSaveFolder(line.saveFolder);
+    std::string why;
+    if (!Packs::use(line.pack, why)) return error = "--pack " + line.pack + ": " + why, false;
     return true;
 }
 
@@ -118,7 +125,9 @@ StartUp startUp(const CommandLine& line) {
     reportMissingContent();
     if (!holdSaves()) return StartUp::quit;
     removeStaleSaves();
+    if (Paths::saving()) Packs::removeLeftovers();
     progress = readProgress();
+    PackChoice::remember(line.mute);
     return StartUp::play;
 }
 
@@ -138,9 +147,21 @@ void shutDown(bool save) {
 
 namespace {
 
-void setContinueItem() {
-    MenuScreen::mainMenu.items[0] = "Continue Game (Level: " + decimal(progress.currentLevel) +
-                                    " Score: " + decimal(progress.totalScore) + ")";
+// A file handed to the game at the main menu, which opens the packs' screen for it.
+std::string handedFile;
+
+bool opensPacks(const KeyText& key) {
+    if (key.isExtended(Scan::f3)) return true;
+    handedFile = Platform::takeHandedFile();
+    return !handedFile.empty();
+}
+
+// From the help screen of the main menu; in play, and on its own screens, the
+// help screen has no such item.
+void openPacks(const Sprite& backdrop) {
+    OptionsScreen::setLevelPacks(nullptr);
+    PacksScreen::run(backdrop);
+    OptionsScreen::setLevelPacks(openPacks);
 }
 
 // The score of a run left unfinished is offered to the table first.
@@ -153,11 +174,16 @@ void startNewGame() {
 // Until "Quit", or until the window is closed on any screen.
 void mainLoop() {
     using namespace MenuScreen;
+    mainMenu.leaves = opensPacks;
     for (;;) {
-        setContinueItem();
+        PackChoice::showInMenu();
+        OptionsScreen::setLevelPacks(openPacks);
         int choice = run(mainMenu, true);
+        OptionsScreen::setLevelPacks(nullptr);
         if (Platform::closeRequested() || choice == MainItem::quit) return;
-        if (choice == MainItem::continueGame)
+        if (choice == 0)
+            PacksScreen::run(picture(Pic::background), std::exchange(handedFile, ""));
+        else if (choice == MainItem::continueGame)
             playLevel();
         else if (choice == MainItem::newGame)
             startNewGame();
@@ -171,6 +197,7 @@ void mainLoop() {
 int runGame(const CommandLine& line) {
     if (int status = 0; !readyToPlay(line, status)) return status;
     Sound::playSong(1);
+    if (!line.packFile.empty()) PacksScreen::run(picture(Pic::background), line.packFile);
     mainLoop();
     shutDown();
     return 0;
@@ -206,6 +233,35 @@ int watchReplay(const CommandLine& line) {
     if (status != 0) tellReplayProblem(line.replayFile, status, problem);
     shutDown(false);
     return status;
+}
+
+// The pack is read and checked whole before anything is written, the lock
+// of the saves too.
+int installPack(const CommandLine& line) {
+    Pack::Contents pack;
+    std::string why;
+    auto refused = [&] {
+        std::fprintf(stderr, "zyndrax: %s: refused: %s\n", line.packFile.c_str(), why.c_str());
+        return 1;
+    };
+    if (!Packs::read(line.packFile, pack, why)) return refused();
+    if (!SaveLock::take(Paths::saveLockFile())) {
+        std::fprintf(stderr,
+                     "zyndrax: another copy of the game is playing with the saves of %s: "
+                     "install the pack from its Level packs screen\n",
+                     Paths::saveLockFile().c_str());
+        return 1;
+    }
+    Pictures::loadAll();
+    bool installed = Packs::install(pack, why);
+    Pictures::freeAll();
+    SaveLock::release();
+    if (!installed) return refused();
+    const Pack::Info& i = pack.info;
+    std::printf("zyndrax: installed the level pack %s, \"%s\" by %s (%d levels), in %s/%s\n",
+                i.id.c_str(), i.title.c_str(), i.author.c_str(), pack.levelCount,
+                Paths::packsFolder().c_str(), i.id.c_str());
+    return 0;
 }
 
 int practiseLevel(const CommandLine& line) {

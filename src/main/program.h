@@ -36,6 +36,9 @@ int runGame(const CommandLine& line = {});
 // The program that plays the command line's replay file in the window and ends;
 // gives the exit status (see ReplayFiles::watch).
 int watchReplay(const CommandLine& line);
+// The program that installs the command line's level pack (--install) and
+// ends, without a window: 0 when it is installed, 1 when it is refused.
+int installPack(const CommandLine& line);
 // The program that plays the command line's level once, from its start with
 // score 0, and ends after its outcome.
 int practiseLevel(const CommandLine& line);

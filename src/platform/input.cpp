@@ -15,6 +15,7 @@ struct State {
     PadKeys::Pad pads[Input::padCapacity];
     KeyQueue buffer;
     bool inPlay = false;
+    std::string handedFile;
 };
 
 State s;
@@ -125,6 +126,10 @@ void focusLost() {
     if (s.inPlay) s.buffer.push(KeyText::character(KeyCode::escape));
 }
 
+void fileHanded(const std::string& path) {
+    s.handedFile = path;
+}
+
 void reset() {
     s = State{};
     KeyBindings::setInPlay(false);
@@ -158,6 +163,13 @@ bool keyIsDown(int scanCode) {
 KeyText nextKey() {
     pollInput();
     return s.buffer.pop();
+}
+
+std::string takeHandedFile() {
+    pollInput();
+    std::string file;
+    file.swap(s.handedFile);
+    return file;
 }
 
 void setInPlay(bool on) {

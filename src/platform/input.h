@@ -7,6 +7,8 @@
 #include "keys.h"
 #include "pad_buttons.h"
 
+#include <string>
+
 namespace Input {
 
 // More pads than this are not listened to.
@@ -41,6 +43,9 @@ void focusLost();
 // releases a window system may swallow. A key still held comes back with its
 // next repeat.
 void releaseAll();
+// A file the player handed the game: dropped on its window, added on its page.
+// The last one waits until it is taken (Platform::takeHandedFile).
+void fileHanded(const std::string& path);
 // Back to the start: nothing held, an empty buffer, out of play.
 void reset();
 

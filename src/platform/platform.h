@@ -9,6 +9,8 @@
 #include "gfx/image.h"
 #include "keys.h"
 
+#include <string>
+
 namespace Platform {
 
 constexpr int screenWidth = 800;
@@ -65,6 +67,9 @@ KeyText nextKey();
 void setInPlay(bool on);
 // The player closed the window: every loop winds up and the program shuts down.
 bool closeRequested();
+// A file the player handed the game while it runs (dropped on its window, or
+// added on its page: a level pack), once; "" when none came.
+std::string takeHandedFile();
 
 // A monotonic clock in seconds.
 double clockSeconds();

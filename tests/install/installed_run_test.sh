@@ -27,6 +27,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 id=org.zyndrax.Zyndrax
 for f in bin/zyndrax bin/zyndrax-run bin/zyndrax-lint bin/zyndrax-map bin/zyndrax-autopilot \
+    bin/zyndrax-pack share/man/man6/zyndrax-pack.6 \
     libexec/zyndrax/zyndrax share/zyndrax/data/levels/1.dat \
     share/zyndrax/data/gfx/misc/player.bmp share/zyndrax/data/sound/music/list.dat \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/zyndrax.6 \
@@ -37,10 +38,12 @@ for f in bin/zyndrax bin/zyndrax-run; do
     [ -x "$prefix/$f" ] || fail "$f cannot be run"
 done
 grep -qx 'Exec=zyndrax %f' "$prefix/share/applications/$id.desktop" || fail "the menu entry"
-grep -qx 'MimeType=application/x-zyndrax-replay;' "$prefix/share/applications/$id.desktop" ||
-    fail "the menu entry does not open replays"
-grep -q 'type="application/x-zyndrax-replay"' "$prefix/share/mime/packages/$id.xml" ||
-    fail "the replay file type is not installed"
+grep -qx 'MimeType=application/x-zyndrax-replay;application/x-zyndrax-pack;' \
+    "$prefix/share/applications/$id.desktop" || fail "the menu entry does not open replays and packs"
+for type in replay pack; do
+    grep -q "type=\"application/x-zyndrax-$type\"" "$prefix/share/mime/packages/$id.xml" ||
+        fail "the $type file type is not installed"
+done
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
     fail "the metadata's release is not $version"
 # A PNG signature and a header of the folder's size.

@@ -141,6 +141,10 @@ void pumpEvents() {
         case SDL_WINDOWEVENT:
             windowEvent(e.window);
             break;
+        case SDL_DROPFILE:
+            Input::fileHanded(e.drop.file);
+            SDL_free(e.drop.file);
+            break;
         default:
             break;
         }

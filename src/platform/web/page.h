@@ -22,6 +22,9 @@ int zyndraxIsFullscreen();
 void zyndraxDownload(const char* name, const uint8_t* bytes, size_t length);
 // The game has ended: the page says so.
 void zyndraxGameEnded();
+// The file the player added on the page ("Add a pack"), written into the
+// game's files, as a path the caller frees; null when none came.
+char* zyndraxTakeAddedFile();
 
 // Sound through Web Audio. Open gives 0 when the browser has none; handles
 // count from 1, 0 being the empty handle.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -231,6 +232,10 @@ void unlockScreen() {
 
 void pollInput() {
     samplePads();
+    if (char* file = zyndraxTakeAddedFile()) {
+        Input::fileHanded(file);
+        std::free(file);
+    }
 }
 
 // A page has no close button of its own: the game ends through its menus.

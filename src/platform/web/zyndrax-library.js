@@ -79,6 +79,14 @@ mergeInto(LibraryManager.library, {
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
   },
 
+  // The file that the page's "Add a pack" wrote into the game's files, once.
+  zyndraxTakeAddedFile__deps: ['$stringToNewUTF8'],
+  zyndraxTakeAddedFile: function () {
+    var path = Module.zyndraxAddedFile;
+    Module.zyndraxAddedFile = null;
+    return path ? stringToNewUTF8(path) : 0;
+  },
+
   zyndraxGameEnded__deps: ['$zyndraxSay', '$zyndraxClear'],
   zyndraxGameEnded: function () {
     zyndraxClear('sound');
