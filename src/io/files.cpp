@@ -61,11 +61,6 @@ std::string programName() {
     return program_invocation_short_name;
 }
 
-void reportUnread(const std::string& path, FileKind kind, const std::string& why) {
-    std::fprintf(stderr, "%s: %s %s is treated as missing: %s\n", programName().c_str(),
-                 infoOf(kind).name, path.c_str(), why.c_str());
-}
-
 // A regular file and within the bound, or why not.
 bool checkStat(const struct stat& st, FileKind kind, std::string& why) {
     if (!S_ISREG(st.st_mode))
@@ -94,6 +89,11 @@ bool readAll(int fd, size_t limit, std::string& text) {
 
 size_t fileSizeLimit(FileKind kind) {
     return infoOf(kind).limit;
+}
+
+void reportUnread(const std::string& path, FileKind kind, const std::string& why) {
+    std::fprintf(stderr, "%s: %s %s is treated as missing: %s\n", programName().c_str(),
+                 infoOf(kind).name, path.c_str(), why.c_str());
 }
 
 int openForReading(const std::string& path, FileKind kind, std::string& why) {
