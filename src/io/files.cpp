@@ -1,6 +1,8 @@
 // Whole files in and out.
 #include "files.h"
 
+#include "quote.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -165,10 +167,9 @@ bool fileReadable(const std::string& path, FileKind kind) {
 
 namespace {
 
-// A name as messages show it: long ones are cut.
+// A name as messages show it: long ones are cut, control characters written out.
 std::string shown(std::string_view name) {
-    constexpr size_t most = 60;
-    return "'" + std::string(name.substr(0, most)) + (name.size() > most ? "...'" : "'");
+    return quotedText(name);
 }
 
 bool leavesByName(std::string_view name) {

@@ -6,6 +6,7 @@
 #include "entities/bonuses.h"
 #include "entities/obstacles.h"
 #include "io/files.h"
+#include "io/quote.h"
 #include "level/directives.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
@@ -19,10 +20,10 @@
 
 namespace {
 
-// Long texts are cut, so that a finding stays one short line, whatever the file holds.
+// Long texts are cut and control characters written out, so that a finding
+// stays one short line, whatever the file holds.
 std::string quoted(std::string_view text) {
-    constexpr size_t shown = 60;
-    return "'" + std::string(text.substr(0, shown)) + (text.size() > shown ? "...'" : "'");
+    return quotedText(text);
 }
 
 struct Linter {
