@@ -51,6 +51,7 @@ TEST_F(LintTest, EveryFaultGivesOneFindingOnItsLine) {
         {"no colon", "PORTAL 120\n", 1, "no ':' in the line"},
         {"blanks only", "SPACE: 10\n   \n", 2, "a line of blanks only is skipped"},
         {"unknown keyword", "Bonsu: 100: gem\n", 1, "unknown keyword 'BONSU'"},
+        {"control characters", "\x1b]0;x\x07: 5\n", 1, "unknown keyword '\\x1B]0;X\\x07'"},
         {"not a number", "ALIEN: top\n", 1, "value 'TOP' is not a number: it reads as 0"},
         {"trailing text", "ALIEN: 12 apples\n", 1, "'12 APPLES' is not a number: it reads as 12"},
         {"fraction", "SPACE: 12.5\n", 1, "value '12.5' has a fraction: it reads as 12"},
