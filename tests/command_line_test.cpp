@@ -278,13 +278,32 @@ struct ReachedCase {
     bool reached;
 };
 
-// A level up to the progress's, or one whose level before was completed
-// (its best replay kept, as when the game was completed and began again).
+// A level up to the progress's, or one whose level before was completed (its
+// best replay kept, as when the game was completed and began again): a best
+// replay that reads, of the level as its file is now. A file merely named so,
+// or the best of another level 15 (another data folder's), unlocks nothing.
 TEST_F(FoldersTest, TheLevelsThatCanBePractised) {
+    for (int level : {9, 15}) {
+        writePortalLevel(level);
+        loadModules();
+        Headless::reset();
+        world = World{};
+        progress = {level, 0};
+        playLevel(true);
+        ASSERT_TRUE(ReplayFiles::hasBest(level)) << level;
+    }
+    writeTextFile("data/levels/15.dat", "SPACE: 10\nPORTAL: 0\n");
+    writeTextFile(ReplayFiles::bestFile(12), "");
     writeTextFile("data/progress.dat", " 3\r\n 10\r\n");
-    writeTextFile(ReplayFiles::bestFile(9), "");
-    for (ReachedCase c :
-         {ReachedCase{1, true}, {3, true}, {4, false}, {9, true}, {10, true}, {11, false}})
+    for (ReachedCase c : {ReachedCase{1, true},
+                          {3, true},
+                          {4, false},
+                          {9, true},
+                          {10, true},
+                          {11, false},
+                          {13, false},
+                          {15, false},
+                          {16, false}})
         EXPECT_EQ(levelReached(c.level), c.reached) << c.level;
 }
 

@@ -280,6 +280,12 @@ std::string difference(const Start& recorded, const Start& here) {
            (added ? " is new in this game" : " is gone from this game");
 }
 
+bool sameLevel(const Start& recorded, std::string_view levelText) {
+    bool oldFormat = recorded.levelSha == Sha256{};
+    return oldFormat ? recorded.levelHash == checksumOf(levelText)
+                     : recorded.levelSha == sha256(levelText);
+}
+
 bool better(const Record& a, const Record& b) {
     long long scoreA = static_cast<long long>(a.gems) + a.health;
     long long scoreB = static_cast<long long>(b.gems) + b.health;

@@ -76,10 +76,8 @@ bool useFolders(const CommandLine& line, std::string& error) {
 }
 
 bool levelReached(int level) {
-    std::error_code failure;
-    return level <= readProgress().currentLevel ||
-           std::filesystem::exists(ReplayFiles::bestFile(level), failure) ||
-           std::filesystem::exists(ReplayFiles::bestFile(level - 1), failure);
+    return level <= readProgress().currentLevel || ReplayFiles::hasBest(level) ||
+           ReplayFiles::hasBest(level - 1);
 }
 
 // The game shows the levels' backgrounds and the readout, in play, practice
