@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 // ---- Pictures ----------------------------------------------------------------
@@ -324,23 +325,36 @@ struct World {
 
 static_assert(std::is_trivially_copyable_v<World>, "a snapshot of the world is a plain copy");
 
+// A pool of the world, by its name.
+template <class P> struct PoolMember {
+    const char* name;
+    P World::*member;
+};
+
+// Every pool of the world, in the record's order.
+inline constexpr std::tuple worldPools{
+    PoolMember{"aliens", &World::aliens},
+    PoolMember{"beamups", &World::beamups},
+    PoolMember{"bombs", &World::bombs},
+    PoolMember{"explosions", &World::explosions},
+    PoolMember{"bonuses", &World::bonuses},
+    PoolMember{"bosses", &World::bosses},
+    PoolMember{"bubbles", &World::bubbles},
+    PoolMember{"bubbleMakers", &World::bubbleMakers},
+    PoolMember{"damageMarks", &World::damageMarks},
+    PoolMember{"flames", &World::flames},
+    PoolMember{"messages", &World::messages},
+    PoolMember{"missiles", &World::missiles},
+    PoolMember{"obstacles", &World::obstacles},
+    PoolMember{"bursts", &World::bursts},
+    PoolMember{"portals", &World::portals},
+};
+
+constexpr int poolCount = std::tuple_size_v<decltype(worldPools)>;
+
 // Calls visit(name, pool) for every pool of a world, in the record's order.
 template <class W, class Visit> void forEachPool(W& w, Visit visit) {
-    visit("aliens", w.aliens);
-    visit("beamups", w.beamups);
-    visit("bombs", w.bombs);
-    visit("explosions", w.explosions);
-    visit("bonuses", w.bonuses);
-    visit("bosses", w.bosses);
-    visit("bubbles", w.bubbles);
-    visit("bubbleMakers", w.bubbleMakers);
-    visit("damageMarks", w.damageMarks);
-    visit("flames", w.flames);
-    visit("messages", w.messages);
-    visit("missiles", w.missiles);
-    visit("obstacles", w.obstacles);
-    visit("bursts", w.bursts);
-    visit("portals", w.portals);
+    std::apply([&](const auto&... pool) { (visit(pool.name, w.*pool.member), ...); }, worldPools);
 }
 
 // The world being played. Each thread has its own, so that a tool can play many
