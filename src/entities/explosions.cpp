@@ -88,10 +88,6 @@ void strike(const Explosion& e) {
 
 } // namespace
 
-void reset() {
-    world.explosions.clear();
-}
-
 void spawn(int x, int y) {
     Explosion* e = world.explosions.spawn();
     if (!e) return;

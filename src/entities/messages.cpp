@@ -9,10 +9,6 @@
 
 namespace Messages {
 
-void reset() {
-    world.messages.clear();
-}
-
 // Texts longer than the record holds are cut; no level needs more than a few screens.
 void spawn(int x, int y, std::string_view text) {
     Message* m = world.messages.spawn();

@@ -191,10 +191,6 @@ void hitTargets(Missile& m) {
 
 } // namespace
 
-void reset() {
-    world.missiles.clear();
-}
-
 void spawn(int x, int y, double speed) {
     if (speed == 0.0) return;
     if (Missile* m = world.missiles.spawn()) *m = {speed, double(x), double(y), no};

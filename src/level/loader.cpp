@@ -3,52 +3,13 @@
 
 #include "audio/sound.h"
 #include "directives.h"
-#include "entities/aliens.h"
 #include "entities/background.h"
-#include "entities/beamups.h"
-#include "entities/bombs.h"
-#include "entities/bonuses.h"
-#include "entities/bosses.h"
-#include "entities/bubble_makers.h"
-#include "entities/bubbles.h"
-#include "entities/bursts.h"
-#include "entities/damage_marks.h"
-#include "entities/explosions.h"
-#include "entities/flames.h"
-#include "entities/messages.h"
-#include "entities/missiles.h"
-#include "entities/obstacles.h"
 #include "entities/player.h"
-#include "entities/portals.h"
 #include "io/files.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
 namespace LevelLoader {
-
-namespace {
-
-void resetModules() {
-    Aliens::reset();
-    Beamups::reset();
-    Bombs::reset();
-    Explosions::reset();
-    Bonuses::reset();
-    Bosses::reset();
-    Bubbles::reset();
-    BubbleMakers::reset();
-    DamageMarks::reset();
-    Flames::reset();
-    Messages::reset();
-    Missiles::reset();
-    Obstacles::reset();
-    Bursts::reset();
-    Player::reset();
-    Portals::reset();
-    Sound::reset();
-}
-
-} // namespace
 
 // Every entity stands at the running distance, at the height its line gives.
 // BACKGROUND places nothing and moves nothing: it only names the picture.
@@ -62,8 +23,12 @@ void apply(const LevelLine& line, int& distance) {
         d->place(distance, y, line.third);
 }
 
+// Every pool empties; the ship, the sound's own state and the level's choice
+// of background start afresh. The grace counter and the random source go on.
 void clear() {
-    resetModules();
+    forEachPool(world, [](const char*, auto& pool) { pool.clear(); });
+    Player::reset();
+    Sound::reset();
     Background::reset();
     world.game = GameState{};
 }
