@@ -1,5 +1,6 @@
 // The frame orders: every pool's module has its place in the update order and
 // in the draw order, and what levels place stacks as the directive table says.
+#include "common/stress_scene.h"
 #include "flow/frame.h"
 #include "level/directives.h"
 #include "support/fixture.h"
@@ -19,27 +20,10 @@ int place(std::span<const FrameStep> order, std::string_view name) {
     return at == order.end() ? -1 : static_cast<int>(at - order.begin());
 }
 
-// A third field each directive takes.
-std::string_view thirdField(ThirdField third) {
-    switch (third) {
-    case ThirdField::none:
-        break;
-    case ThirdField::bonusType:
-        return "GEM";
-    case ThirdField::obstacleName:
-        return "ROCK";
-    case ThirdField::health:
-        return "5";
-    case ThirdField::text:
-        return "HI";
-    }
-    return {};
-}
-
 // The pool a directive places into, found by placing one into an empty world.
 std::string poolOf(const Directive& d) {
     world = World{};
-    d.place(0, 0, thirdField(d.third));
+    d.place(0, 0, sampleThirdField(d.third, 0));
     std::string found;
     forEachPool(world, [&](const char* name, const auto& pool) {
         if (pool.count > 0) found = name;
