@@ -293,6 +293,13 @@ template <class Visit> void fields(const DamageMark& m, Visit f) {
     f("life", m.life), f("x", m.x), f("y", m.y), f("dead", m.dead);
 }
 
+template <class Visit> void fields(const GameState& g, Visit f) {
+    f("quitRequested", g.quitRequested), f("levelComplete", g.levelComplete);
+    f("gameOver", g.gameOver), f("frameCount", g.frameCount), f("cameraX", g.cameraX);
+    f("heldKeys", g.heldKeys), f("frameKeyLength", g.frameKey.length);
+    f("frameKey", g.frameKey.bytes);
+}
+
 // What the sound module keeps over a level.
 struct SoundState {
     int lastFireSoundFrame; // the frame the ship's fire sound last played
@@ -355,6 +362,18 @@ constexpr int poolCount = std::tuple_size_v<decltype(worldPools)>;
 // Calls visit(name, pool) for every pool of a world, in the record's order.
 template <class W, class Visit> void forEachPool(W& w, Visit visit) {
     std::apply([&](const auto&... pool) { (visit(pool.name, w.*pool.member), ...); }, worldPools);
+}
+
+// Calls visit(name, value) for everything of a world outside its pools that
+// play reads on, in the record's order; the game state and the ship are each
+// one value, a record with fields of its own. What the world holds beside
+// these is not play state.
+template <class W, class Visit> void forEachPlayField(W& w, Visit visit) {
+    visit("game", w.game);
+    visit("player", w.player);
+    visit("graceFrames", w.graceFrames);
+    visit("lastFireSoundFrame", w.sound.lastFireSoundFrame);
+    visit("random", w.random.state);
 }
 
 // The world being played. Each thread has its own, so that a tool can play many
