@@ -376,6 +376,75 @@ template <class W, class Visit> void forEachPlayField(W& w, Visit visit) {
     visit("random", w.random.state);
 }
 
+// ---- What missiles and explosions hit -------------------------------------------
+// Each kind they reach, in the order they test the kinds, and what a hit does to
+// its record; the ship, which both reach, comes after every kind.
+
+// What a hit does to a field of the record: sets it (a flag), takes one from it
+// (a count), or nothing.
+enum class Change : uint8_t { none, set, lessOne };
+
+// What becomes of a missile that hits: it bursts at its point, or leaves a
+// damage mark there; or it passes, as the kind is no missile's target.
+enum class MissileEnd : uint8_t { passes, bursts, marks };
+
+template <class R> struct MissileHit {
+    Change change;
+    int R::*field;
+    MissileEnd end;
+};
+
+template <class R> struct ExplosionHit {
+    int R::*flag; // set on the record; nullptr when explosions do not reach the kind
+    bool burst;   // a burst shows at the record's centre
+};
+
+template <class R, int N> struct TargetKind {
+    static constexpr int capacity = N;
+    Pool<R, N> World::*pool;
+    Pic::Id picture;
+    int R::*listEntry; // for a kind without one picture: the record's entry of the obstacle list
+    MissileHit<R> missile;
+    ExplosionHit<R> explosion;
+};
+
+// The record's type and the capacity from the pool; the rest follows them.
+template <class R, int N>
+TargetKind(Pool<R, N> World::*, Pic::Id, std::type_identity_t<int R::*>, MissileHit<R>,
+           ExplosionHit<R>) -> TargetKind<R, N>;
+
+// A row: the pool and its picture (or the record's own entry of the obstacle
+// list); what a missile does to the record, and what becomes of the missile;
+// what an explosion sets, and whether a burst shows.
+// clang-format off
+inline constexpr std::tuple targetKinds{
+    TargetKind{&World::aliens,    Pic::alien,     nullptr,
+               {Change::set,     &Alien::dead,     MissileEnd::bursts}, {&Alien::dead,       true}},
+    TargetKind{&World::bombs,     Pic::bomb,      nullptr,
+               {Change::set,     &Bomb::triggered, MissileEnd::bursts}, {&Bomb::triggered,   true}},
+    TargetKind{&World::bosses,    Pic::boss,      nullptr,
+               {Change::lessOne, &Boss::health,    MissileEnd::bursts}, {nullptr,            false}},
+    TargetKind{&World::bubbles,   Pic::bubble,    nullptr,
+               {Change::set,     &Bubble::popped,  MissileEnd::bursts}, {&Bubble::popped,    false}},
+    TargetKind{&World::obstacles, Pic::obstacles, &Obstacle::picture,
+               {Change::none,    nullptr,          MissileEnd::marks},  {&Obstacle::falling, false}},
+};
+// clang-format on
+
+constexpr int targetKindCount = std::tuple_size_v<decltype(targetKinds)>;
+
+// How many records the kinds that pass the test may hold in all.
+template <class Test> constexpr int capacityOfKinds(Test test) {
+    return std::apply([&](const auto&... kind) { return ((test(kind) ? kind.capacity : 0) + ...); },
+                      targetKinds);
+}
+
+// Calls visit(k, kind) for every kind of targetKinds, k counting from 0.
+template <class Visit> void forEachTargetKind(Visit visit) {
+    int k = 0;
+    std::apply([&](const auto&... kind) { (visit(k++, kind), ...); }, targetKinds);
+}
+
 // The world being played. Each thread has its own, so that a tool can play many
 // games at once (the autopilot's search); the game itself has one thread and
 // one world. Constant-initialised and defined here, so that reading it costs
