@@ -44,10 +44,15 @@ void readPlaylist(const std::string& text) {
     });
 }
 
-bool start(bool openDevice) {
+void reset() {
     songTotal = 0;
     current = 0;
     bonusSample = explodeSample = fireSample = hitSample = 0;
+    cue = {};
+}
+
+bool start(bool openDevice) {
+    reset();
     if (!openDevice || !SoundDevice::open()) return false;
     bonusSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/bonus.mp3"));
     explodeSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/explode.mp3"));
@@ -55,10 +60,6 @@ bool start(bool openDevice) {
     hitSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/hit.mp3"));
     loadPlaylist();
     return true;
-}
-
-void reset() {
-    world.sound = SoundState{};
 }
 
 void playEffect(int sample, int worldX) {

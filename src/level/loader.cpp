@@ -1,7 +1,6 @@
 // The level loader.
 #include "loader.h"
 
-#include "audio/sound.h"
 #include "directives.h"
 #include "entities/background.h"
 #include "entities/player.h"
@@ -23,14 +22,13 @@ void apply(const LevelLine& line, int& distance) {
         d->place(distance, y, line.third);
 }
 
-// Every pool empties; the ship, the sound's own state and the level's choice
-// of background start afresh. The grace counter and the random source go on.
+// Every pool empties; the game state (the level's background with it), the
+// sound's and the ship start afresh. The grace counter and the random source go on.
 void clear() {
     forEachPool(world, [](const char*, auto& pool) { pool.clear(); });
-    Player::reset();
-    Sound::reset();
-    Background::reset();
     world.game = GameState{};
+    world.sound = SoundState{};
+    Player::reset();
 }
 
 void loadFile(const std::string& fileName) {

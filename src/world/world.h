@@ -293,6 +293,7 @@ template <class Visit> void fields(const DamageMark& m, Visit f) {
     f("life", m.life), f("x", m.x), f("y", m.y), f("dead", m.dead);
 }
 
+// The level's background is not among them: it changes nothing in play.
 template <class Visit> void fields(const GameState& g, Visit f) {
     f("quitRequested", g.quitRequested), f("levelComplete", g.levelComplete);
     f("gameOver", g.gameOver), f("frameCount", g.frameCount), f("cameraX", g.cameraX);
