@@ -1,7 +1,8 @@
 // The world: what each kind of thing in a level is (its picture, its record,
-// its pool) and the level-play state of all of them in one plain record, so
-// that a snapshot of the game is a copy and two games can be compared. The
-// pictures themselves are not part of the record: they are loaded once.
+// its pool, what missiles and explosions do to it) and the level-play state of
+// all of them in one plain record, so that a snapshot of the game is a copy
+// and two games can be compared. The pictures themselves are not part of the
+// record: they are loaded once.
 #pragma once
 
 #include "pool.h"
@@ -367,8 +368,8 @@ template <class W, class Visit> void forEachPool(W& w, Visit visit) {
 
 // Calls visit(name, value) for everything of a world outside its pools that
 // play reads on, in the record's order; the game state and the ship are each
-// one value, a record with fields of its own. What the world holds beside
-// these is not play state.
+// one value, a record with fields of its own. What the world would hold
+// outside this list and the pools is not play state: the checksum skips it.
 template <class W, class Visit> void forEachPlayField(W& w, Visit visit) {
     visit("game", w.game);
     visit("player", w.player);
@@ -377,7 +378,7 @@ template <class W, class Visit> void forEachPlayField(W& w, Visit visit) {
     visit("random", w.random.state);
 }
 
-// ---- What missiles and explosions hit -------------------------------------------
+// ---- What missiles and explosions hit ---------------------------------------
 // Each kind they reach, in the order they test the kinds, and what a hit does to
 // its record; the ship, which both reach, comes after every kind.
 
