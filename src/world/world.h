@@ -340,6 +340,8 @@ template <class P> struct PoolMember {
     P World::*member;
 };
 
+template <class P> PoolMember(const char*, P World::*) -> PoolMember<P>;
+
 // Every pool of the world, in the record's order.
 inline constexpr std::tuple worldPools{
     PoolMember{"aliens", &World::aliens},
