@@ -39,18 +39,41 @@ struct OptionCase {
     bool (*holds)(const CommandLine& line);
 };
 
+// The settings given for the run, each once, in the order first given.
+bool gives(const CommandLine& l, std::vector<Settings::Override> settings) {
+    return l.settings == settings;
+}
+
 TEST(CommandLine, OptionsAndTheirValues) {
-    using Platform::Scaling;
+    using Platform::Scaling, Settings::number;
     const OptionCase cases[] = {
-        {"",
-         [](const CommandLine& l) { return !l.fullscreen && !l.scaling && !l.mute && !l.level; }},
+        {"", [](const CommandLine& l) { return gives(l, {}) && !l.mute && !l.level; }},
         {"--help", [](const CommandLine& l) { return l.help; }},
         {"--version", [](const CommandLine& l) { return l.version; }},
-        {"--fullscreen", [](const CommandLine& l) { return l.fullscreen == true; }},
-        {"--windowed --windowed", [](const CommandLine& l) { return l.fullscreen == false; }},
-        {"--scale fit", [](const CommandLine& l) { return l.scaling == Scaling::fit; }},
+        {"--fullscreen",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("fullscreen"), 1}});
+         }},
+        {"--windowed --windowed",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("fullscreen"), 0}});
+         }},
+        {"--scale fit",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::fit)}});
+         }},
         {"--scale whole",
-         [](const CommandLine& l) { return l.scaling == Scaling::wholeMultiples; }},
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::wholeMultiples)}});
+         }},
+        {"--scale WHOLE",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::wholeMultiples)}});
+         }},
+        {"--scale whole --scale fit",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::fit)}});
+         }},
         {"--mute", [](const CommandLine& l) { return l.mute; }},
         {"--level 1", [](const CommandLine& l) { return l.level == 1; }},
         {"--level 17", [](const CommandLine& l) { return l.level == 17; }},
@@ -59,11 +82,16 @@ TEST(CommandLine, OptionsAndTheirValues) {
         {"run.zyr", [](const CommandLine& l) { return l.replayFile == "run.zyr"; }},
         {"--fullscreen --scale whole --mute --replay run.zyr --data pack --save-dir s",
          [](const CommandLine& l) {
-             return l.fullscreen == true && l.scaling == Scaling::wholeMultiples && l.mute &&
-                    l.replayFile == "run.zyr" && l.contentFolder == "pack" && l.saveFolder == "s";
+             return gives(l,
+                          {{Settings::optionNamed("fullscreen"), 1},
+                           {Settings::optionNamed("scaling"), number(Scaling::wholeMultiples)}}) &&
+                    l.mute && l.replayFile == "run.zyr" && l.contentFolder == "pack" &&
+                    l.saveFolder == "s";
          }},
         {"--level 3 --windowed --data pack",
-         [](const CommandLine& l) { return l.level == 3 && l.fullscreen == false; }},
+         [](const CommandLine& l) {
+             return l.level == 3 && gives(l, {{Settings::optionNamed("fullscreen"), 0}});
+         }},
     };
     for (const OptionCase& c : cases) {
         Parsed p = parse(c.arguments);
@@ -97,12 +125,29 @@ TEST(CommandLine, WhatItRefusesAndWhy) {
         {"--data", "--data needs a value"},
         {"--save-dir", "--save-dir needs a value"},
         {"--fullscreen --windowed", "--fullscreen and --windowed: one or the other"},
+        {"--windowed --fullscreen --fullscreen", "--windowed and --fullscreen: one or the other"},
+        {"--scale fit --scale sharp", "--scale takes fit or whole, not sharp"},
         {"--level 2 run.zyr", "--level and a replay: one or the other"},
     };
     for (const ErrorCase& c : cases) {
         Parsed p = parse(c.arguments);
         EXPECT_FALSE(p.ok) << c.arguments;
         EXPECT_EQ(p.error, c.error) << c.arguments;
+    }
+}
+
+// The settings' options in the usage, in the table's order, with their words.
+TEST(CommandLine, TheUsageListsTheSettingsOptions) {
+    const std::string& usage = commandLineUsage();
+    size_t at = 0;
+    for (const char* line :
+         {"\n  --version          print the version and exit\n",
+          "\n  --fullscreen       play fullscreen (this run only)\n",
+          "\n  --windowed         play in a window (this run only)\n",
+          "\n  --scale fit|whole  fit the window, or whole multiples only (this run only)\n",
+          "\n  --mute             play without sound\n"}) {
+        at = usage.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << usage;
     }
 }
 
@@ -126,6 +171,45 @@ TEST(CommandLine, TheProgramAnswersStatusTwoWithTheUsage) {
         EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.out;
         EXPECT_EQ(run.out.rfind(c.error, 0), 0u) << c.arguments << ": " << run.out;
         EXPECT_NE(run.out.find("usage: zyndrax"), std::string::npos) << c.arguments;
+    }
+}
+
+struct HelpCase {
+    const char* program;
+    bool alwaysBuilt; // else only with SDL, X or the asset generator's sources
+    bool shortForm;   // -h as well
+};
+
+// Every program of the build answers --help with its usage on standard output,
+// nothing on standard error and status 0, and refuses --help with more.
+TEST(CommandLine, EveryProgramAnswersHelpOnStandardOutput) {
+    ScratchDir dir;
+    const HelpCase cases[] = {
+        {"zyndrax", false, false},         {"zyndrax-run", true, true},
+        {"zyndrax-lint", true, true},      {"zyndrax-map", true, true},
+        {"zyndrax-autopilot", true, true}, {"zyndrax-icon", true, true},
+        {"zyndrax-web-bench", true, true}, {"zyndrax-menu-frame", true, true},
+        {"zyndrax-assetgen", false, true}, {"zyndrax-close-window", false, true},
+    };
+    for (const HelpCase& c : cases) {
+        if (!std::filesystem::exists(std::string(ZYNDRAX_BINARY_DIR) + "/" + c.program)) {
+            EXPECT_FALSE(c.alwaysBuilt) << c.program << " is not built";
+            continue;
+        }
+        std::string usage = std::string("usage: ") + c.program + " ";
+        for (const char* help : {"--help", "-h"}) {
+            if (!c.shortForm && help[1] == 'h') continue;
+            ToolRun run = runTool(c.program, std::string(help) + " 2>stderr.txt");
+            EXPECT_EQ(run.status, 0) << c.program << " " << help;
+            std::string firstLine = run.out.substr(0, run.out.find('\n')) + " ";
+            EXPECT_EQ(firstLine.rfind(usage, 0), 0u) << c.program << " " << help << ": " << run.out;
+            EXPECT_EQ(readTextFile("stderr.txt"), "") << c.program << " " << help;
+        }
+        ToolRun more = runTool(c.program, "--help x 2>stderr.txt");
+        EXPECT_EQ(more.status, 2) << c.program << ": " << more.out;
+        EXPECT_EQ(more.out, "") << c.program;
+        EXPECT_EQ(readTextFile("stderr.txt").rfind(std::string(c.program) + ": --help", 0), 0u)
+            << c.program << ": " << readTextFile("stderr.txt");
     }
 }
 
@@ -154,6 +238,15 @@ TEST_F(FoldersTest, ThePathsFollowTheCommandLine) {
     EXPECT_EQ(Paths::settingsFile(), "my/saves/settings.ini");
     EXPECT_EQ(Paths::screenshotsFolder(), "my/saves/screenshots");
     EXPECT_EQ(ReplayFiles::folder(), "my/saves/replays");
+}
+
+// What the command line gives is in force for the run, and not written.
+TEST_F(FoldersTest, TheSettingsItGivesAreForThisRun) {
+    KeyTimeline(1.0).quitFromMainMenu();
+    EXPECT_EQ(runGame(parse("--fullscreen --scale whole").line), 0);
+    EXPECT_TRUE(Platform::display().fullscreen);
+    EXPECT_EQ(Platform::display().scaling, Platform::Scaling::wholeMultiples);
+    EXPECT_FALSE(std::filesystem::exists("settings.ini"));
 }
 
 // A level pack and a save folder: the levels come from the pack, and nothing
@@ -227,6 +320,54 @@ TEST_F(FoldersTest, APracticeChangesNeitherProgressNorScores) {
         EXPECT_EQ(replays, 1) << c.what;
         EXPECT_LT(Headless::now(), 60.0) << c.what << ": a screen waited after the outcome";
     }
+}
+
+// A replay that cannot be played, opened as a file manager opens it, says why in
+// the window too, until a key: the exit status stays that of the failure.
+TEST_F(FoldersTest, AReplayThatCannotBePlayedSaysWhyOnScreen) {
+    writeTextFile("bad.zyr", "not a replay at all");
+    struct Case {
+        const char* file;
+        const char* says;
+    } cases[] = {{"bad.zyr", "zyndrax: cannot play bad.zyr: it is not a replay\n"},
+                 {"missing.zyr", "zyndrax: cannot play missing.zyr: there is no such file\n"}};
+    for (const Case& c : cases) {
+        Headless::reset();
+        KeyTimeline(2.0).key(Keys::enter());
+        CommandLine line;
+        line.replayFile = c.file;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(watchReplay(line), 2) << c.file;
+        EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(c.says)) << c.file;
+        EXPECT_GE(Headless::now(), 2.0) << c.file << ": the notice waits for a key";
+        int black = 0;
+        for (int y = 376; y < 384; y++)
+            for (int x = 356; x < 444; x++)
+                black += getPixel(Platform::screen(), x, y) == opaqueBlack;
+        EXPECT_GT(black, 40) << c.file << ": \"Press a key\"";
+    }
+}
+
+// A practice shows the game's presentation as play does: the level's own
+// background and the readout over the frame.
+TEST_F(FoldersTest, APracticeShowsTheLevelsBackgroundAndTheReadout) {
+    constexpr uint32_t night = 0xFF102030;
+    writeTextFile("data/levels/1.dat", "BACKGROUND: night\nSPACE: 100000\n");
+    writeBmpFile("data/gfx/backgrounds/night.bmp", solid(800, 480, night));
+    Headless::requestCloseAt(1.0);
+    CommandLine line;
+    line.level = 1;
+    EXPECT_EQ(practiseLevel(line), 0);
+    const Image& screen = Platform::screen();
+    // Blended over the frame before, the background comes within a step of its colour.
+    uint32_t p = getPixel(screen, 700, 300);
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(static_cast<int>(p >> shift & 0xFF), static_cast<int>(night >> shift & 0xFF), 2)
+            << "the level's background";
+    int white = 0;
+    for (int y = 4; y < 12; y++)
+        for (int x = 60; x < 108; x++) white += getPixel(screen, x, y) == opaqueWhite;
+    EXPECT_GT(white, 20) << "the readout's LEVEL 1";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Level furniture: bonuses, portals and beam-ups, obstacles, messages, background.
 #include "support/scene.h"
+#include "world/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,18 @@ TEST_F(FurnitureTest, MessagesStandStillInTheFirstFrameAndTheNinthIsIgnored) {
     EXPECT_EQ(world.messages[0].x, 0);
     updates(1);
     EXPECT_EQ(world.messages[0].x, 0.3); // half the ship's first speed, 0.6
+}
+
+// However long, a line's text is the message's whole, in every message; a copy
+// of the world keeps them.
+TEST_F(FurnitureTest, AMessageKeepsItsWholeText) {
+    std::string longText = std::string(300, 'a') + "-" + std::string(5000, 'b') + "!";
+    level("MESSAGE: 10: short\nMESSAGE: 20: " + longText + "\nMESSAGE: 30: end\n");
+    World copy = world;
+    ASSERT_EQ(copy.messages.count, 3);
+    EXPECT_EQ(copy.messages[0].view(), "SHORT");
+    EXPECT_EQ(copy.messages[1].view(), upperCase(longText));
+    EXPECT_EQ(copy.messages[2].view(), "END");
 }
 
 TEST_F(FurnitureTest, MessagesAreDrawnInBlackOnTop) {

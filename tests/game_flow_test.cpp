@@ -14,7 +14,9 @@
 #include "world/sprite.h"
 #include "world/world.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +89,17 @@ TEST_F(GameFlowTest, ContinuePlaysTheCurrentLevel) {
     runGameWith(KeyTimeline().key(enter()).wait(levelAndFade).quitFromMainMenu());
     EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game (Level: 6 Score: 38)");
     EXPECT_EQ(progressFile(), " 6\r\n 38\r\n");
+}
+
+// A key tapped in a menu does not count as held once play begins: the 0 key
+// before Space would have skipped the song in the first frame and stood the
+// game still for two seconds.
+TEST_F(GameFlowTest, AKeyTappedInTheMenuIsNotHeldInPlay) {
+    Headless::holdKeyBetween(0.1, 0.11, Scan::digit0);
+    KeyTimeline(0.1).key(ch('0')).key(ch(' '));
+    Headless::requestCloseAt(1.25);
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_GE(world.game.frameCount, 35);
 }
 
 TEST_F(GameFlowTest, NewGameWithoutAScoreStartsAtLevel1) {
@@ -230,6 +243,29 @@ TEST_F(PauseTest, TheMenuShowsOverACopyOfTheFrame) {
     EXPECT_EQ(getPixel(Platform::screen(), 150, 50), opaqueBlack);
 }
 
+// The frames keep 25 ms apart by the clock, whatever each one's work takes
+// within them; time spent paused is not made up by frames in a rush after it.
+TEST_F(PauseTest, FramesStartEvery25Milliseconds) {
+    writeTextFile("data/levels/1.dat", "SPACE: 100000\n");
+    struct Case {
+        const char* what;
+        double perReading; // what each reading of the clock costs, as work would
+        bool paused;       // the pause menu open from 2 s to 4.5 s
+        int frames;        // in the first 10 s
+    } cases[] = {{"light frames", 0.0005, false, 400},
+                 {"heavier frames", 0.004, false, 400},
+                 {"a pause", 0.0005, true, 300}};
+    for (const Case& c : cases) {
+        Headless::reset();
+        world = World{};
+        Headless::setTimePerReading(c.perReading);
+        if (c.paused) KeyTimeline(2.0).key(escape()).wait(2.4).key(enter());
+        Headless::requestCloseAt(10.0);
+        playLevel();
+        EXPECT_NEAR(world.game.frameCount, c.frames, 3) << c.what;
+    }
+}
+
 TEST_F(PauseTest, QuitEndsTheLevelAndKeepsTheProgress) {
     progress = {1, 33};
     KeyTimeline(0.9875).key(escape()).key(down()).key(enter());
@@ -315,6 +351,20 @@ TEST_F(GameFlowTest, FilesThatCannotBeWritten) {
     EXPECT_EQ(scoreFile(), "old\r\n 1\r\n");
 }
 
+// A file where the replays' folder should be: the lines say what stands in
+// the way, never an unrelated "Success".
+TEST_F(GameFlowTest, AFileInPlaceOfTheReplaysFolderIsNamedInTheLines) {
+    writePortalLevel(1);
+    writeTextFile("replays", "");
+    KeyTimeline().key(enter()).wait(levelAndFade).quitFromMainMenu();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runGame(), 0);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "zyndrax: could not save the replay in replays/: Not a directory\n"
+                      "zyndrax: could not save the best replay as replays/best/level01.zyr: "
+                      "Not a directory\n");
+}
+
 TEST_F(GameFlowTest, AFolderInTheWayIsNamedInTheLine) {
     writePortalLevel(1);
     std::filesystem::create_directories("data/progress.dat");
@@ -332,22 +382,71 @@ TEST_F(GameFlowTest, AFolderInTheWayIsNamedInTheLine) {
     EXPECT_TRUE(std::filesystem::is_directory("data/progress.dat"));
 }
 
-// A run killed while saving leaves its temporary files; the next start removes
-// them, but not those of a copy of the game that is still running.
+// Another copy holds the saves: this one says so and plays without saving when
+// asked (nothing of its run is kept), or quits at once.
+TEST_F(GameFlowTest, ASecondCopyPlaysWithoutSavingOrQuits) {
+    writePortalLevel(1);
+    writeTextFile("data/progress.dat", " 1\r\n 5\r\n");
+    int other = open("data/.zyndrax.lock", O_RDWR | O_CREAT, 0666);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    struct Case {
+        const char* what;
+        bool play;
+    } cases[] = {{"play without saving", true}, {"quit", false}};
+    for (const Case& c : cases) {
+        Headless::reset();
+        KeyTimeline keys;
+        if (c.play)
+            keys.key(enter())
+                .key(enter())
+                .wait(levelAndFade)
+                .key(KeyText::extended(Scan::f1))
+                .key(KeyText::extended(Scan::left))
+                .key(escape())
+                .quitFromMainMenu();
+        else
+            keys.key(down()).key(enter());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runGame(), 0) << c.what;
+        EXPECT_LT(Headless::now(), keys.at()) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "zyndrax: another copy of the game is playing with the saves of "
+                  "data/.zyndrax.lock\n")
+            << c.what;
+        EXPECT_EQ(progressFile(), " 1\r\n 5\r\n") << c.what;
+        EXPECT_FALSE(std::filesystem::exists("data/highscores.dat")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists("replays")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists("settings.ini")) << c.what << ": a volume changed";
+    }
+    close(other);
+    Headless::reset();
+    runGameWith(KeyTimeline().quitFromMainMenu());
+    EXPECT_TRUE(std::filesystem::exists("data/highscores.dat")) << "the saves free again";
+}
+
+// A run killed while saving leaves its temporary files, of every file the game
+// writes; the next start removes them, but not those of a copy of the game that
+// is still running, nor other files.
 TEST_F(GameFlowTest, StartUpRemovesTheTemporaryFilesOfKilledRuns) {
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
     std::string dead = std::to_string(gone), alive = std::to_string(getppid());
-    std::vector<std::string> stale = {".progress.dat." + dead + ".0.tmp",
-                                      ".highscores.dat." + dead + ".7.tmp"};
-    std::vector<std::string> kept = {".progress.dat." + alive + ".0.tmp", ".progress.dat.notes",
-                                     "progress.dat.tmp"};
-    for (const std::string& name : stale) writeTextFile("data/" + name, "half");
-    for (const std::string& name : kept) writeTextFile("data/" + name, "half");
+    std::vector<std::string> stale = {
+        "data/.progress.dat." + dead + ".0.tmp",
+        "data/.highscores.dat." + dead + ".7.tmp",
+        ".settings.ini." + dead + ".1.tmp",
+        "replays/.level01-quit-20261221-120000-000.zyr." + dead + ".2.tmp",
+        "replays/best/.level01.zyr." + dead + ".3.tmp",
+        "screenshots/.zyndrax-20261221-120000-000.png." + dead + ".4.tmp"};
+    std::vector<std::string> kept = {
+        "data/.progress.dat." + alive + ".0.tmp", "data/.progress.dat.notes",
+        "data/progress.dat.tmp", "replays/." + dead + ".5.tmp", "replays/notes." + dead + ".6.tmp"};
+    for (const std::string& name : stale) writeTextFile(name, "half");
+    for (const std::string& name : kept) writeTextFile(name, "half");
     runGameWith(KeyTimeline().quitFromMainMenu());
-    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists("data/" + name));
-    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists("data/" + name));
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
 }
 
 // Started where there is no content, the game says once what it could not

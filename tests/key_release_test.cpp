@@ -47,6 +47,29 @@ TEST_F(KeyReleaseTest, DrainsKeysThatKeepComing) {
     EXPECT_TRUE(Platform::nextKey().empty());
 }
 
+// Keys are let go when the window loses the focus, their releases unseen; a
+// tap that came and went does not hold the wait either.
+TEST_F(KeyReleaseTest, OnlyKeysReallyDownHoldTheWait) {
+    struct Case {
+        const char* what;
+        void (*before)();
+    } cases[] = {
+        {"Space down when the window lost the focus",
+         [] {
+             Headless::setHeld(Scan::space, true);
+             Headless::loseFocusAt(0.2);
+         }},
+        {"Left tapped", [] { Headless::holdKeyBetween(0, 0, Scan::left); }},
+    };
+    for (const Case& c : cases) {
+        Headless::reset();
+        c.before();
+        Headless::advance(0.2);
+        waitForKeyRelease();
+        EXPECT_LT(Headless::now(), 0.3) << c.what;
+    }
+}
+
 TEST_F(KeyReleaseTest, EndsOnACloseRequest) {
     Headless::holdKeyBetween(0, 1000, Scan::up);
     Headless::requestCloseAt(2.0);

@@ -34,11 +34,11 @@ class OutcomeTest : public ScratchScreenTest {
         freeSprite(MenuScreen::screenCopy);
         ScratchScreenTest::TearDown();
     }
-    void endLevel(int level, int score, int gems, int health) {
+    void endLevel(int level, int score, int gems, int health, bool practice = false) {
         progress = {level, score};
         world.player.gems = gems;
         world.player.health = health;
-        levelOutcome();
+        levelOutcome(practice);
     }
 };
 
@@ -96,6 +96,7 @@ struct BoxCase {
     const char* text;
     int left, right, textX;
     const char* next; // the box under it: what follows the fade
+    bool practice = false;
 };
 
 // A box of text as the result's: white, centred on x = 400, 17 pixels high.
@@ -106,15 +107,21 @@ void drawBoxMask(Image& image, const char* text, float top) {
 }
 
 // The boxes and texts are drawn on the screen and so are part of the grey
-// copy: the boxes white, the texts black, the red around them grey 85.
+// copy: the boxes white, the texts black, the red around them grey 85. The
+// frame shown first has them already. The box under the result says what
+// really follows: the table, the main menu, the end menu, or the practice's end.
 TEST_F(OutcomeTest, TheResultBox) {
     const BoxCase cases[] = {
         {yes, 1, 3, 0, "Game Over!", 352, 448, 360,
          "The high scores follow once the picture is grey"},
         {no, 1, 3, 6, "Level Complete! Gems + Health: 9", 264, 536, 272,
-         "Enter goes on to level 2 once the picture is grey"},
+         "The main menu follows once the picture is grey"},
         {no, 17, 3, 6, "Level Complete! Gems + Health: 9", 264, 536, 272,
          "Enter goes on once the picture is grey"},
+        {yes, 1, 3, 0, "Game Over!", 352, 448, 360, "The practice ends once the picture is grey",
+         true},
+        {no, 17, 3, 6, "Level Complete! Gems + Health: 9", 264, 536, 272,
+         "The practice ends once the picture is grey", true},
     };
     for (const BoxCase& c : cases) {
         Headless::reset();
@@ -122,7 +129,10 @@ TEST_F(OutcomeTest, TheResultBox) {
         world.game.gameOver = c.over;
         world.game.levelComplete = !c.over ? yes : no;
         KeyTimeline(5.0).key(enter()).wait(1).key(enter()).wait(1).key(enter());
-        endLevel(c.level, 0, c.gems, c.health);
+        Headless::catchNextShown();
+        endLevel(c.level, 0, c.gems, c.health, c.practice);
+        const Image& shown = Headless::caughtShown();
+        EXPECT_EQ(getPixel(shown, c.left + 1, 190), opaqueWhite) << c.text << ": shown at once";
         Image expected = solid(800, 480, 0xFF555555);
         fillBox(expected, static_cast<float>(c.left), 188, static_cast<float>(c.right), 204,
                 opaqueWhite);

@@ -69,8 +69,6 @@ TEST_F(LintTest, EveryFaultGivesOneFindingOnItsLine) {
         {"below the playfield", "ALIEN: 449\n", 1, "needs y from 0 to 448"},
         {"obstacle below", "OBSTACLE: 441: rock\n", 1, "OBSTACLE at y = 441 is outside"},
         {"text below", "MESSAGE: 473: hi\n", 1, "MESSAGE at y = 473 is outside"},
-        {"long text", "MESSAGE: 10: " + std::string(300, 'a') + "\n", 1,
-         "MESSAGE text of 300 characters is cut to 256"},
         {"full alien pool", repeated("ALIEN: 100\n", 65), 65,
          "the alien pool holds only 64: this ALIEN is dropped"},
         {"ninth message", repeated("MESSAGE: 10: hi\n", 9), 9,
@@ -102,6 +100,9 @@ TEST_F(LintTest, EveryFaultGivesOneFindingOnItsLine) {
 TEST_F(LintTest, ACleanLevelHasNoFindings) {
     std::string clean = "Background: Deep\n"
                         "MESSAGE: 60: Watch out: bombs!\n"
+                        "MESSAGE: 70: " +
+                        std::string(3000, 'a') +
+                        "\n"
                         "\n"
                         "space : 400\n"
                         "alien: 0\n"

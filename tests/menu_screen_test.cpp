@@ -179,6 +179,8 @@ TEST_F(MenuTest, DrawsTheMenuOverAFadingBackdrop) {
 
 // The main menu alone shows the title picture centred above its frame and the
 // version under it; its items stay where the other menus have theirs.
+// The title stands clear of the window's top edge and of the frame, and the
+// version at its right clear of both.
 TEST_F(MenuTest, TheMainMenuHasTheTitleAndTheVersion) {
     constexpr uint32_t titleColor = 0xFF00FF00;
     Pictures::sprites[Pic::background] = solid(800, 480, opaqueWhite);
@@ -191,15 +193,18 @@ TEST_F(MenuTest, TheMainMenuHasTheTitleAndTheVersion) {
         EXPECT_EQ(MenuScreen::run(*menu, true), 1);
         bool titled = menu == &MenuScreen::mainMenu;
         Image mask = menuMask(*menu, 1);
-        if (titled)
-            drawText(mask, 400 - 4.0f * static_cast<float>(version.size()), 41, version,
-                     opaqueBlack);
+        if (titled) drawText(mask, 506, 27, version, opaqueBlack);
         const Image& screen = Platform::screen();
         EXPECT_EQ(blackMismatches(screen, mask), 0) << titled;
-        EXPECT_EQ(getPixel(screen, 300, 2) == titleColor, titled);
-        EXPECT_EQ(getPixel(screen, 499, 31) == titleColor, titled);
-        EXPECT_NE(getPixel(screen, 299, 2), titleColor);
-        EXPECT_NE(getPixel(screen, 300, 32), titleColor);
+        EXPECT_EQ(getPixel(screen, 300, 5) == titleColor, titled);
+        EXPECT_EQ(getPixel(screen, 499, 34) == titleColor, titled);
+        EXPECT_NE(getPixel(screen, 300, 4), titleColor);
+        EXPECT_NE(getPixel(screen, 299, 5), titleColor);
+        EXPECT_NE(getPixel(screen, 300, 35), titleColor);
+        // Between the title and the frame's top line (y = 50) only white.
+        for (int y = 35; y < 50; y++)
+            for (int x = 150; x <= 650; x++)
+                EXPECT_EQ(getPixel(screen, x, y), opaqueWhite) << x << ", " << y;
     }
 }
 

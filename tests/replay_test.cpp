@@ -6,10 +6,12 @@
 #include "flow/menu_screen.h"
 #include "flow/replay_files.h"
 #include "io/files.h"
+#include "level/loader.h"
 #include "level/replay_format.h"
 #include "support/scene.h"
 #include "support/screens.h"
 #include "world/checksum.h"
+#include "world/presentation.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -103,6 +105,41 @@ TEST_F(ReplayTest, APlayedLevelWithAPauseRecordsAReplayThatEndsInTheSameWorld) {
     EXPECT_EQ(worldJson(), endJson);
 }
 
+// The replay names the level as it was read for play, once: a file that reads
+// otherwise each time (here the process's own read counters) still records
+// the text that was played.
+TEST_F(ReplayTest, TheLevelIsReadOnceForPlayAndForItsReplay) {
+    fs::remove("data/levels/1.dat");
+    fs::create_symlink("/proc/self/io", "data/levels/1.dat");
+    Headless::requestCloseAt(0.5);
+    playLevel();
+    Replay::Record record = onlyReplay();
+    EXPECT_FALSE(LevelLoader::loadedText().empty());
+    EXPECT_EQ(record.start.levelSha, sha256(LevelLoader::loadedText()));
+}
+
+// Watching shows what play shows, the readout's level and carried score too,
+// and under the frame the replay's keys and where it is.
+TEST_F(ReplayTest, WatchingShowsTheReadoutAndTheWatchingKeys) {
+    Headless::holdKeyBetween(0, 60, Scan::right);
+    playLevel();
+    std::vector<fs::path> files = replayFiles();
+    ASSERT_EQ(files.size(), 1u);
+    Presentation::on = true;
+    Headless::requestCloseAt(Headless::now() + 1.0);
+    std::string problem;
+    EXPECT_EQ(ReplayFiles::watch(files[0].string(), problem), 0) << problem;
+    const Image& screen = Platform::screen();
+    int white = 0, keysLine = 0;
+    for (int y = 4; y < 24; y++)
+        for (int x = 60; x < 120; x++) white += getPixel(screen, x, y) == opaqueWhite;
+    for (int y = 456; y < 464; y++)
+        for (int x = 232; x < 568; x++) keysLine += getPixel(screen, x, y) == opaqueWhite;
+    EXPECT_GT(white, 40) << "LEVEL 1 and SCORE 7";
+    EXPECT_GT(keysLine, 100) << "the watching keys";
+    Presentation::on = false;
+}
+
 TEST_F(ReplayTest, QuittingFromThePauseMenuIsRecordedAsItsOutcome) {
     flyAndPause(1.0, ch('2'));
     Headless::pushKeyAt(2.2, ch('2'));
@@ -172,6 +209,15 @@ TEST_F(ReplayTest, AChangedLevelFileOrPictureIsNamed) {
     Replay::Start older = recorded;
     older.gameVersion = "0.9.0";
     EXPECT_EQ(Replay::difference(older, recorded).rfind("it was made by Zyndrax 0.9.0", 0), 0u);
+    // A picture the replay does not know of, at the table's end, or one gone.
+    ASSERT_EQ(recorded.pictures.back().name, "portal");
+    Replay::Start fewer = recorded;
+    fewer.pictures.pop_back();
+    EXPECT_EQ(Replay::difference(fewer, recorded), "the picture 'portal' is new in this game");
+    EXPECT_EQ(Replay::difference(recorded, fewer), "the picture 'portal' is gone from this game");
+    Replay::Start moreObstacles = recorded;
+    moreObstacles.pictures.insert(moreObstacles.pictures.end() - 2, {"obstacle EXTRA", 1});
+    EXPECT_EQ(Replay::difference(recorded, moreObstacles).rfind("the pictures differ", 0), 0u);
 }
 
 // Only the best completed run of a level is kept as its best: more gems and
@@ -204,30 +250,85 @@ TEST_F(ReplayTest, TheBestCompletedRunIsKeptPerLevel) {
     }
 }
 
+// The name of one of the game's replays of the minute given.
+std::string ownName(int minute, const char* outcome = "quit", const char* more = "") {
+    char name[80];
+    std::snprintf(name, sizeof name, "replays/level03-%s-20261221-12%02d00-000%s.zyr", outcome,
+                  minute, more);
+    return name;
+}
+
+// Only the game's own names are pruned, by the time in them: the files' times
+// (here those of the oldest lie in the future) do not count, and another name
+// (a friend's replay) is never deleted, nor the best replays.
 TEST_F(ReplayTest, OnlyTheFiftyNewestOrdinaryReplaysAreKept) {
     fs::create_directories(ReplayFiles::bestFolder());
     writeTextFile(ReplayFiles::bestFile(3), "kept");
     writeTextFile("replays/notes.txt", "kept");
+    const char* friends[] = {"replays/from-a-friend.zyr", "replays/level03-quit-tomorrow.zyr",
+                             "replays/level03-won-20261221-120000-000.zyr",
+                             "replays/level03-quit-20261221-120000-000-x.zyr"};
+    for (const char* name : friends) writeTextFile(name, "x");
     auto now = fs::file_time_type::clock::now();
     for (int i = 0; i < 55; i++) {
-        std::string name = "replays/old" + std::to_string(i) + ".zyr";
-        writeTextFile(name, "x");
-        fs::last_write_time(name, now - std::chrono::hours(100 - i));
+        writeTextFile(ownName(i), "x");
+        fs::last_write_time(ownName(i), now + std::chrono::hours(100 - i));
     }
+    writeTextFile(ownName(54, "complete", "-2"), "x");
     ReplayFiles::pruneOldReplays();
-    std::vector<fs::path> left = replayFiles();
-    EXPECT_EQ(left.size(), 51u); // 50 replays and the notes
-    for (int i = 0; i < 5; i++)
-        EXPECT_FALSE(fs::exists("replays/old" + std::to_string(i) + ".zyr"));
-    EXPECT_TRUE(fs::exists("replays/old5.zyr"));
+    for (int i = 0; i < 6; i++) EXPECT_FALSE(fs::exists(ownName(i))) << i;
+    for (int i = 6; i < 55; i++) EXPECT_TRUE(fs::exists(ownName(i))) << i;
+    EXPECT_TRUE(fs::exists(ownName(54, "complete", "-2")));
+    for (const char* name : friends) EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_TRUE(fs::exists("replays/notes.txt"));
     EXPECT_TRUE(fs::exists(ReplayFiles::bestFile(3)));
+}
+
+// Fifty names of moments to come never push out the replay just saved.
+TEST_F(ReplayTest, TheReplayJustSavedIsKept) {
+    for (int i = 0; i < 50; i++) {
+        char name[64];
+        std::snprintf(name, sizeof name, "replays/level01-quit-2099%04d-000000-000.zyr", i + 101);
+        writeTextFile(name, "x");
+    }
+    Headless::requestCloseAt(0.5);
+    playLevel();
+    int kept = 0;
+    for (const fs::path& p : replayFiles())
+        kept += p.filename().string().find("-2099") == std::string::npos;
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(replayFiles().size(), 51u);
+}
+
+// The game's first replays, of format 1, still read: their level named by a
+// 64-bit hash, played at full speed without assists.
+TEST(ReplayFile, Format1StillReads) {
+    std::string bytes = readTextFile(std::string(ZYNDRAX_SOURCE_DIR) + "/tests/data/format1.zyr");
+    Replay::Record record;
+    std::string error;
+    ASSERT_TRUE(Replay::decode(bytes, record, error)) << error;
+    EXPECT_EQ(record.start.gameVersion, "1.0.0");
+    EXPECT_EQ(record.start.level, 1);
+    EXPECT_NE(record.start.levelHash, 0u);
+    EXPECT_EQ(record.start.levelSha, Sha256{});
+    EXPECT_EQ(record.start.speedPercent, 100);
+    EXPECT_EQ(record.start.assists, 0u);
+    EXPECT_GT(record.frames, 0);
+    Replay::Start here = record.start;
+    here.levelSha = sha256("the level");
+    EXPECT_EQ(Replay::difference(record.start, here), "") << "named by its old hash alone";
+    here.levelHash ^= 1;
+    EXPECT_EQ(Replay::difference(record.start, here), "the level file of level 1 differs");
 }
 
 // Every kind of damage gets a reason, and nothing is made for what a file only
 // claims to hold.
 TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
     Replay::Record good;
-    good.start = {"1.0.0", 4, 10, 100, 77, 99, {{"alien", 5}, {"obstacle ROCK", 6}}};
+    good.start = {"1.0.0", 4, 10, 100, 77, 0, {{"alien", 5}, {"obstacle ROCK", 6}}};
+    good.start.levelSha = sha256("SPACE: 100\n");
+    good.start.speedPercent = 60;
+    good.start.assists = Replay::Assist::shield;
     good.outcome = Replay::Outcome::destroyed;
     good.frames = 85, good.gems = 2, good.health = 0;
     good.runs = {{40, {HeldKey::right, {}, false}},
@@ -241,6 +342,9 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
     std::string error;
     ASSERT_TRUE(Replay::decode(bytes, back, error)) << error;
     EXPECT_EQ(Replay::encode(back), bytes);
+    EXPECT_EQ(back.start.levelSha, good.start.levelSha);
+    EXPECT_EQ(back.start.speedPercent, 60);
+    EXPECT_EQ(back.start.assists, Replay::Assist::shield);
 
     // Rewrites a field and the hash at the end, as a forger would.
     auto forged = [&](size_t at, std::string field) {
@@ -253,6 +357,8 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
         return f;
     };
     size_t runCountAt = bytes.size() - 8 - 8 - 8 * 2 - 4 - 3 * 6 - 4;
+    // After the magic, the format, "1.0.0", three numbers, the random state and the SHA-256.
+    size_t speedAt = 8 + 2 + 6 + 12 + 8 + 32;
     struct Case {
         const char* what;
         std::string file;
@@ -270,8 +376,16 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
              return f;
          }(),
          "it is damaged (its checksum does not match)"},
-        {"a newer format", forged(8, std::string("\x02\x00", 2)),
-         "it is of replay format 2, this game reads format 1"},
+        {"a newer format", forged(8, std::string("\x03\x00", 2)),
+         "it is of replay format 3, this game reads format 2 and older"},
+        {"no format", forged(8, std::string("\x00\x00", 2)),
+         "it is of replay format 0, this game reads format 2 and older"},
+        {"a speed too slow", forged(speedAt, std::string("\x28", 1)),
+         "its speed or assists are corrupt"},
+        {"a speed too fast", forged(speedAt, std::string("\x65", 1)),
+         "its speed or assists are corrupt"},
+        {"an unknown assist", forged(speedAt + 1, std::string("\x04", 1)),
+         "its speed or assists are corrupt"},
         {"four billion runs", forged(runCountAt, std::string("\xff\xff\xff\xff", 4)),
          "it is truncated or corrupt"},
         {"frames that do not add up", forged(runCountAt + 4, std::string("\x05", 1)),

@@ -2,6 +2,7 @@
 // starts the next as the program starts it.
 #include "audio/sound.h"
 #include "entities/background.h"
+#include "entities/messages.h"
 #include "flow/settings.h"
 #include "flow/status_readout.h"
 #include "io/paths.h"
@@ -9,6 +10,7 @@
 #include "main/reset_all.h"
 #include "scores/high_scores.h"
 #include "support/fixture.h"
+#include "world/level_texts.h"
 #include "world/pictures.h"
 #include "world/presentation.h"
 #include "world/world.h"
@@ -20,12 +22,14 @@ class ResetAllTest : public GameTest {
 
 TEST_F(ResetAllTest, EveryModuleStartsAsTheProgramStartsIt) {
     Paths::setSaveFolder("saves");
-    Settings::overrideFullscreen(true);
+    Settings::overrideForRun({{Settings::optionNamed("fullscreen"), 1}});
+    StatusReadout::enabled = false;
     Pictures::sprites[Pic::alien] = solid(4, 4);
     Presentation::on = true;
     Background::scroll = {123.5, 9.0};
     world.player.x = 500;
     world.game.background = 2;
+    Messages::spawn(10, 10, "HELLO");
     progress = {7, 900};
     HighScores::highScores[0] = {"ACE", 5000};
     Sound::readPlaylist("a.xm\n");
@@ -39,6 +43,8 @@ TEST_F(ResetAllTest, EveryModuleStartsAsTheProgramStartsIt) {
     EXPECT_EQ(Background::scroll.lastTime, 0.0);
     EXPECT_EQ(world.player.x, 0.0);
     EXPECT_EQ(&Background::levelPicture(), &picture(Pic::background));
+    EXPECT_EQ(world.messages.count, 0);
+    EXPECT_TRUE(LevelTexts::at(0, 5).empty());
     EXPECT_EQ(progress.currentLevel, 0);
     EXPECT_EQ(HighScores::highScores[0].score, 0);
     EXPECT_EQ(Sound::songCount(), 0);

@@ -9,6 +9,7 @@
 #include "common/headless_game.h"
 #include "common/key_script.h"
 #include "common/stress_scene.h"
+#include "common/usage.h"
 #include "flow/frame.h"
 #include "io/files.h"
 #include "world/world.h"
@@ -19,6 +20,13 @@
 #include <vector>
 
 namespace {
+
+const char* const usage =
+    "usage: zyndrax-web-bench\n"
+    "Times the stress scene's first frame and every frame of level 17 played with\n"
+    "its key script, with the data/ and tests/replays/ folders of the working\n"
+    "directory, and prints the medians as one JSON object.\n"
+    "  --help  print this help and exit\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -69,7 +77,13 @@ double levelFrameMs(int& frames) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    int status = 0;
+    if (Usage::answer(argc, argv, "zyndrax-web-bench", usage, status)) return status;
+    if (argc > 1) {
+        std::fprintf(stderr, "zyndrax-web-bench: it takes no arguments, not %s\n", argv[1]);
+        return 2;
+    }
     startHeadlessGame();
     double stress = stressFrameMs();
     int levelFrames = 0;

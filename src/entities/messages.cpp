@@ -4,17 +4,14 @@
 #include "gfx/text.h"
 #include "world/scene.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace Messages {
 
-// Texts longer than the record holds are cut; no level needs more than a few screens.
+// A text is kept whole, however long: the level file's own bound is the bound.
 void spawn(int x, int y, std::string_view text) {
     Message* m = world.messages.spawn();
     if (!m) return;
-    m->length = static_cast<int>(std::min(text.size(), size_t{messageTextCapacity}));
-    std::memcpy(m->text, text.data(), m->length);
+    m->textStart = LevelTexts::add(text);
+    m->length = static_cast<int>(text.size());
     m->x = x;
     m->y = y;
     m->dead = no;

@@ -119,6 +119,17 @@ void followMusicCue() {
     Sound::playSong(cue.song);
 }
 
+FramePacer FramePacer::start() {
+    return {Platform::clockSeconds() + frameSeconds};
+}
+
+void FramePacer::sleepOutFrame() {
+    double now = Platform::clockSeconds();
+    if (now > due) due = now;
+    Platform::sleepUntil(due);
+    due += frameSeconds;
+}
+
 void drawAll() {
     Platform::lockScreen();
     drawWorld();

@@ -29,6 +29,18 @@ void runFrame(const FrameInput& input);
 // What the frame's music check asked for, after its updates: the new song's
 // number shown, the 0 key's pause, the song started; nothing when none is due.
 void followMusicCue();
+// Frames of play start 25 ms apart: each sleeps out what is left of its 25 ms,
+// by the clock, so that small delays never add up. A frame that runs late is
+// not made up: the next one starts 25 ms after its end, and the game slows
+// down instead of skipping.
+constexpr double frameSeconds = 0.025;
+struct FramePacer {
+    double due; // the clock's reading when the next frame starts
+    // At the start of the first frame.
+    static FramePacer start();
+    // At the end of each frame.
+    void sleepOutFrame();
+};
 // The frame's drawing: the screen locked, every module drawn, the screen shown.
 void drawAll();
 // The modules' drawing alone, for what draws more over the frame before it is shown.

@@ -2,6 +2,7 @@
 #include "level_outcome.h"
 
 #include "audio/sound.h"
+#include "frame.h"
 #include "gfx/blits.h"
 #include "gfx/shapes.h"
 #include "gfx/text.h"
@@ -47,12 +48,12 @@ void drawResult(const std::string& text) {
 }
 
 // What comes after the fade, in a box of its own under the result: the keys
-// pressed during the fade are dropped, so it says when to press one.
-std::string nextText() {
+// pressed during the fade are dropped, so it says what follows it.
+std::string nextText(bool practice) {
+    if (practice) return "The practice ends once the picture is grey";
     if (world.game.gameOver) return "The high scores follow once the picture is grey";
     if (progress.currentLevel == lastLevel) return "Enter goes on once the picture is grey";
-    return "Enter goes on to level " + decimal(saturatingAdd(progress.currentLevel, 1)) +
-           " once the picture is grey";
+    return "The main menu follows once the picture is grey";
 }
 
 // A game over keeps the level, so "Continue Game" replays it from score 0.
@@ -98,9 +99,12 @@ void fadeToGrey() {
 void levelOutcome(bool practice) {
     Sound::playEffect(Sound::explodeSample, nearest(world.player.x));
     if (world.game.quitRequested) return;
-    StatusReadout::drawPlayFrame();
+    Platform::lockScreen();
+    drawWorld();
+    StatusReadout::draw();
     drawResult(resultText());
-    drawBoxed(nextText(), 208);
+    drawBoxed(nextText(practice), 208);
+    Platform::unlockScreen();
     makeGreyCopy();
     fadeToGrey();
     if (!practice) settleRun();

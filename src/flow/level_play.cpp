@@ -6,24 +6,13 @@
 #include "level/replay_format.h"
 #include "level_outcome.h"
 #include "menu_screen.h"
-#include "platform/key_bindings.h"
 #include "platform/platform.h"
 #include "replay_files.h"
 #include "status_readout.h"
-#include "world/numbers.h"
 #include "world/screen_frame.h"
 #include "world/world.h"
 
 namespace {
-
-constexpr double frameSeconds = 0.025;
-
-// The frames' own keys: switching away from the window pauses, and the play
-// keys follow their bindings. Menus and screens have neither.
-void playKeys(bool on) {
-    Platform::setPauseOnFocusLoss(on);
-    KeyBindings::setInPlay(on);
-}
 
 // The pause menu and the help screen are drawn over a copy of the last frame;
 // nothing in the world moves while they are open, so play goes on exactly where
@@ -32,13 +21,13 @@ void playKeys(bool on) {
 void freezeFrame() {
     copyRect(Platform::screen(), 0, 0, Platform::screenWidth - 1, Platform::screenHeight - 1,
              MenuScreen::screenCopy);
-    playKeys(false);
+    Platform::setInPlay(false);
 }
 
 bool pauseChoosesQuit() {
     freezeFrame();
     bool quit = MenuScreen::run(MenuScreen::pauseMenu, false) == MenuScreen::PauseItem::quit;
-    playKeys(true);
+    Platform::setInPlay(true);
     return quit;
 }
 
@@ -46,7 +35,7 @@ bool pauseChoosesQuit() {
 void help() {
     freezeFrame();
     openHelpScreen(MenuScreen::screenCopy);
-    playKeys(true);
+    Platform::setInPlay(true);
 }
 
 // What the player does before a frame's updates: one key from the buffer
@@ -70,23 +59,21 @@ bool levelOver() {
 
 } // namespace
 
-// A frame that runs late is not made up: the game slows down instead of skipping.
 void playLevel(bool practice) {
     LevelLoader::load();
     ReplayFiles::beginRecording();
-    playKeys(true);
+    Platform::setInPlay(true);
+    FramePacer pacer = FramePacer::start();
     do {
-        double start = Platform::clockSeconds();
         FrameInput input = takeInput();
         Replay::Recorder::input(input);
         runFrame(input);
         Replay::Recorder::afterUpdates();
         followMusicCue();
         StatusReadout::drawPlayFrame();
-        double ms = (start - Platform::clockSeconds()) * 1000 + frameSeconds * 1000;
-        if (ms > 0) Platform::sleepMs(nearest(ms));
+        pacer.sleepOutFrame();
     } while (!levelOver());
-    playKeys(false);
+    Platform::setInPlay(false);
     ReplayFiles::saveRecording();
     levelOutcome(practice);
 }

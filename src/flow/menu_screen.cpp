@@ -11,6 +11,7 @@
 #include "world/pictures.h"
 #include "world/screen_frame.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace MenuScreen {
@@ -43,12 +44,16 @@ bool chooses(const KeyText& key, int highlighted) {
            numberOf(key) == highlighted;
 }
 
-// The title picture centred above the frame, the version small under it.
+// The title picture centred above the frame, clear of the window's top edge
+// and of the frame, and the version small at its right, on its last text row.
 void drawTitle(Image& screen) {
     static const std::string version = std::string("version ") + gameVersion;
+    constexpr int top = 5;
     const Sprite& title = picture(Pic::title);
-    drawKeyed(screen, title, static_cast<float>(400 - title.width / 2), 2);
-    drawText(screen, 400 - 4.0f * static_cast<float>(version.size()), 41, version, opaqueBlack);
+    drawKeyed(screen, title, static_cast<float>(400 - title.width / 2), top);
+    float x = static_cast<float>(400 + (title.width + 1) / 2 + 6);
+    float y = static_cast<float>(top + std::max(title.height, 8) - 8);
+    drawText(screen, x, y, version, opaqueBlack);
 }
 
 // Nothing clears the screen: what it showed fades into the backdrop pass by pass.

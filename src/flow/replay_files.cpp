@@ -11,6 +11,7 @@
 #include "level/level_lines.h"
 #include "level/loader.h"
 #include "platform/platform.h"
+#include "status_readout.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
@@ -27,7 +28,6 @@ namespace ReplayFiles {
 
 namespace {
 
-constexpr double frameSeconds = 0.025;
 constexpr int fastFrames = 4;
 constexpr int endHoldMs = 1500;
 
@@ -44,9 +44,10 @@ std::string levelText(int level) {
     return text;
 }
 
-bool makeFolder(const std::string& path) {
+bool makeFolder(const std::string& path, std::string& why) {
     std::error_code error;
     fs::create_directories(path, error);
+    if (error) why = error.message();
     return !error;
 }
 
@@ -54,19 +55,59 @@ void complain(const std::string& what) {
     std::fprintf(stderr, "zyndrax: %s\n", what.c_str());
 }
 
-// The ordinary replays, newest first.
+bool digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The time in one of the game's own names, levelNN-OUTCOME-YYYYMMDD-HHMMSS-mmm
+// with -2, -3 ... when the moment's name was taken, as "YYYYMMDDHHMMSSmmm"; ""
+// for any other name (a friend's replay, say), which pruning never touches.
+std::string timeOfOwnName(std::string_view name) {
+    if (!name.starts_with("level") || !name.ends_with(Replay::extension)) return {};
+    name = name.substr(5, name.size() - 5 - std::string_view(Replay::extension).size());
+    size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !digits(name.substr(0, dash))) return {};
+    name.remove_prefix(dash + 1);
+    dash = name.find('-');
+    if (dash == std::string_view::npos) return {};
+    std::string_view outcome = name.substr(0, dash);
+    bool known = false;
+    for (auto o : {Replay::Outcome::stopped, Replay::Outcome::complete, Replay::Outcome::destroyed,
+                   Replay::Outcome::quit})
+        known = known || outcome == Replay::outcomeName(o);
+    name.remove_prefix(dash + 1);
+    // YYYYMMDD-HHMMSS-mmm, and perhaps -N.
+    if (!known || name.size() < 19 || name[8] != '-' || name[15] != '-') return {};
+    std::string_view day = name.substr(0, 8), time = name.substr(9, 6), ms = name.substr(16, 3);
+    std::string_view rest = name.substr(19);
+    if (!digits(day) || !digits(time) || !digits(ms)) return {};
+    if (!rest.empty() && (rest[0] != '-' || !digits(rest.substr(1)))) return {};
+    return std::string(day) + std::string(time) + std::string(ms);
+}
+
+// The game's own ordinary replays, newest first by the time in their names,
+// then by the files' times.
 std::vector<fs::path> replaysByAge() {
     struct Entry {
+        std::string named;
         fs::file_time_type time;
         fs::path path;
     };
     std::vector<Entry> entries;
     std::error_code error;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder(), error)) {
-        if (!e.is_regular_file(error) || e.path().extension() != Replay::extension) continue;
-        entries.push_back({e.last_write_time(error), e.path()});
+    // Stepping on with an error code: a folder that cannot be read further ends the listing.
+    for (fs::directory_iterator it(folder(), error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::directory_entry& e = *it;
+        std::error_code unreadable;
+        std::string named = timeOfOwnName(e.path().filename().string());
+        if (named.empty() || !e.is_regular_file(unreadable)) continue;
+        fs::file_time_type time = e.last_write_time(unreadable);
+        if (!unreadable) entries.push_back({named, time, e.path()});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.named != b.named) return a.named > b.named;
         return a.time != b.time ? a.time > b.time : a.path > b.path;
     });
     std::vector<fs::path> paths;
@@ -74,52 +115,51 @@ std::vector<fs::path> replaysByAge() {
     return paths;
 }
 
-// Over the frame at the bottom of the screen, white on black.
+// White on black in a box centred at the bottom of the screen.
+void drawBoxedLine(std::string_view text, float top) {
+    Image& screen = Platform::screen();
+    float half = 4.0f * static_cast<float>(text.size());
+    fillBox(screen, 396 - half, top, 404 + half, top + 12, opaqueBlack);
+    drawText(screen, 400 - half, top + 2, text, opaqueWhite);
+}
+
+// Over the frame and its readout: where the replay is, and its keys.
 void drawCaption(const Replay::Record& record, int frame, bool paused, bool fast) {
     std::string text = "Replay: level " + decimal(record.start.level) + ", frame " +
                        decimal(frame) + " of " + decimal(record.frames);
     text += paused ? " (paused)" : fast ? " (x4)" : "    ";
-    Image& screen = Platform::screen();
-    float half = 4.0f * static_cast<float>(text.size());
-    fillBox(screen, 396 - half, 467, 404 + half, 479, opaqueBlack);
-    drawText(screen, 400 - half, 469, text, opaqueWhite);
-}
-
-void show(const Replay::Record& record, int frame, bool paused, bool fast) {
-    Platform::lockScreen();
-    drawCaption(record, frame, paused, fast);
-    Platform::unlockScreen();
-}
-
-void sleepOutFrame(double start) {
-    double ms = (start - Platform::clockSeconds()) * 1000 + frameSeconds * 1000;
-    if (ms > 0) Platform::sleepMs(nearest(ms));
+    drawBoxedLine("Right held: x4   Space: pause   Escape: end", 454);
+    drawBoxedLine(text, 467);
 }
 
 // Plays the record's frames, checking the world against its checksums; false
-// (after saying where) when this game plays them otherwise.
-bool play(const Replay::Record& record, const std::string& path) {
+// (saying where) when this game plays them otherwise.
+bool play(const Replay::Record& record, std::string& problem) {
     Replay::Playback playback{record};
     bool paused = false;
     int frame = 0;
+    FramePacer pacer = FramePacer::start();
     while (!playback.done()) {
-        double start = Platform::clockSeconds();
         KeyText key = Platform::nextKey();
         if (key.is(KeyCode::escape) || Platform::closeRequested()) return true;
         if (key.is(' ')) paused = !paused;
         bool fast = Platform::keyHeld(Scan::right);
+        Platform::lockScreen();
         for (int i = 0; i < (paused ? 0 : fast ? fastFrames : 1) && !playback.done(); i++) {
             runFrame(playback.next());
             followMusicCue();
             frame++;
             if (!playback.matches(frame)) {
-                complain(path + ": replay differs from this game at frame " + decimal(frame));
+                Platform::unlockScreen();
+                problem = "it differs from this game at frame " + decimal(frame);
                 return false;
             }
             drawWorld();
         }
-        show(record, frame, paused, fast);
-        sleepOutFrame(start);
+        StatusReadout::draw();
+        drawCaption(record, frame, paused, fast);
+        Platform::unlockScreen();
+        pacer.sleepOutFrame();
     }
     Platform::sleepMs(endHoldMs);
     return true;
@@ -137,18 +177,21 @@ std::string bestFolder() {
 
 void beginRecording() {
     Replay::Recorder::begin(Replay::startOfLevel(progress.currentLevel, progress.totalScore,
-                                                 levelText(progress.currentLevel)));
+                                                 LevelLoader::loadedText()));
 }
 
 std::string bestFile(int level) {
     return bestFolder() + "/" + levelName(level) + Replay::extension;
 }
 
-std::string save(const Replay::Record& record) {
-    if (!makeFolder(folder())) return {};
+std::string save(const Replay::Record& record, std::string& why) {
+    if (!makeFolder(folder(), why)) return {};
     std::string stem = folder() + "/" + levelName(record.start.level) + "-" +
                        Replay::outcomeName(record.outcome) + "-" + timeStamp(localTimeNow());
-    return createNumberedFile(stem, Replay::extension, Replay::encode(record));
+    std::string path = createNumberedFile(stem, Replay::extension, Replay::encode(record));
+    if (path.empty())
+        why = errno == EEXIST ? "every name of this moment is taken" : std::strerror(errno);
+    return path;
 }
 
 void keepIfBest(const Replay::Record& record) {
@@ -157,26 +200,29 @@ void keepIfBest(const Replay::Record& record) {
     std::string error, file = bestFile(record.start.level);
     bool playable = load(file, best, error) && Replay::difference(best.start, record.start).empty();
     if (playable && !Replay::better(record, best)) return;
-    if (!makeFolder(bestFolder()) || !replaceFile(file, Replay::encode(record)))
-        complain("could not save the best replay as " + file + ": " + std::strerror(errno));
+    std::string why;
+    if (!makeFolder(bestFolder(), why) || !replaceFile(file, Replay::encode(record), why))
+        complain("could not save the best replay as " + file + ": " + why);
 }
 
-void pruneOldReplays() {
+void pruneOldReplays(const std::string& keep) {
     std::vector<fs::path> paths = replaysByAge();
     std::error_code error;
-    for (size_t i = kept; i < paths.size(); i++) fs::remove(paths[i], error);
+    for (size_t i = kept; i < paths.size(); i++)
+        if (paths[i] != fs::path(keep)) fs::remove(paths[i], error);
 }
 
 void saveRecording() {
+    if (!Paths::saving()) return;
     Replay::Record record;
     if (!Replay::Recorder::take(record)) {
         complain("this attempt was too long to keep as a replay");
         return;
     }
-    if (save(record).empty())
-        complain("could not save the replay in " + folder() + "/: " + std::strerror(errno));
+    std::string why, saved = save(record, why);
+    if (saved.empty()) complain("could not save the replay in " + folder() + "/: " + why);
     keepIfBest(record);
-    pruneOldReplays();
+    pruneOldReplays(saved);
 }
 
 bool load(const std::string& path, Replay::Record& record, std::string& error) {
@@ -198,20 +244,18 @@ void loadStart(const Replay::Start& start) {
     LevelLoader::load();
 }
 
-int watch(const std::string& path) {
+std::string loadToPlay(const Replay::Start& start) {
+    loadStart(start);
+    return Replay::difference(
+        start, Replay::startOfLevel(start.level, start.totalScore, LevelLoader::loadedText()));
+}
+
+int watch(const std::string& path, std::string& problem) {
     Replay::Record record;
-    std::string error;
-    if (!load(path, record, error)) {
-        complain("cannot play " + path + ": " + error);
-        return 2;
-    }
-    std::string differs = Replay::difference(record.start, startHere(record.start));
-    if (!differs.empty()) {
-        complain("cannot play " + path + " back exactly: " + differs);
-        return 3;
-    }
-    loadStart(record.start);
-    return play(record, path) ? 0 : 3;
+    if (!load(path, record, problem)) return 2;
+    problem = loadToPlay(record.start);
+    if (!problem.empty()) return 3;
+    return play(record, problem) ? 0 : 3;
 }
 
 } // namespace ReplayFiles

@@ -18,7 +18,7 @@ constexpr int kept = 50;
 void beginRecording();
 // Writes the attempt just ended as replays/levelNN-OUTCOME-TIME.zyr, and as
 // replays/best/levelNN.zyr when it completed the level better than the best
-// kept; deletes the oldest ordinary replays beyond the newest 50. A failure
+// kept; deletes the oldest of its own ordinary replays beyond the newest 50. A failure
 // says so in one line on stderr and play goes on.
 void saveRecording();
 
@@ -27,10 +27,13 @@ std::string bestFile(int level);
 // Keeps a record as its level's best replay when it completed the level better
 // than the best kept, or when that one is not a replay this game can play.
 void keepIfBest(const Replay::Record& record);
-// Deletes the oldest ordinary replays beyond the newest 50.
-void pruneOldReplays();
-// Writes a record to its place; the path written, or empty on failure.
-std::string save(const Replay::Record& record);
+// Deletes the oldest of the game's own ordinary replays beyond the newest 50,
+// by the time in their names, never the one just saved (keep) nor a file of
+// another name. A name of a moment to come does not push out the new ones: the
+// replay just saved stays whatever the others say.
+void pruneOldReplays(const std::string& keep = {});
+// Writes a record to its place; the path written, or empty with why on failure.
+std::string save(const Replay::Record& record, std::string& why);
 
 // Reads a replay file; false with the reason (missing, not a replay, damaged...).
 bool load(const std::string& path, Replay::Record& record, std::string& error);
@@ -38,11 +41,14 @@ bool load(const std::string& path, Replay::Record& record, std::string& error);
 Replay::Start startHere(const Replay::Start& recorded);
 // Makes the world the recorded attempt's at its load.
 void loadStart(const Replay::Start& start);
+// The same, and what differs between the recorded start and the level as this
+// game loaded it, its file read once (empty when the replay can play back).
+std::string loadToPlay(const Replay::Start& start);
 
 // Plays a replay in the window at the game's speed, with its sound: Right held
 // plays four times faster, Space pauses and resumes, Escape ends it. Gives the
 // exit status: 0 when it played to its end, 2 when the file cannot be read,
-// 3 when it cannot play back exactly in this game.
-int watch(const std::string& path);
+// 3 when it cannot play back exactly in this game; then problem says why.
+int watch(const std::string& path, std::string& problem);
 
 } // namespace ReplayFiles

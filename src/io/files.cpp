@@ -61,11 +61,6 @@ std::string programName() {
     return program_invocation_short_name;
 }
 
-void reportUnread(const std::string& path, FileKind kind, const std::string& why) {
-    std::fprintf(stderr, "%s: %s %s is treated as missing: %s\n", programName().c_str(),
-                 infoOf(kind).name, path.c_str(), why.c_str());
-}
-
 // A regular file and within the bound, or why not.
 bool checkStat(const struct stat& st, FileKind kind, std::string& why) {
     if (!S_ISREG(st.st_mode))
@@ -94,6 +89,11 @@ bool readAll(int fd, size_t limit, std::string& text) {
 
 size_t fileSizeLimit(FileKind kind) {
     return infoOf(kind).limit;
+}
+
+void reportUnread(const std::string& path, FileKind kind, const std::string& why) {
+    std::fprintf(stderr, "%s: %s %s is treated as missing: %s\n", programName().c_str(),
+                 infoOf(kind).name, path.c_str(), why.c_str());
 }
 
 int openForReading(const std::string& path, FileKind kind, std::string& why) {
@@ -383,6 +383,24 @@ bool writerGone(pid_t pid) {
 }
 
 } // namespace
+
+// A temporary file's name is ".NAME.PID.SERIAL.tmp", NAME any name of a file.
+pid_t writerOfAny(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    size_t serialDot = name.size() > 4 ? name.rfind('.', name.size() - 5) : std::string_view::npos;
+    if (serialDot == std::string_view::npos || serialDot == 0) return 0;
+    size_t pidDot = name.rfind('.', serialDot - 1);
+    if (pidDot == std::string_view::npos || pidDot == 0) return 0;
+    return writerOf(name.substr(pidDot + 1));
+}
+
+void removeStaleTemporariesIn(const std::string& folder) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir))
+        if (writerGone(writerOfAny(entry->d_name))) unlinkat(dirfd(dir), entry->d_name, 0);
+    closedir(dir);
+}
 
 void removeStaleTemporaries(const std::string& path) {
     std::string target;

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view shippedContent = "data/";
 
 std::string contentFolder, saveFolder;
+bool savesOn = true;
 
 // A file of the save folder, or its usual place.
 std::string saved(const char* name, const char* usual) {
@@ -29,6 +30,7 @@ void setSaveFolder(const std::string& folder) {
 void reset() {
     contentFolder.clear();
     saveFolder.clear();
+    savesOn = true;
 }
 
 std::string content(std::string_view path) {
@@ -56,6 +58,18 @@ std::string screenshotsFolder() {
 
 std::string replaysFolder() {
     return saved("replays", "replays");
+}
+
+std::string saveLockFile() {
+    return saved(".zyndrax.lock", "data/.zyndrax.lock");
+}
+
+void setSaving(bool on) {
+    savesOn = on;
+}
+
+bool saving() {
+    return savesOn;
 }
 
 } // namespace Paths

@@ -29,5 +29,14 @@ std::string settingsFile();
 // screenshots and replays, or DIR/screenshots and DIR/replays.
 std::string screenshotsFolder();
 std::string replaysFolder();
+// The file one copy of the game holds while it plays with these saves:
+// data/.zyndrax.lock, or DIR/.zyndrax.lock.
+std::string saveLockFile();
+
+// Off when this copy plays without saving (another copy holds the saves):
+// then nothing the game would save (progress, high scores, settings, replays)
+// is written. On at start.
+void setSaving(bool on);
+bool saving();
 
 } // namespace Paths

@@ -5,6 +5,7 @@
 #include "entities/background.h"
 #include "entities/player.h"
 #include "io/files.h"
+#include "world/level_texts.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
@@ -22,10 +23,12 @@ void apply(const LevelLine& line, int& distance) {
         d->place(distance, y, line.third);
 }
 
-// Every pool empties; the game state (the level's background with it), the
-// sound's and the ship start afresh. The grace counter and the random source go on.
+// Every pool empties, and the messages' texts with them; the game state (the
+// level's background with it), the sound's and the ship start afresh. The
+// grace counter and the random source go on.
 void clear() {
     forEachPool(world, [](const char*, auto& pool) { pool.clear(); });
+    LevelTexts::clear();
     world.game = GameState{};
     world.sound = SoundState{};
     Player::reset();
@@ -47,8 +50,18 @@ void loadText(const std::string& text) {
     });
 }
 
+namespace {
+std::string lastText;
+}
+
 void load() {
-    loadFile(levelFileName(progress.currentLevel));
+    lastText.clear();
+    readFile(levelFileName(progress.currentLevel), lastText, FileKind::level);
+    loadText(lastText);
+}
+
+const std::string& loadedText() {
+    return lastText;
 }
 
 } // namespace LevelLoader

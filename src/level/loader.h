@@ -15,6 +15,9 @@ void apply(const LevelLine& line, int& distance);
 
 // Resets every module and the game state, then reads the file of the current level.
 void load();
+// The text of the level file that load read last, as it read it ("" for a
+// missing file): what a replay of the attempt names, read once with the level.
+const std::string& loadedText();
 // The same with the file given; a missing file gives an empty level.
 void loadFile(const std::string& fileName);
 // The same with the file's text.

@@ -13,6 +13,7 @@ namespace Replay {
 namespace {
 
 constexpr char magic[8] = {'\x89', 'Z', 'Y', 'R', '\r', '\n', '\x1a', '\n'};
+constexpr unsigned knownAssists = Assist::fuel | Assist::shield;
 // The least a run takes in a file, and the most pictures a game has.
 constexpr size_t smallestRun = 6;
 constexpr size_t pictureLimit = Pic::count + 1;
@@ -91,16 +92,27 @@ struct Reader {
 void writeStart(Writer& w, const Start& s) {
     w.text(s.gameVersion);
     w.i32(s.level), w.i32(s.totalScore), w.i32(s.graceFrames);
-    w.u64(s.randomState), w.u64(s.levelHash);
+    w.u64(s.randomState);
+    w.bytes.append(reinterpret_cast<const char*>(s.levelSha.data()), s.levelSha.size());
+    w.u8(static_cast<unsigned>(s.speedPercent)), w.u8(s.assists);
     w.u16(static_cast<unsigned>(s.pictures.size()));
     for (const PictureHash& p : s.pictures) w.text(p.name), w.u64(p.hash);
 }
 
 bool readStart(Reader& r, Start& s, std::string& error) {
-    r.u16(); // the format, read before
+    unsigned format = r.u16();
     s.gameVersion = r.text();
     s.level = r.i32(), s.totalScore = r.i32(), s.graceFrames = r.i32();
-    s.randomState = r.u64(), s.levelHash = r.u64();
+    s.randomState = r.u64();
+    if (format == 1) {
+        s.levelHash = r.u64();
+    } else {
+        for (uint8_t& b : s.levelSha) b = static_cast<uint8_t>(r.u8());
+        s.speedPercent = static_cast<int>(r.u8());
+        s.assists = r.u8();
+        if (s.speedPercent < 50 || s.speedPercent > 100 || s.assists > knownAssists)
+            return error = "its speed or assists are corrupt", false;
+    }
     size_t pictures = r.u16();
     if (pictures > pictureLimit) return error = "it names too many pictures", false;
     s.pictures.resize(pictures);
@@ -211,9 +223,9 @@ bool decode(std::string_view bytes, Record& record, std::string& error) {
     if (bytes.size() > maxFileSize) return error = "it is too large for a replay", false;
     if (bytes.size() < sizeof magic + 2 + 8) return error = "it is truncated", false;
     unsigned format = Reader{bytes, sizeof magic}.u16();
-    if (format != formatVersion)
+    if (format != 1 && format != formatVersion)
         return error = "it is of replay format " + std::to_string(format) +
-                       ", this game reads format " + std::to_string(formatVersion),
+                       ", this game reads format " + std::to_string(formatVersion) + " and older",
                false;
     std::string_view body = bytes.substr(0, bytes.size() - 8);
     bool parsed = decodeFields(body, record, error);
@@ -229,6 +241,7 @@ bool decode(std::string_view bytes, Record& record, std::string& error) {
 Start startOfLevel(int level, int totalScore, const std::string& levelText) {
     Start s{gameVersion,           level, totalScore, world.graceFrames, world.random.state,
             checksumOf(levelText), {}};
+    s.levelSha = sha256(levelText);
     for (const PictureEntry& entry : pictureTable) {
         if (!entry.inPlay) continue;
         if (entry.source != PictureSource::list) {
@@ -248,7 +261,8 @@ std::string difference(const Start& recorded, const Start& here) {
     if (recorded.gameVersion != here.gameVersion)
         return "it was made by Zyndrax " + recorded.gameVersion + ", this is Zyndrax " +
                here.gameVersion;
-    if (recorded.levelHash != here.levelHash)
+    bool oldFormat = recorded.levelSha == Sha256{};
+    if (oldFormat ? recorded.levelHash != here.levelHash : recorded.levelSha != here.levelSha)
         return "the level file of level " + std::to_string(recorded.level) + " differs";
     size_t n = std::min(recorded.pictures.size(), here.pictures.size());
     for (size_t i = 0; i < n; i++) {
@@ -257,8 +271,11 @@ std::string difference(const Start& recorded, const Start& here) {
             return "the pictures differ: '" + a.name + "' is now '" + b.name + "'";
         if (a.hash != b.hash) return "the picture '" + a.name + "' differs";
     }
-    if (recorded.pictures.size() != here.pictures.size()) return "the obstacle list differs";
-    return {};
+    if (recorded.pictures.size() == here.pictures.size()) return {};
+    bool added = here.pictures.size() > n;
+    const std::string& name = (added ? here : recorded).pictures[n].name;
+    if (name.starts_with("obstacle ")) return "the obstacle list differs";
+    return "the picture '" + name + (added ? "' is new in this game" : "' is gone from this game");
 }
 
 bool better(const Record& a, const Record& b) {

@@ -3,14 +3,17 @@
 // file is small and binary, little-endian:
 //   magic "\x89ZYR\r\n\x1a\n", format version (u16), the game's version,
 //   level, score carried in, grace frames (i32 each), random state (u64),
-//   hash of the level file (u64), hashes of the pictures play reads (a name and
-//   a u64 each), the outcome (u8), frames, gems, health (i32 each),
+//   the level file's SHA-256 (32 bytes; format 1: a u64 hash), the game speed
+//   in percent and the assists' bits (u8 each; not in format 1), hashes of the
+//   pictures play reads (a name and a u64 each), the outcome (u8), frames,
+//   gems, health (i32 each),
 //   the frames' input run-length coded (a count, then per run its length as a
 //   LEB128 number, the held keys, the key's length and two bytes, the quit flag),
 //   a checksum of the world after every 40th frame and one after the last,
 //   and a hash of all that comes before it.
 #pragma once
 
+#include "io/sha256.h"
 #include "world/state.h"
 
 #include <cstdint>
@@ -20,7 +23,9 @@
 
 namespace Replay {
 
-constexpr int formatVersion = 1;
+// Written in format 2; format 1 (without the SHA-256, the speed and the
+// assists) is read as well.
+constexpr int formatVersion = 2;
 constexpr int checksumEvery = 40;
 // A replay file is at most this big; a level takes some kilobytes.
 constexpr size_t maxFileSize = 64u << 20;
@@ -36,13 +41,22 @@ struct PictureHash {
     uint64_t hash;
 };
 
+// What a level attempt changes of the game's own play: the player's choice,
+// recorded so that such a run plays back alike and is kept apart.
+namespace Assist {
+constexpr unsigned fuel = 1u << 0, shield = 1u << 1;
+}
+
 // What a level attempt starts from, and what it plays with.
 struct Start {
     std::string gameVersion;
     int level, totalScore, graceFrames;
     uint64_t randomState;
-    uint64_t levelHash;
+    uint64_t levelHash; // format 1's name of the level's text, not written in format 2
     std::vector<PictureHash> pictures;
+    Sha256 levelSha{};      // the level's text's SHA-256; all zero in format 1
+    int speedPercent = 100; // the game speed it was played at, 50 to 100
+    unsigned assists = 0;   // Assist bits
 };
 
 struct Run {
@@ -69,7 +83,7 @@ bool decode(std::string_view bytes, Record& record, std::string& error);
 Start startOfLevel(int level, int totalScore, const std::string& levelText);
 
 // What differs between a recorded start and this game's: the version, the
-// level file, a picture; empty when they match.
+// level file (by SHA-256, or format 1's hash), a picture; empty when they match.
 std::string difference(const Start& recorded, const Start& here);
 
 // Whether a completed run is better than another: more gems and health, then

@@ -4,9 +4,11 @@
 #include "audio/sound.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
+#include "flow/notice_screen.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
 #include "io/paths.h"
+#include "io/save_lock.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "scores/high_scores.h"
@@ -16,6 +18,7 @@
 #include "world/presentation.h"
 #include "world/world.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -45,8 +48,7 @@ namespace {
 
 void readSettings(const CommandLine& line) {
     Settings::load();
-    if (line.fullscreen) Settings::overrideFullscreen(*line.fullscreen);
-    if (line.scaling) Settings::overrideScaling(*line.scaling);
+    Settings::overrideForRun(line.settings);
 }
 
 // Without a sound device the game plays in silence, and says so once here and
@@ -80,19 +82,51 @@ bool levelReached(int level) {
            std::filesystem::exists(ReplayFiles::bestFile(level - 1), failure);
 }
 
-bool startUp(const CommandLine& line) {
+// The game shows the levels' backgrounds and the readout, in play, practice
+// and replays alike; the tools do not.
+namespace {
+
+// Another copy of the game playing with the same saves would have them undone
+// by whichever quits last: this one plays without saving, or quits.
+bool holdSaves() {
+    if (SaveLock::take(Paths::saveLockFile())) return true;
+    std::fprintf(stderr, "zyndrax: another copy of the game is playing with the saves of %s\n",
+                 Paths::saveLockFile().c_str());
+    MenuScreen::Menu choice{{"Play without saving", "Quit"},
+                            2,
+                            {"Another copy of Zyndrax is playing with these saves:",
+                             "this one can play, but keeps nothing."}};
+    if (MenuScreen::run(choice, true) != 1 || Platform::closeRequested()) return false;
+    Paths::setSaving(false);
+    return true;
+}
+
+} // namespace
+
+bool readyToPlay(const CommandLine& line, int& status) {
+    StartUp started = startUp(line);
+    if (started == StartUp::quit) shutDown(false);
+    status = started == StartUp::failed ? 1 : 0;
+    return started == StartUp::play;
+}
+
+StartUp startUp(const CommandLine& line) {
+    Presentation::on = true;
+    Paths::setSaving(true);
     readSettings(line);
-    if (!Platform::openWindow()) return false;
+    if (!Platform::openWindow()) return StartUp::failed;
     MenuScreen::screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
     loadModules();
     startSound(line.mute);
     reportMissingContent();
+    if (!holdSaves()) return StartUp::quit;
     removeStaleSaves();
     progress = readProgress();
-    return true;
+    return StartUp::play;
 }
 
 void shutDown(bool save) {
+    save = save && Paths::saving();
     Settings::followWindow();
     freeSprite(MenuScreen::screenCopy);
     freeModules(save);
@@ -102,6 +136,7 @@ void shutDown(bool save) {
         std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n",
                      Paths::progressFile().c_str(), why.c_str());
     Platform::closeWindow();
+    SaveLock::release();
 }
 
 namespace {
@@ -136,29 +171,48 @@ void mainLoop() {
 
 } // namespace
 
-// The game shows the levels' backgrounds and the readout; the tools do not.
 int runGame(const CommandLine& line) {
-    Presentation::on = true;
-    if (!startUp(line)) return 1;
+    if (int status = 0; !readyToPlay(line, status)) return status;
     Sound::playSong(1);
     mainLoop();
     shutDown();
     return 0;
 }
 
+namespace {
+
+// Opened from a file manager, the game has no terminal to say it in: the
+// notice says it in the window as well.
+void tellReplayProblem(const std::string& path, int status, const std::string& problem) {
+    std::string what = status == 2 ? "cannot play " : "cannot play back exactly ";
+    std::fprintf(stderr, "zyndrax: %s%s: %s\n", what.c_str(), path.c_str(), problem.c_str());
+    std::string name = std::filesystem::path(path).filename().string();
+    std::string reason = NoticeScreen::printable(problem, 240);
+    if (!reason.empty())
+        reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    const std::string lines[] = {status == 2 ? "This replay cannot be played:"
+                                             : "This replay cannot be played back exactly:",
+                                 "", NoticeScreen::printable(name, 120), "",
+                                 NoticeScreen::printable(problem, 240)};
+    NoticeScreen::show(lines);
+}
+
+} // namespace
+
 // Watching and practising change neither the progress nor the high scores, so
 // nothing is saved; a practice's replay is kept as any attempt's.
 int watchReplay(const CommandLine& line) {
-    Presentation::on = true;
-    if (!startUp(line)) return 1;
+    if (int status = 0; !readyToPlay(line, status)) return status;
     Sound::playSong(1);
-    int status = ReplayFiles::watch(line.replayFile);
+    std::string problem;
+    int status = ReplayFiles::watch(line.replayFile, problem);
+    if (status != 0) tellReplayProblem(line.replayFile, status, problem);
     shutDown(false);
     return status;
 }
 
 int practiseLevel(const CommandLine& line) {
-    if (!startUp(line)) return 1;
+    if (int status = 0; !readyToPlay(line, status)) return status;
     Sound::playSong(1);
     progress = {line.level, 0};
     playLevel(true);

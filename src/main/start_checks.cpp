@@ -37,7 +37,13 @@ void reportMissingContent() {
                  missing.c_str(), workingDirectory().c_str());
 }
 
+// Every file the game writes is written through a temporary file of its own:
+// the progress, the high scores, the settings, the replays and screenshots.
 void removeStaleSaves() {
     removeStaleTemporaries(Paths::progressFile());
     removeStaleTemporaries(Paths::highScoresFile());
+    removeStaleTemporaries(Paths::settingsFile());
+    for (const std::string& folder :
+         {Paths::replaysFolder(), Paths::replaysFolder() + "/best", Paths::screenshotsFolder()})
+        removeStaleTemporariesIn(folder);
 }

@@ -2,7 +2,7 @@
 #include "key_bindings.h"
 
 #include "names.h"
-#include "pad_keys.h"
+#include "pad_buttons.h"
 
 namespace KeyBindings {
 
@@ -60,10 +60,6 @@ Table defaults() {
     Table table;
     for (int a = 0; a < actionCount; a++) table.of[a] = actions[a].usual;
     return table;
-}
-
-int gameScanCode(Action action) {
-    return actions[action].scanCode;
 }
 
 const char* actionName(Action action) {
@@ -126,10 +122,6 @@ const Table& inUse() {
 
 void setInPlay(bool on) {
     s.inPlay = on;
-}
-
-bool inPlay() {
-    return s.inPlay;
 }
 
 int actionReading(int scanCode) {

@@ -1,10 +1,9 @@
 // The play keys and what the player binds them to: each to a key of the
 // keyboard and to a button of the game pad. The game's rules go on reading the
 // same scan codes (Up climbs, Right flies faster, Space fires, Escape pauses, 0
-// skips a song): during play a backend reports the bound key's state under the
-// code it stands for, and the bound pause key puts an Escape into the key
-// buffer. Out of play, in the menus and screens, every key is itself. Both
-// backends, and any other, go through here, as they do through pad_keys.h.
+// skips a song): during play the input layer (input.h) reports the bound key's
+// state under the code it stands for, and the bound pause key puts an Escape
+// into the key buffer. Out of play, in the menus and screens, every key is itself.
 #pragma once
 
 #include "keys.h"
@@ -32,8 +31,6 @@ struct Table {
 
 // Up, Right, Space, Escape and 0; the D-pad's up and right, A, B and none.
 Table defaults();
-// The scan code the rules read for an action.
-int gameScanCode(Action action);
 // "Climb", "Faster", "Fire", "Pause", "Next song".
 const char* actionName(Action action);
 
@@ -55,13 +52,13 @@ int keyNamed(std::string_view name);
 std::string_view padButtonName(int button);
 int padButtonNamed(std::string_view name);
 
-// The bindings in force, and whether level play is on (off at start).
+// The bindings in force, and whether level play is on (off at start; the input
+// layer's Platform::setInPlay sets it).
 void use(const Table& table);
 const Table& inUse();
 void setInPlay(bool on);
-bool inPlay();
 
-// For the backends. The action whose scan code this is during play, or -1.
+// For the input layer. The action whose scan code this is during play, or -1.
 int actionReading(int scanCode);
 // The key whose state the game reads under this scan code now.
 int physicalKey(int scanCode);

@@ -7,12 +7,13 @@ namespace {
 
 constexpr int watchedKeys[] = {Scan::up, Scan::right, Scan::left, Scan::space};
 
-// Takes at most one key from the buffer, and always asks about every watched
-// key, so that a tap seen by the keyboard since the last ask is used up too.
+// Takes at most one key from the buffer, and looks at every watched key as it
+// really is: a key left counted as held (its release lost while the window was
+// away, a binding changed) never keeps the screen waiting.
 bool busy() {
     bool queued = !Platform::nextKey().empty();
     bool held = false;
-    for (int code : watchedKeys) held = Platform::keyHeld(code) || held;
+    for (int code : watchedKeys) held = Platform::keyIsDown(code) || held;
     return queued || held;
 }
 

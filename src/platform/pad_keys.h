@@ -1,35 +1,14 @@
 // A game pad as keys: the D-pad and the left stick act as the arrow keys, the
-// south button (A) as Space, the east button (B) and Start as Escape. Held state
-// goes by the same PC scan codes as the keyboard's, and every press puts the
-// key's text into the key buffer. During play the play keys follow their pad
-// bindings (key_bindings.h): the stick counts as the D-pad, and Start always
-// pauses. Both backends feed their pad events through here, so a scripted pad
-// in the tests behaves as a real one does.
+// south button (A) as Space, the east button (B) and Start as Escape. This is
+// the pad's own part: its controls, what each usually stands for, and the
+// stick's dead zone. The input layer (input.h) keeps the pads' controls and
+// applies the play keys' bindings to them.
 #pragma once
 
-#include "key_queue.h"
 #include "keys.h"
+#include "pad_buttons.h"
 
 namespace PadKeys {
-
-// The pad's buttons the game listens to; the last five only when bound to a play key.
-enum class Button {
-    up,
-    down,
-    left,
-    right,
-    south,
-    east,
-    start,
-    west,
-    north,
-    leftShoulder,
-    rightShoulder,
-    back
-};
-constexpr int buttonCount = 12;
-// The left stick: x grows to the right, y downwards; both from -32768 to 32767.
-enum class Axis { leftX, leftY };
 
 // A push beyond pressAt counts; it lets go only below releaseAt, so a stick
 // resting near the threshold does not chatter, and one push gives one key.
@@ -47,14 +26,23 @@ struct Pad {
     bool pressedSinceAsked[controlCount] = {};
 };
 
-void button(Pad& pad, Button which, bool down, KeyQueue& buffer);
-void axis(Pad& pad, Axis which, int value, KeyQueue& buffer);
-// The pad is gone: everything it held is let go.
-void releaseAll(Pad& pad);
-
-// Whether a control holding this key is on, or was pressed since the last ask.
-bool held(Pad& pad, int scanCode);
+// The key a control stands for out of play (0 for west, north, the shoulders
+// and Back, which stand for a key only when bound), and what its press types.
+int usualScanCode(int control);
+KeyText usualText(int control);
 // The button a control is, the stick's directions counting as the D-pad's.
 Button buttonOf(int control);
+
+// Turns a control on or off; true when it has just gone on (a press).
+bool set(Pad& pad, int control, bool on);
+// Where an axis of the stick at this value leaves its two directions: on or
+// off, with the gap between pressing and letting go.
+struct StickDirections {
+    int less, more; // the controls: up and down, or left and right
+    bool lessOn, moreOn;
+};
+StickDirections stickAt(const Pad& pad, Axis axis, int value);
+// The pad is gone: everything it held is let go.
+void releaseAll(Pad& pad);
 
 } // namespace PadKeys

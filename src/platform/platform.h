@@ -2,8 +2,8 @@
 // implements it in a folder of its own: the real one over SDL (sdl/) and a
 // headless one for tests and tools (headless/). The game cannot tell which one
 // it runs on. The SDL window's own keys (fullscreen, the F12 screenshot) never
-// reach the game. The play keys' bindings are in key_bindings.h, which every
-// backend reads.
+// reach the game. The keys and pads answer from the input layer (input.h),
+// which applies the play keys' bindings (key_bindings.h) once for every backend.
 #pragma once
 
 #include "gfx/image.h"
@@ -46,23 +46,32 @@ Image& screen();
 void lockScreen();
 void unlockScreen();
 
+// The keyboard and the pads: the input layer common to every backend (input.h).
 // Whether the key with this PC scan code is down, or was pressed since the last ask.
-// A game pad holds keys too (pad_keys.h); a key held on either counts. Scan code 0
+// A game pad holds keys too (pad_keys.h); a key held on either counts. During play
+// the play keys' codes answer for the keys and buttons bound to them. Scan code 0
 // (the keys the game does not know) and codes out of range are never held.
 bool keyHeld(int scanCode);
+// Whether the key is really down now, on the keyboard or a pad, by its own code:
+// no binding, no tap that has come and gone.
+bool keyIsDown(int scanCode);
 // Takes the next key from the key buffer; empty when none waits.
 KeyText nextKey();
-// While on, the window losing the keyboard's focus puts an Escape into the key
-// buffer, as if the player had pressed it. Level play turns it on for its
-// frames, so that switching away pauses the game; menus and screens leave it off.
-// Off at start.
-void setPauseOnFocusLoss(bool on);
+// Level play's keys, on for its frames: the play keys follow their bindings,
+// and the window losing the keyboard's focus puts an Escape into the key buffer
+// (switching away pauses the game). Menus and screens have neither. Each change
+// forgets the taps from before, so that a key tapped in a menu does not count
+// as held in play. Off at start.
+void setInPlay(bool on);
 // The player closed the window: every loop winds up and the program shuts down.
 bool closeRequested();
 
 // A monotonic clock in seconds.
 double clockSeconds();
-// Sleeps; key presses do not cut it short (they are buffered). A close request does.
+// Sleeps, to the millisecond; key presses do not cut it short (they are
+// buffered). A close request does.
 void sleepMs(int ms);
+// The same until the clock reads this time; at once when it has.
+void sleepUntil(double clockSeconds);
 
 } // namespace Platform

@@ -5,6 +5,7 @@
 // record: they are loaded once.
 #pragma once
 
+#include "level_texts.h"
 #include "pool.h"
 #include "random.h"
 #include "state.h"
@@ -257,16 +258,13 @@ template <class Visit> void fields(const Beamup& e, Visit f) {
     f("x", e.x), f("y", e.y), f("dead", e.dead);
 }
 
-// A message's text lives in the record, so messages copy with the world.
-constexpr int messageTextCapacity = 256;
-
+// A message's text, whole, is among the level's texts; the record says where.
 struct Message {
-    char text[messageTextCapacity];
-    int length;
+    int textStart, length;
     double x, y;
     int dead;
 
-    std::string_view view() const { return {text, static_cast<size_t>(length)}; }
+    std::string_view view() const { return LevelTexts::at(textStart, length); }
 };
 
 template <class Visit> void fields(const Message& m, Visit f) {

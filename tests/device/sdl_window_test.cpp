@@ -23,9 +23,8 @@ class SdlWindowTest : public ::testing::Test {
         ASSERT_TRUE(Platform::openWindow());
     }
     void TearDown() override {
-        Platform::setPauseOnFocusLoss(false);
+        Platform::setInPlay(false);
         KeyBindings::use(KeyBindings::defaults());
-        KeyBindings::setInPlay(false);
         Platform::closeWindow();
         Platform::setDisplay({});
     }
@@ -116,16 +115,37 @@ TEST_F(SdlWindowTest, KeysAsScanCodesAndBufferedKeys) {
     }
 }
 
-TEST_F(SdlWindowTest, AFocusLossBringsEscapeOnlyWhileAsked) {
+TEST_F(SdlWindowTest, AFocusLossBringsEscapeOnlyInPlay) {
     loseFocus();
     EXPECT_TRUE(Platform::nextKey().empty());
-    Platform::setPauseOnFocusLoss(true);
+    Platform::setInPlay(true);
     loseFocus();
     EXPECT_TRUE(Platform::nextKey().is(KeyCode::escape));
     EXPECT_TRUE(Platform::nextKey().empty());
-    Platform::setPauseOnFocusLoss(false);
+    Platform::setInPlay(false);
     loseFocus();
     EXPECT_TRUE(Platform::nextKey().empty());
+}
+
+// Keys held while the window loses the focus or changes its mode may be let go
+// unseen: afterwards none of them is down any longer.
+TEST_F(SdlWindowTest, KeysHeldThroughAFocusLossOrAModeChangeAreLetGo) {
+    struct Case {
+        const char* what;
+        void (*event)();
+    } cases[] = {{"focus lost", loseFocus}, {"F11", [] {
+                                                 key(SDL_SCANCODE_F11, true);
+                                                 key(SDL_SCANCODE_F11, false);
+                                             }}};
+    for (const Case& c : cases) {
+        key(SDL_SCANCODE_SPACE, true);
+        EXPECT_TRUE(Platform::keyIsDown(Scan::space)) << c.what;
+        c.event();
+        EXPECT_FALSE(Platform::keyIsDown(Scan::space)) << c.what;
+        EXPECT_TRUE(Platform::keyHeld(Scan::space)) << c.what << ": the press still counts once";
+        EXPECT_FALSE(Platform::keyHeld(Scan::space)) << c.what;
+        while (!Platform::nextKey().empty()) {}
+    }
 }
 
 TEST_F(SdlWindowTest, F12WritesTheNextFrameShown) {

@@ -14,7 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_display.sh"
 
 scratch=$(mktemp -d)
-xvfb=""
 game=""
 installed=""
 user=""

@@ -2,7 +2,10 @@
 # The installed game in a window of its own: a display under Xvfb, the game's
 # window on it and keys pressed as a player presses them. Sourced by the tests
 # of the installed game, which keep their files in $scratch, the game's output
-# in $scratch/game.log, and the pids of the game and of Xvfb in $game and $xvfb.
+# in $scratch/game.log, and the game's pid in $game.
+
+# shellcheck source=scripts/lib/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
 # Says what failed, shows what the game printed, and ends the test.
 fail() {
@@ -14,9 +17,9 @@ fail() {
 # Ends the game and the display when they are still running.
 stop_game_and_display() {
     if [ -n "${game:-}" ]; then kill "$game" 2>/dev/null || true; fi
-    if [ -n "${xvfb:-}" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    stop_xvfb
     wait 2>/dev/null || true
-    game="" xvfb=""
+    game=""
 }
 
 # Exits 77 (skipped) unless every tool named is installed.
@@ -29,18 +32,9 @@ need_tools() {
     done
 }
 
-# Starts Xvfb on a free display number, which it writes to fd 3, and exports
-# DISPLAY; its pid is in $xvfb.
+# Starts Xvfb on a free display and exports DISPLAY.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-    xvfb=$!
-    for _ in $(seq 100); do
-        [ -s "$scratch/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$scratch/display" ] || fail "Xvfb did not start"
-    DISPLAY=":$(cat "$scratch/display")"
-    export DISPLAY
+    start_xvfb 1024x768x24 || fail "Xvfb did not start"
 }
 
 # Waits for the game's window and gives it the keyboard.

@@ -2,6 +2,7 @@
 // directory, as a player would, and writes the first frame the main menu
 // shows, for the browser test to compare the page's first frame with. The
 // game ends at once after it, saving its progress and high scores there.
+#include "common/usage.h"
 #include "gfx/png.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
@@ -10,7 +11,19 @@
 
 #include <cstdio>
 
+namespace {
+
+const char* const usage =
+    "usage: zyndrax-menu-frame OUT.png\n"
+    "Starts the game headless in the working directory and writes the first frame\n"
+    "of its main menu to OUT.png.\n"
+    "  --help  print this help and exit\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    int status = 0;
+    if (Usage::answer(argc, argv, "zyndrax-menu-frame", usage, status)) return status;
     if (argc != 2) {
         std::fprintf(stderr, "usage: zyndrax-menu-frame OUT.png\n");
         return 2;
@@ -19,7 +32,7 @@ int main(int argc, char** argv) {
     Silent::reset();
     // The close request stands from the start: the menu shows one pass and leaves.
     Headless::requestCloseAt(0);
-    int status = runGame();
+    status = runGame();
     std::string why;
     if (status != 0 || Headless::presentCount() != 1 ||
         !writePng(argv[1], Platform::screen(), why)) {

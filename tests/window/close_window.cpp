@@ -1,11 +1,24 @@
 // zyndrax-close-window WINDOW-ID: asks a window to close the way a window
 // manager does, with a WM_DELETE_WINDOW client message. (xdotool's windowclose
 // destroys the window instead, which kills its program.)
+#include "common/usage.h"
+
 #include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+const char* const usage =
+    "usage: zyndrax-close-window WINDOW-ID\n"
+    "Asks the window to close the way a window manager does (WM_DELETE_WINDOW).\n"
+    "  --help  print this help and exit\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    int status = 0;
+    if (Usage::answer(argc, argv, "zyndrax-close-window", usage, status)) return status;
     if (argc != 2) {
         std::fprintf(stderr, "usage: zyndrax-close-window WINDOW-ID\n");
         return 2;

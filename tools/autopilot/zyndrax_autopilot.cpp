@@ -1,14 +1,9 @@
-// zyndrax-autopilot: finds a key script that completes a level.
-//   zyndrax-autopilot --level N [--grace G] [--rng-skip K] --out FILE
-//                     [--budget FRAMES] [--beam WIDTH] [--span FRAMES] [--jobs N]
-// The script plays the same in zyndrax-run with the same --level, --grace and
-// --rng-skip. The search plays on N threads (by default as many as the machine
-// runs at once) and finds the same script with any number of them. Exit status 0 when one was
-// found, 1 when none was found within the budget, 2 for a bad argument or a file that cannot be
-// written.
+// zyndrax-autopilot: finds a key script that completes a level. The search
+// plays on N threads and finds the same script with any number of them.
 #include "autopilot/autopilot.h"
 #include "common/headless_game.h"
 #include "common/key_script.h"
+#include "common/usage.h"
 #include "io/files.h"
 
 #include <charconv>
@@ -17,6 +12,26 @@
 #include <string>
 
 namespace {
+
+const char* const usage =
+    "usage: zyndrax-autopilot --level N [--grace G] [--rng-skip K] --out FILE\n"
+    "                         [--budget FRAMES] [--beam WIDTH] [--span FRAMES]\n"
+    "                         [--jobs N]\n"
+    "Searches for a key script that completes level N of Zyndrax, with the data/\n"
+    "folder of the working directory; zyndrax-run plays it the same with the same\n"
+    "--level, --grace and --rng-skip. Exit status 0 when one was found, 1 when none\n"
+    "was found within the budget, 2 for a bad argument or a file not written.\n"
+    "  --help            print this help and exit\n"
+    "  --level N         the level, data/levels/N.dat\n"
+    "  --out FILE        where the key script is written\n"
+    "  --grace G         the ship's grace counter first, as for zyndrax-run\n"
+    "  --rng-skip K      the numbers drawn from the random source first, as for\n"
+    "                    zyndrax-run\n"
+    "  --budget FRAMES   give up after simulating this many frames in all\n"
+    "  --beam WIDTH      the states kept from one span to the next\n"
+    "  --span FRAMES     the frames played with one choice of keys\n"
+    "  --jobs N          the threads that search (by default as many as the machine\n"
+    "                    runs at once)\n";
 
 struct Options {
     AutopilotSettings settings;
@@ -51,6 +66,10 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; i += 2) {
         std::string name = argv[i];
+        if (Usage::isHelp(name)) {
+            error = name + " takes nothing else";
+            return false;
+        }
         if (i + 1 >= argc) {
             error = "missing value after " + name;
             return false;
@@ -67,6 +86,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    if (Usage::answer(argc, argv, "zyndrax-autopilot", usage, status)) return status;
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(error);

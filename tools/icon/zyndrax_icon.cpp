@@ -1,8 +1,6 @@
 // zyndrax-icon: the game's icon as a PNG for the desktop, made from its BMP at
 // build time; the colour key becomes see-through.
-//   zyndrax-icon IN.bmp OUT.png [SIZE]
-// SIZE (the picture's own by default) is the side of the square icon: smaller
-// than the picture, or a whole multiple of it.
+#include "common/usage.h"
 #include "gfx/bmp.h"
 #include "gfx/png.h"
 #include "icon/icon_scale.h"
@@ -13,6 +11,13 @@
 #include <cstring>
 
 namespace {
+
+const char* const usage =
+    "usage: zyndrax-icon IN.bmp OUT.png [SIZE]\n"
+    "Writes the picture IN.bmp as the square icon OUT.png, its colour key\n"
+    "see-through. SIZE, the icon's side (the picture's own by default), is smaller\n"
+    "than the picture or a whole multiple of it.\n"
+    "  --help  print this help and exit\n";
 
 int fail(const char* message, const char* what = "") {
     std::fprintf(stderr, "zyndrax-icon: %s%s\n", message, what);
@@ -28,6 +33,8 @@ bool parseSize(const char* text, int& size) {
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    if (Usage::answer(argc, argv, "zyndrax-icon", usage, status)) return status;
     if (argc != 3 && argc != 4) return fail("usage: zyndrax-icon IN.bmp OUT.png [SIZE]");
     Image icon = loadBmp(argv[1]);
     if (icon.empty()) return fail("cannot read ", argv[1]);

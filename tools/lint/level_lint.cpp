@@ -80,9 +80,6 @@ struct Linter {
                      " matches no picture of data/gfx/obstacles/list.dat: nothing is placed");
             break;
         case ThirdField::text:
-            if (line.third.size() > size_t{messageTextCapacity})
-                note("MESSAGE text of " + decimal(static_cast<int>(line.third.size())) +
-                     " characters is cut to " + decimal(messageTextCapacity));
             break;
         case ThirdField::health:
             checkHealth(line.third);

@@ -1,11 +1,7 @@
 // zyndrax-lint: reports what the game would skip, drop or misread in level files
 // and in the two lists.
-//   zyndrax-lint [FILE...]   (default: every data/levels/*.dat and both lists)
-//   zyndrax-lint --lists     (the obstacle list and the playlist only)
-// One line per finding, FILE:LINE: message, the first 1000 of them, then one
-// line with the count of the rest. Exit status 1 when there is a finding or no
-// level file at all, 2 when a file cannot be read, else 0.
 #include "common/headless_game.h"
+#include "common/usage.h"
 #include "io/files.h"
 #include "lint/level_lint.h"
 #include "lint/list_lint.h"
@@ -17,6 +13,17 @@
 #include <vector>
 
 namespace {
+
+const char* const usage =
+    "usage: zyndrax-lint [FILE...]\n"
+    "       zyndrax-lint --lists\n"
+    "Reports what Zyndrax would skip, drop or misread in level files and in the\n"
+    "obstacle list and the playlist, one line per finding (FILE:LINE: message), with\n"
+    "the data/ folder of the working directory. Without a FILE it checks every\n"
+    "data/levels/*.dat and both lists. Exit status 1 when there is a finding or no\n"
+    "level file at all, 2 when a file cannot be read, else 0.\n"
+    "  --help   print this help and exit\n"
+    "  --lists  the obstacle list and the playlist only\n";
 
 // Level files in play order: 2.dat before 10.dat.
 std::vector<std::string> shippedLevels() {
@@ -82,6 +89,8 @@ void lintList(const ListRules& rules, Report& report) {
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    if (Usage::answer(argc, argv, "zyndrax-lint", usage, status)) return status;
     std::vector<std::string> files(argv + 1, argv + argc);
     bool listsOnly = files.size() == 1 && files[0] == "--lists", everything = files.empty();
     if (listsOnly) files.clear();

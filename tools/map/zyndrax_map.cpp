@@ -1,8 +1,6 @@
 // zyndrax-map: draws a whole level as one long PNG picture.
-//   zyndrax-map LEVEL OUT.png
-// LEVEL is a level number (data/levels/N.dat) or a level file. Pictures come
-// from data/ in the working directory.
 #include "common/headless_game.h"
+#include "common/usage.h"
 #include "gfx/png.h"
 #include "io/files.h"
 #include "level/level_lines.h"
@@ -15,6 +13,13 @@
 #include <string>
 
 namespace {
+
+const char* const usage =
+    "usage: zyndrax-map LEVEL OUT.png\n"
+    "Draws a whole level of Zyndrax as one long PNG picture, OUT.png. LEVEL is a\n"
+    "level number (data/levels/LEVEL.dat) or a level file; the pictures come from\n"
+    "the data/ folder of the working directory.\n"
+    "  --help  print this help and exit\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "zyndrax-map: %s\n", message.c_str());
@@ -31,6 +36,8 @@ std::string levelFile(const std::string& level) {
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    if (Usage::answer(argc, argv, "zyndrax-map", usage, status)) return status;
     if (argc != 3) return fail("usage: zyndrax-map LEVEL OUT.png");
     std::string file = levelFile(argv[1]), out = argv[2], text, why;
     // Only a regular file is replaced: never a device, a FIFO or a folder.

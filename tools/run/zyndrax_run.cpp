@@ -1,17 +1,16 @@
 // zyndrax-run: plays one level headless with a key script, or a replay, and
 // prints the world at the end as one JSON object.
-//   zyndrax-run --level N [--keys FILE] [--frames N] [--grace N] [--rng-skip K]
-//               [--record FILE] [--snapshot F:PATH]... [--draw]
-//   zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]
-//   zyndrax-run --stress [--keys FILE] [--frames N] [--snapshot F:PATH]... [--draw]
 #include "common/headless_game.h"
 #include "common/key_script.h"
 #include "common/stress_scene.h"
+#include "common/usage.h"
 #include "common/world_json.h"
 #include "flow/frame.h"
 #include "flow/replay_files.h"
 #include "gfx/png.h"
 #include "io/files.h"
+#include "io/paths.h"
+#include "level/level_lines.h"
 #include "level/replay_format.h"
 #include "platform/platform.h"
 #include "world/world.h"
@@ -19,11 +18,34 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+const char* const usage =
+    "usage: zyndrax-run --level N [--keys FILE] [--frames N] [--grace N]\n"
+    "                   [--rng-skip K] [--record FILE] [--snapshot F:PATH]...\n"
+    "                   [--draw]\n"
+    "       zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]\n"
+    "       zyndrax-run --stress [--keys FILE] [--frames N] [--snapshot F:PATH]...\n"
+    "                   [--draw]\n"
+    "Plays a level of Zyndrax without a window, with the data/ folder of the working\n"
+    "directory, and prints the world at the end as one JSON object.\n"
+    "  --help             print this help and exit\n"
+    "  --level N          play level N, data/levels/N.dat\n"
+    "  --keys FILE        hold the keys of this key script (none by default)\n"
+    "  --frames N         stop after N frames at the most\n"
+    "  --grace N          set the ship's grace counter first (0: the first 100 frames\n"
+    "                     cannot hurt the ship; 100: no grace)\n"
+    "  --rng-skip K       draw K numbers from the game's random source first\n"
+    "  --snapshot F:PATH  write the screen after frame F as a PNG picture to PATH\n"
+    "  --draw             draw every frame, as the game does\n"
+    "  --record FILE      write the run as a replay to FILE\n"
+    "  --replay FILE      play the replay FILE, checking it frame by frame\n"
+    "  --stress           play the stress scene, every pool full, instead of a level\n";
 
 struct Snapshot {
     int frame;
@@ -117,11 +139,19 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (o.stress && !given.count("--frames")) o.frames = stressFrames;
             continue;
         }
+        if (Usage::isHelp(name)) {
+            error = name + " takes nothing else";
+            return false;
+        }
         if (i + 1 >= argc) {
             error = "missing value after " + name;
             return false;
         }
         std::string value = argv[++i];
+        if (value.empty() && (name == "--keys" || name == "--replay" || name == "--record")) {
+            error = name + " needs a file";
+            return false;
+        }
         // Every option but --snapshot is given once: a second one would silently win.
         if (name != "--snapshot" && !given.insert(name).second) {
             error = name + " is given twice";
@@ -231,15 +261,30 @@ int run(const Options& options, const KeyScript& script) {
     return printWorld(ok);
 }
 
+// A level that is not there would play as an empty level: the runner says so
+// instead, and where it looked.
+bool contentThere(const Options& o, std::string& error) {
+    std::error_code failure;
+    std::string levels = Paths::content("data/levels");
+    if (!std::filesystem::is_directory(levels, failure)) {
+        error = "there is no " + levels + " folder in " +
+                std::filesystem::current_path(failure).string() +
+                ": run it where the game's data/ is";
+        return false;
+    }
+    if (!o.replayFile.empty() || fileReadable(levelFileName(o.level), FileKind::level)) return true;
+    error = "level " + std::to_string(o.level) + ": there is no " + levelFileName(o.level);
+    return false;
+}
+
 // Every frame's world is checked against the replay's checksums as it is played.
 int replay(const Options& options) {
     Replay::Record record;
     std::string error;
     const std::string& file = options.replayFile;
     if (!ReplayFiles::load(file, record, error)) return fail(file + ": " + error);
-    std::string difference = Replay::difference(record.start, ReplayFiles::startHere(record.start));
+    std::string difference = ReplayFiles::loadToPlay(record.start);
     if (!difference.empty()) return fail(file + ": " + difference, differs);
-    ReplayFiles::loadStart(record.start);
     Replay::Playback playback{record};
     Drawing drawing(options);
     for (int frame = 1; !playback.done(); frame++) {
@@ -255,11 +300,14 @@ int replay(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    if (Usage::answer(argc, argv, "zyndrax-run", usage, status)) return status;
     Options options;
     KeyScript script;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(error);
     if (!loadScript(options.keysFile, script, error)) return fail(error);
+    if (!options.stress && !contentThere(options, error)) return fail(error);
     startHeadlessGame();
     return options.replayFile.empty() ? run(options, script) : replay(options);
 }

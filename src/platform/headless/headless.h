@@ -3,17 +3,17 @@
 // frames shown.
 #pragma once
 
+#include "gfx/image.h"
 #include "platform/keys.h"
-#include "platform/pad_keys.h"
+#include "platform/pad_buttons.h"
 
 namespace Headless {
 
 // Back to the start: clock at 0, no keys, the pad let go, no script, no close
-// request, no pause on focus loss, the display options and the key bindings as
-// at start, out of play.
+// request, the display options and the key bindings as at start, out of play.
 void reset();
 
-// Held keys, as the game reads them through Platform::keyHeld.
+// Keys going down or up now, as the game reads them through Platform::keyHeld.
 void setHeld(int scanCode, bool held);
 void releaseAll();
 
@@ -25,7 +25,7 @@ void pushKeyAt(double seconds, KeyText key);
 // (an Escape during play for the key bound to pause).
 void pressKey(int scanCode, KeyText typed = {});
 void pressKeyAt(double seconds, int scanCode, KeyText typed = {});
-// Holds a key from one virtual time to another.
+// Holds a key from one virtual time to another: down at the first, up at the second.
 void holdKeyBetween(double fromSeconds, double toSeconds, int scanCode);
 
 // The game pad, now or at a virtual time: one button pressed or let go, the left
@@ -51,5 +51,9 @@ void requestCloseAt(double seconds);
 
 // How many times the screen has been shown (unlocked).
 long presentCount();
+// The next time the screen is shown, a copy of it is kept: what a window
+// would have shown then (an empty picture until it happens).
+void catchNextShown();
+const Image& caughtShown();
 
 } // namespace Headless

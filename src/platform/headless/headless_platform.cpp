@@ -1,47 +1,37 @@
 // The headless backend: the same framebuffer without a window, keys and a
 // game pad from a script, and a virtual clock that sleeps advance at once.
 #include "headless.h"
+#include "platform/input.h"
 #include "platform/key_bindings.h"
-#include "platform/key_queue.h"
-#include "platform/pad_keys.h"
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-// What the player does at a moment: a key typed, the pad pressed or moved,
-// or the window left for another.
+// What the player does at a moment: a key typed, a key pressed as a window
+// reports it, a key going down or up, the pad pressed or moved, or the window
+// left for another.
 struct TimedInput {
-    enum Kind { typed, pressed, padButton, padAxis, focusLoss };
+    enum Kind { typed, pressed, keyDown, keyUp, padButton, padAxis, focusLoss };
     double at;
     Kind kind;
     KeyText key;
     int control, value;
 };
 
-struct TimedHold {
-    double from, to;
-    int scanCode;
-};
-
-constexpr int scriptCapacity = 4096;
+constexpr int scriptCapacity = 8192;
 // A run that nobody ends: the window closes after a virtual day.
 constexpr double lastDay = 24 * 3600.0;
 
 struct State {
     Image screen = makeImage(Platform::screenWidth, Platform::screenHeight, opaqueBlack);
-    bool held[Scan::count] = {};
-    KeyQueue buffer;
-    PadKeys::Pad pad;
-    bool pauseOnFocusLoss = false;
     TimedInput inputs[scriptCapacity];
     int inputCount = 0, nextScripted = 0;
-    TimedHold holds[scriptCapacity];
-    int holdCount = 0;
     double clock = 0, perReading = 0, closeAt = lastDay;
     long presents = 0;
+    bool catchShown = false;
+    Image caught;
     Platform::Display display;
 };
 
@@ -50,32 +40,29 @@ State& state() {
     return s;
 }
 
-// A key of the keyboard pressed, as a real window has it: noted for binding,
-// and its text in the buffer, an Escape during play when it is bound to pause.
-void press(int scanCode, KeyText usual) {
-    KeyBindings::notePress(scanCode);
-    KeyText text = KeyBindings::typedByKey(scanCode, usual);
-    if (!text.empty()) state().buffer.push(text);
-}
-
-// The same as a real window gets, through the same pad mapping.
+// The same as a real window gets, through the same input layer.
 void apply(const TimedInput& input) {
-    State& s = state();
     switch (input.kind) {
     case TimedInput::typed:
-        s.buffer.push(input.key);
+        Input::queue(input.key);
         break;
     case TimedInput::pressed:
-        press(input.control, input.key);
+        Input::keyTyped(input.control, input.key);
+        break;
+    case TimedInput::keyDown:
+        Input::keyDown(input.control);
+        break;
+    case TimedInput::keyUp:
+        Input::keyUp(input.control);
         break;
     case TimedInput::padButton:
-        PadKeys::button(s.pad, static_cast<PadKeys::Button>(input.control), input.value, s.buffer);
+        Input::padButton(0, static_cast<PadKeys::Button>(input.control), input.value);
         break;
     case TimedInput::padAxis:
-        PadKeys::axis(s.pad, static_cast<PadKeys::Axis>(input.control), input.value, s.buffer);
+        Input::padAxis(0, static_cast<PadKeys::Axis>(input.control), input.value);
         break;
     case TimedInput::focusLoss:
-        if (s.pauseOnFocusLoss) s.buffer.push(KeyText::character(KeyCode::escape));
+        Input::focusLost();
         break;
     }
 }
@@ -99,13 +86,10 @@ void schedule(const TimedInput& input) {
     s.inputs[i] = input;
 }
 
-bool scriptedHold(int scanCode) {
-    State& s = state();
-    for (int i = 0; i < s.holdCount; i++) {
-        const TimedHold& h = s.holds[i];
-        if (h.scanCode == scanCode && h.from <= s.clock && s.clock < h.to) return true;
-    }
-    return false;
+// Something done now: delivered at once, after what was due before it.
+void happenNow(const TimedInput& input) {
+    schedule(input);
+    deliver();
 }
 
 } // namespace
@@ -128,24 +112,14 @@ Image& screen() {
 }
 void lockScreen() {}
 void unlockScreen() {
-    state().presents++;
+    State& s = state();
+    s.presents++;
+    if (s.catchShown) s.caught = s.screen;
+    s.catchShown = false;
 }
 
-bool keyHeld(int scanCode) {
-    if (scanCode <= 0 || scanCode >= Scan::count) return false;
+void pollInput() {
     deliver();
-    bool pad = PadKeys::held(state().pad, scanCode);
-    int key = KeyBindings::physicalKey(scanCode);
-    return state().held[key] || scriptedHold(key) || pad;
-}
-
-KeyText nextKey() {
-    deliver();
-    return state().buffer.pop();
-}
-
-void setPauseOnFocusLoss(bool on) {
-    state().pauseOnFocusLoss = on;
 }
 
 bool closeRequested() {
@@ -162,36 +136,40 @@ void sleepMs(int ms) {
     if (ms > 0) Headless::advance(ms / 1000.0);
 }
 
+void sleepUntil(double clockSeconds) {
+    double left = clockSeconds - state().clock;
+    if (left > 0) Headless::advance(left);
+}
+
 } // namespace Platform
 
 namespace Headless {
 
 void reset() {
     State& s = state();
-    std::fill(std::begin(s.held), std::end(s.held), false);
-    s.buffer.clear();
-    PadKeys::releaseAll(s.pad);
-    s.pauseOnFocusLoss = false;
-    s.inputCount = s.nextScripted = s.holdCount = 0;
+    s.inputCount = s.nextScripted = 0;
     s.clock = s.perReading = 0;
     s.closeAt = lastDay;
     s.presents = 0;
+    s.catchShown = false;
+    s.caught = Image{};
     s.display = {};
+    Input::reset();
     KeyBindings::use(KeyBindings::defaults());
-    KeyBindings::setInPlay(false);
     KeyBindings::takePress();
 }
 
 void setHeld(int scanCode, bool held) {
-    if (scanCode >= 0 && scanCode < Scan::count) state().held[scanCode] = held;
+    happenNow({state().clock, held ? TimedInput::keyDown : TimedInput::keyUp, {}, scanCode, 0});
 }
 
 void releaseAll() {
-    std::fill(std::begin(state().held), std::end(state().held), false);
+    deliver();
+    Input::releaseAll();
 }
 
 void pushKey(KeyText key) {
-    state().buffer.push(key);
+    happenNow({state().clock, TimedInput::typed, key, 0, 0});
 }
 
 void pushKeyAt(double seconds, KeyText key) {
@@ -199,7 +177,7 @@ void pushKeyAt(double seconds, KeyText key) {
 }
 
 void pressKey(int scanCode, KeyText typed) {
-    press(scanCode, typed);
+    happenNow({state().clock, TimedInput::pressed, typed, scanCode, 0});
 }
 
 void pressKeyAt(double seconds, int scanCode, KeyText typed) {
@@ -234,8 +212,9 @@ void loseFocusAt(double seconds) {
 }
 
 void holdKeyBetween(double fromSeconds, double toSeconds, int scanCode) {
-    State& s = state();
-    if (s.holdCount < scriptCapacity) s.holds[s.holdCount++] = {fromSeconds, toSeconds, scanCode};
+    schedule({fromSeconds, TimedInput::keyDown, {}, scanCode, 0});
+    schedule({toSeconds, TimedInput::keyUp, {}, scanCode, 0});
+    deliver();
 }
 
 double now() {
@@ -258,6 +237,13 @@ void requestCloseAt(double seconds) {
 }
 long presentCount() {
     return state().presents;
+}
+void catchNextShown() {
+    state().catchShown = true;
+    state().caught = Image{};
+}
+const Image& caughtShown() {
+    return state().caught;
 }
 
 } // namespace Headless

@@ -1,7 +1,7 @@
 // The SDL backend's game pads.
 #include "sdl_pads.h"
 
-#include "platform/pad_keys.h"
+#include "platform/input.h"
 
 namespace SdlPads {
 
@@ -10,12 +10,9 @@ namespace {
 struct OpenPad {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID id = -1;
-    PadKeys::Pad pad;
 };
 
-// More pads than this are not listened to.
-constexpr int padCapacity = 4;
-OpenPad pads[padCapacity];
+OpenPad pads[Input::padCapacity];
 bool started = false;
 
 OpenPad* find(SDL_JoystickID id) {
@@ -36,9 +33,14 @@ void plugIn(int deviceIndex) {
     }
 }
 
+int number(const OpenPad& p) {
+    return static_cast<int>(&p - pads);
+}
+
 void unplug(OpenPad& p) {
     SDL_GameControllerClose(p.controller);
     p = OpenPad{};
+    Input::padGone(number(p));
 }
 
 struct ButtonMapping {
@@ -62,20 +64,19 @@ constexpr ButtonMapping buttonMap[] = {
     {SDL_CONTROLLER_BUTTON_BACK, PadKeys::Button::back},
 };
 
-void buttonEvent(const SDL_ControllerButtonEvent& e, KeyQueue& buffer) {
+void buttonEvent(const SDL_ControllerButtonEvent& e) {
     OpenPad* p = find(e.which);
     for (const ButtonMapping& m : buttonMap)
-        if (p && m.sdl == e.button)
-            PadKeys::button(p->pad, m.button, e.state == SDL_PRESSED, buffer);
+        if (p && m.sdl == e.button) Input::padButton(number(*p), m.button, e.state == SDL_PRESSED);
 }
 
-void axisEvent(const SDL_ControllerAxisEvent& e, KeyQueue& buffer) {
+void axisEvent(const SDL_ControllerAxisEvent& e) {
     OpenPad* p = find(e.which);
     if (!p) return;
     if (e.axis == SDL_CONTROLLER_AXIS_LEFTX)
-        PadKeys::axis(p->pad, PadKeys::Axis::leftX, e.value, buffer);
+        Input::padAxis(number(*p), PadKeys::Axis::leftX, e.value);
     if (e.axis == SDL_CONTROLLER_AXIS_LEFTY)
-        PadKeys::axis(p->pad, PadKeys::Axis::leftY, e.value, buffer);
+        Input::padAxis(number(*p), PadKeys::Axis::leftY, e.value);
 }
 
 } // namespace
@@ -91,7 +92,7 @@ void close() {
     started = false;
 }
 
-bool handle(const SDL_Event& e, KeyQueue& buffer) {
+bool handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
         plugIn(e.cdevice.which);
@@ -101,21 +102,14 @@ bool handle(const SDL_Event& e, KeyQueue& buffer) {
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        buttonEvent(e.cbutton, buffer);
+        buttonEvent(e.cbutton);
         return true;
     case SDL_CONTROLLERAXISMOTION:
-        axisEvent(e.caxis, buffer);
+        axisEvent(e.caxis);
         return true;
     default:
         return false;
     }
-}
-
-bool held(int scanCode) {
-    bool result = false;
-    for (OpenPad& p : pads)
-        if (p.controller) result = PadKeys::held(p.pad, scanCode) || result;
-    return result;
 }
 
 } // namespace SdlPads

@@ -1,8 +1,6 @@
 // The SDL backend's game pads: every game controller plugged in, at start or
-// later, read through the pad's key mapping.
+// later, reported to the input layer as its pads 0 to 3.
 #pragma once
-
-#include "platform/key_queue.h"
 
 #include <SDL2/SDL.h>
 
@@ -12,8 +10,6 @@ namespace SdlPads {
 void open();
 void close();
 // Takes the pad events among SDL's events; false for every other event.
-bool handle(const SDL_Event& e, KeyQueue& buffer);
-// Whether a key is held on any pad, or was pressed on one since the last ask.
-bool held(int scanCode);
+bool handle(const SDL_Event& e);
 
 } // namespace SdlPads

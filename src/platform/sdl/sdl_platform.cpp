@@ -4,8 +4,7 @@
 #include "gfx/screenshot.h"
 #include "io/paths.h"
 #include "io/time_stamp.h"
-#include "platform/key_bindings.h"
-#include "platform/key_queue.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "sdl_display.h"
 #include "sdl_pads.h"
@@ -22,12 +21,9 @@ struct State {
     SDL_Window* window = nullptr;
     Platform::Display display; // until the window opens
     Image screen = makeImage(Platform::screenWidth, Platform::screenHeight, opaqueBlack);
-    bool down[Scan::count] = {};
-    // A tap can come and go within one poll; it still counts once as held.
-    bool pressedSinceAsked[Scan::count] = {};
-    KeyQueue buffer;
     bool closing = false;
-    bool pauseOnFocusLoss = false;
+    // How much longer than asked the system's sleeps last here, on average.
+    double overshoot = 0.0005;
     // F12 asks; the next frame shown is written, whole as the player sees it.
     bool screenshotWanted = false;
 };
@@ -94,33 +90,29 @@ bool windowKey(const SDL_KeyboardEvent& key) {
     }
     bool altEnter = key.keysym.scancode == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT);
     if (!altEnter && key.keysym.scancode != SDL_SCANCODE_F11) return false;
-    if (!key.repeat) SdlDisplay::toggleFullscreen();
+    if (key.repeat) return true;
+    SdlDisplay::toggleFullscreen();
+    // The window system may swallow the releases of keys held meanwhile.
+    Input::releaseAll();
     return true;
 }
 
 void keyDown(const SDL_KeyboardEvent& key) {
     if (windowKey(key)) return;
     KeyMapping k = mappingOf(key.keysym.scancode);
-    if (k.pc > 0) {
-        s.down[k.pc] = true;
-        s.pressedSinceAsked[k.pc] = true;
-        if (!key.repeat) KeyBindings::notePress(k.pc);
-    }
+    Input::keyDown(k.pc);
     KeyText usual = k.typed == extended  ? KeyText::extended(k.pc)
                     : k.typed != untyped ? KeyText::character(k.typed)
                                          : KeyText{};
-    KeyText text = KeyBindings::typedByKey(k.pc, usual);
-    if (!text.empty()) s.buffer.push(text);
+    Input::keyTyped(k.pc, usual, key.repeat);
 }
 
 void textInput(const char* text) {
-    for (const char* c = text; *c; c++)
-        if (*c >= 32 && *c < 127) s.buffer.push(KeyText::character(static_cast<unsigned char>(*c)));
+    for (const char* c = text; *c; c++) Input::character(static_cast<unsigned char>(*c));
 }
 
 void windowEvent(const SDL_WindowEvent& e) {
-    if (e.event == SDL_WINDOWEVENT_FOCUS_LOST && s.pauseOnFocusLoss)
-        s.buffer.push(KeyText::character(KeyCode::escape));
+    if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::focusLost();
 }
 
 void takeScreenshot() {
@@ -132,7 +124,7 @@ void takeScreenshot() {
 void pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (SdlPads::handle(e, s.buffer)) continue;
+        if (SdlPads::handle(e)) continue;
         switch (e.type) {
         case SDL_QUIT:
             s.closing = true;
@@ -141,7 +133,7 @@ void pumpEvents() {
             keyDown(e.key);
             break;
         case SDL_KEYUP:
-            s.down[mappingOf(e.key.keysym.scancode).pc] = false;
+            Input::keyUp(mappingOf(e.key.keysym.scancode).pc);
             break;
         case SDL_TEXTINPUT:
             textInput(e.text.text);
@@ -273,22 +265,8 @@ void unlockScreen() {
     pumpEvents();
 }
 
-bool keyHeld(int scanCode) {
-    if (scanCode <= 0 || scanCode >= Scan::count) return false;
+void pollInput() {
     pumpEvents();
-    int key = KeyBindings::physicalKey(scanCode);
-    bool held = s.down[key] || s.pressedSinceAsked[key];
-    s.pressedSinceAsked[key] = false;
-    return SdlPads::held(scanCode) || held;
-}
-
-KeyText nextKey() {
-    pumpEvents();
-    return s.buffer.pop();
-}
-
-void setPauseOnFocusLoss(bool on) {
-    s.pauseOnFocusLoss = on;
 }
 
 bool closeRequested() {
@@ -301,13 +279,27 @@ double clockSeconds() {
 }
 
 void sleepMs(int ms) {
-    // Short steps keep the window answering during long waits.
-    double end = clockSeconds() + ms / 1000.0;
+    sleepUntil(clockSeconds() + ms / 1000.0);
+}
+
+// Short steps keep the window answering during long waits. A sleep of the
+// system's lasts longer than asked, by some tenths of a millisecond: the steps
+// stop short of the end by what they overshot so far, and the last part is
+// waited out in turns given to other programs.
+void sleepUntil(double end) {
     for (;;) {
         pumpEvents();
-        double left = end - clockSeconds();
+        double now = clockSeconds();
+        double left = end - now;
         if (left <= 0 || s.closing) return;
-        SDL_Delay(static_cast<Uint32>(std::min(left * 1000.0, 10.0) + 0.5));
+        int ms = static_cast<int>((std::min(left, 0.010) - s.overshoot) * 1000);
+        if (ms < 1) {
+            SDL_Delay(0);
+            continue;
+        }
+        SDL_Delay(static_cast<Uint32>(ms));
+        double over = clockSeconds() - now - ms / 1000.0;
+        s.overshoot = std::clamp(s.overshoot + (over - s.overshoot) / 8, 0.0, 0.002);
     }
 }
 

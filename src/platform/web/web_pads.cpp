@@ -1,7 +1,7 @@
 // The browser backend's game pads.
 #include "web_pads.h"
 
-#include "platform/pad_keys.h"
+#include "platform/input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +11,6 @@
 namespace WebPads {
 
 namespace {
-
-// More pads than this are not listened to.
-constexpr int padCapacity = 4;
 
 struct ButtonMapping {
     int index; // in the standard layout
@@ -36,11 +33,10 @@ struct Reading {
 
 struct OpenPad {
     bool connected = false;
-    PadKeys::Pad pad;
     Reading last;
 };
 
-OpenPad pads[padCapacity];
+OpenPad pads[Input::padCapacity];
 
 // The page gives the stick from -1 to 1; the pad's keys take SDL's range.
 int axisValue(double v) {
@@ -58,45 +54,39 @@ Reading readingOf(const EmscriptenGamepadEvent& e) {
     return r;
 }
 
-void apply(OpenPad& p, const Reading& now, KeyQueue& buffer) {
+void apply(int pad, const Reading& now) {
+    Reading& last = pads[pad].last;
     for (int i = 0; i < buttonCount; i++)
-        if (now.buttons[i] != p.last.buttons[i])
-            PadKeys::button(p.pad, buttonMap[i].button, now.buttons[i], buffer);
+        if (now.buttons[i] != last.buttons[i])
+            Input::padButton(pad, buttonMap[i].button, now.buttons[i]);
     constexpr PadKeys::Axis axes[] = {PadKeys::Axis::leftX, PadKeys::Axis::leftY};
     for (int a = 0; a < 2; a++)
-        if (now.axes[a] != p.last.axes[a]) PadKeys::axis(p.pad, axes[a], now.axes[a], buffer);
-    p.last = now;
+        if (now.axes[a] != last.axes[a]) Input::padAxis(pad, axes[a], now.axes[a]);
+    last = now;
 }
 
-void unplug(OpenPad& p) {
-    PadKeys::releaseAll(p.pad);
-    p = OpenPad{};
+void unplug(int pad) {
+    pads[pad] = OpenPad{};
+    Input::padGone(pad);
 }
 
 } // namespace
 
-void sample(KeyQueue& buffer) {
+void sample() {
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
-    int count = std::min(emscripten_get_num_gamepads(), padCapacity);
-    for (int i = 0; i < padCapacity; i++) {
+    int count = std::min(emscripten_get_num_gamepads(), Input::padCapacity);
+    for (int i = 0; i < Input::padCapacity; i++) {
         EmscriptenGamepadEvent e;
         bool present = i < count &&
                        emscripten_get_gamepad_status(i, &e) == EMSCRIPTEN_RESULT_SUCCESS &&
                        e.connected && std::strcmp(e.mapping, "standard") == 0;
         if (!present) {
-            if (pads[i].connected) unplug(pads[i]);
+            if (pads[i].connected) unplug(i);
             continue;
         }
         pads[i].connected = true;
-        apply(pads[i], readingOf(e), buffer);
+        apply(i, readingOf(e));
     }
-}
-
-bool held(int scanCode) {
-    bool result = false;
-    for (OpenPad& p : pads)
-        if (p.connected) result = PadKeys::held(p.pad, scanCode) || result;
-    return result;
 }
 
 } // namespace WebPads

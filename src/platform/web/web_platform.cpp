@@ -5,12 +5,11 @@
 #include "gfx/screenshot.h"
 #include "io/time_stamp.h"
 #include "page.h"
-#include "platform/key_bindings.h"
-#include "platform/key_holds.h"
-#include "platform/key_queue.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "web_pads.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <emscripten.h>
@@ -22,13 +21,12 @@ struct State {
     Image screen = makeImage(Platform::screenWidth, Platform::screenHeight, opaqueBlack);
     // The screen as the canvas takes it: RGBA bytes, opaque.
     uint32_t rgba[Platform::screenWidth * Platform::screenHeight];
-    KeyHolds keys;
-    KeyQueue buffer;
-    bool pauseOnFocusLoss = false;
     bool focused = true;
     // F12 asks; the next frame shown is offered as a download.
     bool screenshotWanted = false;
     double lastYield = 0, lastPadSample = 0;
+    // How much later than asked the browser's timers wake the game, on average.
+    double overshoot = 0.001;
     Platform::Display display;
 };
 
@@ -92,14 +90,17 @@ bool windowKey(const EmscriptenKeyboardEvent& e) {
     }
     bool altEnter = std::strcmp(e.code, "Enter") == 0 && e.altKey;
     if (!altEnter && std::strcmp(e.code, "F11") != 0) return false;
-    if (!e.repeat) zyndraxToggleFullscreen();
+    if (e.repeat) return true;
+    zyndraxToggleFullscreen();
+    // The page may never hear the releases of keys held meanwhile.
+    Input::releaseAll();
     return true;
 }
 
 // One character as typed, from the printable ones the font has.
 void typeCharacter(const EmscriptenKeyboardEvent& e) {
     const unsigned char c = static_cast<unsigned char>(e.key[0]);
-    if (e.key[1] == 0 && c >= 32 && c < 127) s.buffer.push(KeyText::character(c));
+    if (e.key[1] == 0) Input::character(c);
 }
 
 EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
@@ -107,22 +108,18 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     // With Ctrl or the system key held, a key is the browser's (reload, copy ...).
     if (e->metaKey || (e->ctrlKey && !e->altKey)) return EM_FALSE;
     KeyMapping k = mappingOf(e->code);
-    if (k.pc > 0) {
-        s.keys.press(k.pc);
-        if (!e->repeat) KeyBindings::notePress(k.pc);
-    }
+    Input::keyDown(k.pc);
     KeyText usual = k.typed == extended  ? KeyText::extended(k.pc)
                     : k.typed != untyped ? KeyText::character(k.typed)
                                          : KeyText{};
-    KeyText text = KeyBindings::typedByKey(k.pc, usual);
-    if (!text.empty()) s.buffer.push(text);
+    Input::keyTyped(k.pc, usual, e->repeat);
     if (k.typed == untyped) typeCharacter(*e);
     return ownKey(k) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* e, void*) {
     KeyMapping k = mappingOf(e->code);
-    s.keys.release(k.pc);
+    Input::keyUp(k.pc);
     return ownKey(k) ? EM_TRUE : EM_FALSE;
 }
 
@@ -130,8 +127,7 @@ EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* e, void*) {
 void loseFocus() {
     if (!s.focused) return;
     s.focused = false;
-    s.keys.releaseAll();
-    if (s.pauseOnFocusLoss) s.buffer.push(KeyText::character(KeyCode::escape));
+    Input::focusLost();
 }
 
 EM_BOOL focusEvent(int type, const EmscriptenFocusEvent*, void*) {
@@ -162,7 +158,7 @@ void samplePads() {
     double now = emscripten_get_now();
     if (now - s.lastPadSample < 4) return;
     s.lastPadSample = now;
-    WebPads::sample(s.buffer);
+    WebPads::sample();
 }
 
 // 0xAARRGGBB in memory is B, G, R, A; the canvas takes R, G, B, A.
@@ -233,20 +229,8 @@ void unlockScreen() {
     if (emscripten_get_now() - s.lastYield > longestTurnMs) yieldToBrowser(0);
 }
 
-bool keyHeld(int scanCode) {
-    if (scanCode <= 0 || scanCode >= Scan::count) return false;
+void pollInput() {
     samplePads();
-    bool held = s.keys.ask(KeyBindings::physicalKey(scanCode));
-    return WebPads::held(scanCode) || held;
-}
-
-KeyText nextKey() {
-    samplePads();
-    return s.buffer.pop();
-}
-
-void setPauseOnFocusLoss(bool on) {
-    s.pauseOnFocusLoss = on;
 }
 
 // A page has no close button of its own: the game ends through its menus.
@@ -259,7 +243,26 @@ double clockSeconds() {
 }
 
 void sleepMs(int ms) {
-    yieldToBrowser(ms > 0 ? ms : 0);
+    sleepUntil(clockSeconds() + (ms > 0 ? ms : 0) / 1000.0);
+}
+
+// The browser's timers wake the game later than asked: each sleep stops short
+// of the end by what they overshot so far, and the last part under a
+// millisecond is waited out.
+void sleepUntil(double end) {
+    for (;;) {
+        double now = clockSeconds();
+        double left = end - now;
+        if (left <= 0) return;
+        int ms = static_cast<int>((left - s.overshoot) * 1000);
+        if (ms < 1) {
+            while (clockSeconds() < end) {}
+            return;
+        }
+        yieldToBrowser(ms);
+        double over = clockSeconds() - now - ms / 1000.0;
+        s.overshoot = std::clamp(s.overshoot + (over - s.overshoot) / 8, 0.0, 0.004);
+    }
 }
 
 } // namespace Platform

@@ -1,4 +1,5 @@
 #include "bmp.h"
+#include "common/usage.h"
 #include "music.h"
 #include "pictures.h"
 #include "render.h"
@@ -16,6 +17,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+const char* const usage =
+    "usage: zyndrax-assetgen [--pictures] OUTDIR\n"
+    "       zyndrax-assetgen --song-audio OUTDIR\n"
+    "Makes the game's content in OUTDIR: the pictures, the sound effects and the\n"
+    "songs.\n"
+    "  --help        print this help and exit\n"
+    "  --pictures    the pictures only\n"
+    "  --song-audio  the songs as audio, NAME.wav for each NAME.xm, for the browser\n";
 
 // The game reads its lists line by line with DOS line ends.
 void save_list(const fs::path& path, const std::vector<std::string>& names) {
@@ -78,10 +88,12 @@ void write_song_audio(const fs::path& dir) {
 // With --pictures only the pictures are made: they need no encoder, so a check
 // can remake them anywhere and compare them with the shipped ones.
 int main(int argc, char** argv) {
+    int status = 0;
+    if (Usage::answer(argc, argv, "zyndrax-assetgen", usage, status)) return status;
     const bool pictures_only = argc == 3 && std::string(argv[1]) == "--pictures";
     const bool songs = argc == 3 && std::string(argv[1]) == "--song-audio";
     if (argc != 2 && !pictures_only && !songs) {
-        std::fprintf(stderr, "usage: %s [--pictures] OUTDIR | --song-audio OUTDIR\n", argv[0]);
+        std::fprintf(stderr, "usage: zyndrax-assetgen [--pictures] OUTDIR | --song-audio OUTDIR\n");
         return 2;
     }
     try {

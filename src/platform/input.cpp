@@ -1,0 +1,170 @@
+// The input layer.
+#include "input.h"
+
+#include "key_bindings.h"
+#include "key_queue.h"
+#include "pad_keys.h"
+#include "platform.h"
+
+namespace {
+
+struct State {
+    bool down[Scan::count] = {};
+    // A tap can come and go between two asks; it still counts once as held.
+    bool pressedSinceAsked[Scan::count] = {};
+    PadKeys::Pad pads[Input::padCapacity];
+    KeyQueue buffer;
+    bool inPlay = false;
+};
+
+State s;
+
+bool inRange(int scanCode) {
+    return scanCode > 0 && scanCode < Scan::count;
+}
+
+bool padInRange(int pad) {
+    return pad >= 0 && pad < Input::padCapacity;
+}
+
+void push(KeyText key) {
+    if (!key.empty()) s.buffer.push(key);
+}
+
+void forgetTaps() {
+    for (bool& t : s.pressedSinceAsked) t = false;
+    for (PadKeys::Pad& pad : s.pads)
+        for (bool& t : pad.pressedSinceAsked) t = false;
+}
+
+// Whether a pad's control stands for this scan code now: during play a play
+// key's code goes with the button bound to it (Start always pauses).
+bool standsFor(int control, int scanCode) {
+    int action = KeyBindings::actionReading(scanCode);
+    if (action < 0 || control == static_cast<int>(PadKeys::Button::start))
+        return PadKeys::usualScanCode(control) == scanCode;
+    int button = KeyBindings::inUse().of[action].padButton;
+    return button != KeyBindings::noButton &&
+           static_cast<int>(PadKeys::buttonOf(control)) == button;
+}
+
+bool padHolds(PadKeys::Pad& pad, int scanCode) {
+    bool held = false;
+    for (int c = 0; c < PadKeys::controlCount; c++) {
+        if (!standsFor(c, scanCode)) continue;
+        held = held || pad.on[c] || pad.pressedSinceAsked[c];
+        pad.pressedSinceAsked[c] = false;
+    }
+    return held;
+}
+
+// What a pad control's press types: Start always its Escape.
+KeyText padText(int control) {
+    KeyText usual = PadKeys::usualText(control);
+    if (control == static_cast<int>(PadKeys::Button::start)) return usual;
+    int button = static_cast<int>(PadKeys::buttonOf(control));
+    return KeyBindings::typed(KeyBindings::inUse().of[KeyBindings::pause].padButton == button,
+                              usual);
+}
+
+void setControl(PadKeys::Pad& pad, int control, bool on) {
+    if (!PadKeys::set(pad, control, on)) return;
+    KeyBindings::notePress(KeyBindings::padControl(static_cast<int>(PadKeys::buttonOf(control))));
+    push(padText(control));
+}
+
+} // namespace
+
+namespace Input {
+
+void keyDown(int scanCode) {
+    if (!inRange(scanCode)) return;
+    s.down[scanCode] = s.pressedSinceAsked[scanCode] = true;
+}
+
+void keyUp(int scanCode) {
+    if (inRange(scanCode)) s.down[scanCode] = false;
+}
+
+void keyTyped(int scanCode, KeyText usual, bool repeat) {
+    if (inRange(scanCode) && !repeat) KeyBindings::notePress(scanCode);
+    push(KeyBindings::typedByKey(scanCode, usual));
+}
+
+void character(unsigned char c) {
+    if (c >= 32 && c < 127) s.buffer.push(KeyText::character(c));
+}
+
+void queue(KeyText key) {
+    push(key);
+}
+
+void padButton(int pad, PadKeys::Button button, bool down) {
+    if (padInRange(pad)) setControl(s.pads[pad], static_cast<int>(button), down);
+}
+
+void padAxis(int pad, PadKeys::Axis axis, int value) {
+    if (!padInRange(pad)) return;
+    PadKeys::StickDirections d = PadKeys::stickAt(s.pads[pad], axis, value);
+    setControl(s.pads[pad], d.less, d.lessOn);
+    setControl(s.pads[pad], d.more, d.moreOn);
+}
+
+void padGone(int pad) {
+    if (padInRange(pad)) PadKeys::releaseAll(s.pads[pad]);
+}
+
+void releaseAll() {
+    for (bool& d : s.down) d = false;
+    for (PadKeys::Pad& pad : s.pads)
+        for (bool& on : pad.on) on = false;
+}
+
+void focusLost() {
+    releaseAll();
+    if (s.inPlay) s.buffer.push(KeyText::character(KeyCode::escape));
+}
+
+void reset() {
+    s = State{};
+    KeyBindings::setInPlay(false);
+}
+
+} // namespace Input
+
+namespace Platform {
+
+bool keyHeld(int scanCode) {
+    if (!inRange(scanCode)) return false;
+    pollInput();
+    bool held = false;
+    for (PadKeys::Pad& pad : s.pads) held = padHolds(pad, scanCode) || held;
+    int key = KeyBindings::physicalKey(scanCode);
+    held = s.down[key] || s.pressedSinceAsked[key] || held;
+    s.pressedSinceAsked[key] = false;
+    return held;
+}
+
+bool keyIsDown(int scanCode) {
+    if (!inRange(scanCode)) return false;
+    pollInput();
+    bool down = s.down[scanCode];
+    for (const PadKeys::Pad& pad : s.pads)
+        for (int c = 0; c < PadKeys::controlCount; c++)
+            down = down || (pad.on[c] && PadKeys::usualScanCode(c) == scanCode);
+    return down;
+}
+
+KeyText nextKey() {
+    pollInput();
+    return s.buffer.pop();
+}
+
+void setInPlay(bool on) {
+    pollInput();
+    s.inPlay = on;
+    KeyBindings::setInPlay(on);
+    forgetTaps();
+}
+
+} // namespace Platform

@@ -1,0 +1,55 @@
+// The input layer every backend shares: the keyboard's held keys and taps, the
+// game pads' controls, the key buffer, and the play keys' bindings applied to
+// all of them. A backend only reports what its keyboard, pads and window did;
+// Platform::keyHeld, keyIsDown, nextKey and setInPlay (platform.h) answer here.
+#pragma once
+
+#include "keys.h"
+#include "pad_buttons.h"
+
+namespace Input {
+
+// More pads than this are not listened to.
+constexpr int padCapacity = 4;
+
+// A key goes down (a repeat too) or comes up, by PC scan code; scan code 0 and
+// codes out of range are ignored. A key that comes and goes between two asks
+// is still held once.
+void keyDown(int scanCode);
+void keyUp(int scanCode);
+// A key's press as typed: noted for binding (unless it is a repeat), and what
+// it usually puts into the key buffer, which during play is an Escape for the
+// key bound to pause and nothing for a key that usually gives an Escape but is
+// bound elsewhere.
+void keyTyped(int scanCode, KeyText usual, bool repeat = false);
+// A printable character from the keyboard's text.
+void character(unsigned char c);
+// A key put into the buffer as it is.
+void queue(KeyText key);
+
+// Pad number pad (0 to padCapacity - 1): a button pressed or let go, the left
+// stick moved, the pad unplugged (everything it held is let go).
+void padButton(int pad, PadKeys::Button button, bool down);
+void padAxis(int pad, PadKeys::Axis axis, int value);
+void padGone(int pad);
+
+// The window lost the keyboard's focus: keys let go meanwhile are never seen
+// let go, so every key and pad control is let go now; during play an Escape
+// goes into the buffer, as if the player had pressed it.
+void focusLost();
+// Every key let go, the pads' too: after the window changed its mode, whose
+// releases a window system may swallow. A key still held comes back with its
+// next repeat.
+void releaseAll();
+// Back to the start: nothing held, an empty buffer, out of play.
+void reset();
+
+} // namespace Input
+
+namespace Platform {
+
+// What each backend does before the input layer answers: delivers the events
+// that came since the last time (SDL's events, the page's pads, a script's keys).
+void pollInput();
+
+} // namespace Platform
