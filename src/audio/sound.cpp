@@ -66,10 +66,15 @@ void readPlaylist(const std::string& text) {
     });
 }
 
-bool start(bool openDevice) {
+void reset() {
     songTotal = 0;
     current = 0;
     bonusSample = explodeSample = fireSample = hitSample = 0;
+    cue = {};
+}
+
+bool start(bool openDevice) {
+    reset();
     if (!openDevice || !SoundDevice::open()) return false;
     bonusSample = loadEffect("data/sound/fx/bonus.mp3");
     explodeSample = loadEffect("data/sound/fx/explode.mp3");
@@ -77,10 +82,6 @@ bool start(bool openDevice) {
     hitSample = loadEffect("data/sound/fx/hit.mp3");
     loadPlaylist();
     return true;
-}
-
-void reset() {
-    world.sound = SoundState{};
 }
 
 void playEffect(int sample, int worldX) {

@@ -160,16 +160,26 @@ struct Linter {
         LevelLoader::apply(line, distance);
     }
 
-    // A boss spills its gems into the bonus pool, which already holds the level's bonuses.
+    // Every boss spills its gems into the one bonus pool, which holds the
+    // level's bonuses and the gems of every other boss as well.
     void checkBurstGems() {
-        int held = world.bonuses.count, capacity = world.bonuses.capacity;
-        for (const GemBurst& b : gemBursts)
+        int bonuses = world.bonuses.count, capacity = world.bonuses.capacity;
+        int held = bonuses;
+        for (const GemBurst& b : gemBursts) {
             if (held + b.directive->gems > capacity)
-                findings.push_back({b.line, "the bonus pool holds " + decimal(capacity) +
-                                                " and the level's bonuses fill " + decimal(held) +
-                                                " of it: this " + b.directive->name + "'s " +
-                                                decimal(b.directive->gems) +
-                                                " gems do not all fit"});
+                findings.push_back(
+                    {b.line, "the bonus pool holds " + decimal(capacity) +
+                                 " and the level's bonuses fill " + decimal(bonuses) + " of it" +
+                                 gemsAbove(held) + ": this " + b.directive->name + "'s " +
+                                 decimal(b.directive->gems) + " gems do not all fit"});
+            held += b.directive->gems;
+        }
+    }
+
+    std::string gemsAbove(int held) const {
+        int bonuses = world.bonuses.count;
+        if (held == bonuses) return "";
+        return ", " + decimal(held) + " with the " + decimal(held - bonuses) + " gems above";
     }
 };
 
