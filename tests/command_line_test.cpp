@@ -295,18 +295,22 @@ struct ReachedCase {
 };
 
 // A level up to the progress's, or one whose level before was completed (its
-// best replay kept, as when the game was completed and began again). Only a
-// best replay that reads, of the level's text as it is now, counts: not an
-// empty file or a folder of its name, nor one of a level changed since.
+// best replay kept, as when the game was completed and began again): a best
+// replay that reads, of the level as its file is now. A file merely named so,
+// or the best of another level 15 (another data folder's), unlocks nothing.
 TEST_F(FoldersTest, TheLevelsThatCanBePractised) {
-    writeTextFile("data/progress.dat", " 3\r\n 10\r\n");
-    writeTextFile("data/levels/9.dat", "SPACE: 10\n");
-    Replay::Record best;
-    best.start = ReplayFiles::startHere({"", 9, 0, 0, 0, 0, {}});
-    best.outcome = Replay::Outcome::complete;
-    ReplayFiles::keepIfBest(best);
+    for (int level : {9, 15}) {
+        writePortalLevel(level);
+        loadModules();
+        Headless::reset();
+        world = World{};
+        progress = {level, 0};
+        playLevel(true);
+        ASSERT_TRUE(ReplayFiles::hasBest(level)) << level;
+    }
+    writeTextFile("data/levels/15.dat", "SPACE: 10\nPORTAL: 0\n");
     writeTextFile(ReplayFiles::bestFile(12), "");
-    std::filesystem::create_directories(ReplayFiles::bestFile(15));
+    writeTextFile("data/progress.dat", " 3\r\n 10\r\n");
     for (ReachedCase c : {ReachedCase{1, true},
                           {3, true},
                           {4, false},
@@ -314,12 +318,10 @@ TEST_F(FoldersTest, TheLevelsThatCanBePractised) {
                           {10, true},
                           {11, false},
                           {13, false},
+                          {15, false},
                           {16, false},
                           {18, false}})
         EXPECT_EQ(levelReached(c.level), c.reached) << c.level;
-    writeTextFile("data/levels/9.dat", "SPACE: 20\n");
-    EXPECT_FALSE(levelReached(9));
-    EXPECT_FALSE(levelReached(10));
 }
 
 struct PracticeCase {

@@ -1,10 +1,12 @@
 // The settings file: its exact bytes, the lines it cannot read, the lines it
 // keeps, and the settings in force as the player and the command line change them.
 #include "flow/settings.h"
+#include "io/files.h"
 #include "io/paths.h"
 #include "platform/headless/silent.h"
 #include "support/fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -305,16 +307,77 @@ TEST(SettingsFile, TheWordsItReads) {
     }
 }
 
-// The same key in two lines: the later one wins, and the action that had it
-// takes the other's old key, so no key is bound twice.
-TEST(SettingsFile, AKeyNamedTwiceIsSwapped) {
+// A key given to one play key takes it from the one that had it, which gets
+// the other's old key, so no key is bound twice. Lines that give one key (or
+// button) to several play keys are each reported, and those keep their
+// defaults: nothing else is shuffled.
+TEST(SettingsFile, KeysGivenTwiceAreReported) {
+    using namespace KeyBindings;
+    std::string allEscape;
+    for (const char* name : {"climb", "faster", "fire", "pause", "next_song"})
+        allEscape += "key_" + std::string(name) + " = Escape\n";
+    struct Case {
+        std::string text;
+        Table keys;
+        size_t complaints;
+    } cases[] = {
+        {"key_climb = Space\n",
+         [] {
+             Table t = defaults();
+             t.of[climb].key = Scan::space, t.of[fire].key = Scan::up;
+             return t;
+         }(),
+         0},
+        {"key_climb = Space\nkey_fire = Space\n", defaults(), 2},
+        {allEscape, defaults(), 5},
+        {"pad_climb = A\npad_faster = a\nkey_climb = W\n",
+         [] {
+             Table t = defaults();
+             t.of[climb].key = 17;
+             return t;
+         }(),
+         2},
+        {"pad_climb = none\npad_faster = none\n",
+         [] {
+             Table t = defaults();
+             t.of[climb].padButton = t.of[faster].padButton = noButton;
+             return t;
+         }(),
+         0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> complaints;
+        Values v = Settings::read(c.text, complaints);
+        EXPECT_TRUE(v.keys == c.keys) << c.text;
+        EXPECT_EQ(complaints.size(), c.complaints) << c.text;
+        for (const std::string& line : complaints)
+            EXPECT_NE(line.find("another play key is given the same, the default kept"),
+                      std::string::npos)
+                << line;
+    }
+}
+
+// A byte order mark before the first line, as some editors write, is no part of it.
+TEST(SettingsFile, AByteOrderMarkIsSkipped) {
     std::vector<std::string> complaints;
-    Values v = Settings::read("key_climb = Space\nkey_fire = Space\n", complaints);
-    EXPECT_EQ(v.keys.of[KeyBindings::climb].key, Scan::up);
-    EXPECT_EQ(v.keys.of[KeyBindings::fire].key, Scan::space);
-    v = Settings::read("key_climb = Space\n", complaints);
-    EXPECT_EQ(v.keys.of[KeyBindings::climb].key, Scan::space);
-    EXPECT_EQ(v.keys.of[KeyBindings::fire].key, Scan::up);
+    Values v = Settings::read("\xEF\xBB\xBFmusic_volume = 30\n", complaints);
+    EXPECT_EQ(v.musicVolume, 30);
+    EXPECT_TRUE(complaints.empty());
+    std::string written = Settings::fileText(v, "\xEF\xBB\xBFmusic_volume = 30\n");
+    EXPECT_EQ(written.find("music_volume"), 0u) << "the setting's line is rewritten in its place";
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), Settings::optionCount + 10);
+}
+
+// Rewritten, a file never grows beyond what the game reads back: the player's
+// own lines at its end are left out first, the settings are always there.
+TEST(SettingsFile, ItIsNeverWrittenLargerThanItIsRead) {
+    std::string old = "# mine\n";
+    while (old.size() < fileSizeLimit(FileKind::settings)) old += std::string(1000, 'x') + "\n";
+    std::string written = Settings::fileText(changedEverywhere(), old);
+    EXPECT_LE(written.size(), fileSizeLimit(FileKind::settings));
+    EXPECT_EQ(written.rfind("# mine\n", 0), 0u);
+    std::vector<std::string> complaints;
+    EXPECT_TRUE(Settings::read(written, complaints) == changedEverywhere());
 }
 
 // Rewriting keeps every line it does not know where it was, gives each
@@ -355,6 +418,23 @@ class SettingsTest : public GameTest {
         GameTest::TearDown();
     }
 };
+
+// However much junk the file holds, and whatever characters, what reaches the
+// terminal is a screenful of short lines with the control characters written out.
+TEST_F(SettingsTest, JunkGivesAFewShortLines) {
+    ScratchDir dir;
+    std::string junk = "music_volume = \x1b]0;owned\x07\n" + std::string(100000, 'j') + "\n";
+    for (int i = 0; i < 1000; i++) junk += "junk line\n";
+    writeTextFile("settings.ini", junk);
+    testing::internal::CaptureStderr();
+    Settings::load();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 21);
+    EXPECT_EQ(said.find('\x1b'), std::string::npos);
+    EXPECT_NE(said.find("music_volume = \\x1B]0;owned\\x07"), std::string::npos) << said;
+    EXPECT_NE(said.find("982 more lines like these"), std::string::npos) << said;
+    EXPECT_LT(said.size(), 21u * 200);
+}
 
 TEST_F(SettingsTest, AMissingFileMeansTheDefaultsAndIsNotWritten) {
     Settings::load();

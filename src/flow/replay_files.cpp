@@ -186,15 +186,18 @@ std::string bestFile(int level) {
 
 bool bestOf(int level, Replay::Record& record) {
     std::string error;
-    return load(bestFile(level), record, error) && record.start.level == level &&
-           record.outcome == Replay::Outcome::complete &&
-           record.start.levelSha == sha256(levelText(level));
+    return load(bestFile(level), record, error) && record.outcome == Replay::Outcome::complete &&
+           record.start.level == level && Replay::sameLevel(record.start, levelText(level));
+}
+
+bool hasBest(int level) {
+    Replay::Record best;
+    return bestOf(level, best);
 }
 
 bool practisable(int level, int progressLevel) {
-    Replay::Record best;
     if (level < 1 || level > levelCount()) return false;
-    return level <= progressLevel || bestOf(level, best) || (level > 1 && bestOf(level - 1, best));
+    return level <= progressLevel || hasBest(level) || (level > 1 && hasBest(level - 1));
 }
 
 std::string save(const Replay::Record& record, std::string& why) {

@@ -25,11 +25,14 @@ void saveRecording();
 // The file of the best replay of a level.
 std::string bestFile(int level);
 // The best replay kept of a level of the levels in force: one that reads, that
-// completes the level, and of the level's text as it is now; false for none.
+// completes the level, and of the level's file as it is now; false for none.
 bool bestOf(int level, Replay::Record& record);
-// Whether a level may be practised: one up to the progress's level, or one of
-// the levels in force whose best replay, or its level before's, is kept (the
-// game was completed since).
+// Whether the level has such a best replay: what lets the player practise the
+// level after it.
+bool hasBest(int level);
+// Whether a level may be practised: one of the levels in force up to the
+// progress's level, or one whose best replay, or its level before's, is kept
+// (the game was completed since).
 bool practisable(int level, int progressLevel);
 // Keeps a record as its level's best replay when it completed the level better
 // than the best kept, or when that one is not a replay this game can play.

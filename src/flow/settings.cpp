@@ -3,6 +3,7 @@
 
 #include "io/files.h"
 #include "io/paths.h"
+#include "io/quote.h"
 #include "world/numbers.h"
 
 #include <algorithm>
@@ -129,6 +130,37 @@ int settingOf(std::string_view line, std::string_view& value) {
     return -1;
 }
 
+// A byte order mark before the first line, as some editors write it.
+std::string withoutMark(const std::string& text) {
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
+// The lines (by number, from 1) that give a key or a pad button to a play key
+// when another line gives the same to another: read one after the other they
+// would shuffle the others' bindings, so none of them is read.
+std::vector<bool> clashingBindings(const std::string& text) {
+    struct Given {
+        int line, action;
+        bool pad;
+        std::string value;
+    };
+    std::vector<Given> given;
+    int number = 0;
+    forEachLine(text, [&](std::string_view line) {
+        number++;
+        std::string_view value;
+        int i = ignored(line) ? -1 : settingOf(line, value);
+        if (i >= optionCount && lowerCase(value) != "none")
+            given.push_back({number, actionOf(i), padLine(i), lowerCase(value)});
+    });
+    std::vector<bool> clashing(number + 1, false);
+    for (const Given& a : given)
+        for (const Given& b : given)
+            if (a.pad == b.pad && a.value == b.value && a.action != b.action)
+                clashing[a.line] = true;
+    return clashing;
+}
+
 std::string lineOf(int setting, const Values& v) {
     return nameOf(setting) + " = " + settingText(setting, v);
 }
@@ -137,7 +169,9 @@ void readLine(std::string_view line, int number, Values& v, std::vector<std::str
     if (ignored(line)) return;
     std::string_view value;
     int i = settingOf(line, value);
-    std::string where = "line " + decimal(number) + ": " + std::string(trimmed(line)) + ": ";
+    std::string_view shown = trimmed(line);
+    std::string where = "line " + decimal(number) + ": " + printable(shown.substr(0, 60)) +
+                        (shown.size() > 60 ? "...: " : ": ");
     if (i < 0) {
         if (line.find('=') == std::string_view::npos)
             complaints.push_back(where + "NAME = VALUE expected, the line is kept as it is");
@@ -215,25 +249,42 @@ const Values& values() {
     return s.current;
 }
 
-Values read(const std::string& text, std::vector<std::string>& complaints) {
+Values read(const std::string& file, std::vector<std::string>& complaints) {
+    std::string text = withoutMark(file);
+    std::vector<bool> clashing = clashingBindings(text);
     Values v;
     int number = 0;
-    forEachLine(text, [&](std::string_view line) { readLine(line, ++number, v, complaints); });
+    forEachLine(text, [&](std::string_view line) {
+        number++;
+        if (!clashing[number]) return readLine(line, number, v, complaints);
+        complaints.push_back("line " + decimal(number) + ": " + printable(trimmed(line)) +
+                             ": another play key is given the same, the default kept");
+    });
     return v;
 }
 
-std::string fileText(const Values& v, const std::string& old) {
-    std::string text = old.empty() ? header : "";
+std::string fileText(const Values& v, const std::string& oldFile) {
+    std::string old = withoutMark(oldFile);
+    // The file's lines with what each is: a setting's (always kept) or another.
+    std::vector<std::pair<std::string, bool>> lines;
     bool written[lineCount] = {};
     forEachLine(old, [&](std::string_view line) {
         std::string_view value;
         int i = settingOf(line, value);
         if (i >= 0 && written[i]) return;
-        text += (i >= 0 ? lineOf(i, v) : std::string(line)) + "\n";
+        lines.emplace_back(i >= 0 ? lineOf(i, v) : std::string(line), i >= 0);
         if (i >= 0) written[i] = true;
     });
     for (int i = 0; i < lineCount; i++)
-        if (!written[i]) text += lineOf(i, v) + "\n";
+        if (!written[i]) lines.emplace_back(lineOf(i, v), true);
+    // Never more than the game reads back: the last of the player's own lines
+    // go first.
+    size_t total = old.empty() ? std::string_view(header).size() : 0;
+    for (const auto& [line, setting] : lines) total += line.size() + 1;
+    for (size_t i = lines.size(); i-- > 0 && total > fileSizeLimit(FileKind::settings);)
+        if (!lines[i].second) total -= lines[i].first.size() + 1, lines.erase(lines.begin() + i);
+    std::string text = old.empty() ? header : "";
+    for (const auto& [line, setting] : lines) text += line + "\n";
     return text;
 }
 
@@ -243,8 +294,13 @@ void load() {
     readFile(path, s.text, FileKind::settings);
     std::vector<std::string> complaints;
     s.stored = s.current = read(s.text, complaints);
-    for (const std::string& c : complaints)
-        std::fprintf(stderr, "zyndrax: %s, %s\n", path.c_str(), c.c_str());
+    // However much junk the file holds, a screenful of lines says so.
+    constexpr size_t shownComplaints = 20;
+    for (size_t i = 0; i < complaints.size() && i < shownComplaints; i++)
+        std::fprintf(stderr, "zyndrax: %s, %s\n", path.c_str(), complaints[i].c_str());
+    if (complaints.size() > shownComplaints)
+        std::fprintf(stderr, "zyndrax: %s: %zu more lines like these\n", path.c_str(),
+                     complaints.size() - shownComplaints);
     apply();
 }
 

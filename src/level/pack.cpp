@@ -252,12 +252,16 @@ bool checkPictures(const Contents& pack, std::string& why) {
     for (const File& f : pack.files) {
         if (f.name.starts_with("sound/")) sounds += f.bytes.size();
         if (!f.name.starts_with("gfx/") || !f.name.ends_with(".bmp")) continue;
-        int64_t n = bmpPixels(f.bytes);
-        if (n == 0) return fail(why, inQuotes(f.name) + " is not a picture the game reads");
-        if (n > picturePixelLimit)
-            return fail(why, inQuotes(f.name) + " has " + std::to_string(n) +
-                                 " pixels, more than the " + std::to_string(picturePixelLimit) +
-                                 " a picture may have");
+        int width = 0, height = 0;
+        if (!bmpSize(f.bytes, width, height))
+            return fail(why, inQuotes(f.name) + " is not a picture the game reads");
+        int64_t n = int64_t{width} * height;
+        if (n > maxPicturePixels)
+            return fail(why, inQuotes(f.name) + " is " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " pixels, more than the " +
+                                 std::to_string(maxPicturePixels) + " a picture may have");
+        if (decodeBmp(f.bytes).empty())
+            return fail(why, inQuotes(f.name) + " is not a picture the game reads");
         pixels += n;
         if (pixels > pixelLimit)
             return fail(why, "its pictures have more than the " + std::to_string(pixelLimit) +

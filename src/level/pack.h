@@ -47,7 +47,8 @@ struct Contents {
 constexpr size_t unpackedLimit = 128u << 20;
 constexpr size_t ratioAllowance = 4u << 20; // unpacked bytes any archive may hold
 constexpr size_t ratioLimit = 200;          // and beyond them, per byte of the archive
-constexpr int64_t picturePixelLimit = 4 << 20, pixelLimit = 16 << 20;
+// Each picture within the game's own bound (gfx/bmp.h), and all of them within this.
+constexpr int64_t pixelLimit = 16 << 20;
 constexpr size_t soundLimit = 32u << 20;
 constexpr int levelLimit = 999;
 

@@ -10,6 +10,7 @@
 #include "gfx/png.h"
 #include "io/files.h"
 #include "io/paths.h"
+#include "io/quote.h"
 #include "level/level_lines.h"
 #include "level/replay_format.h"
 #include "platform/platform.h"
@@ -130,6 +131,18 @@ bool checkCombination(const std::set<std::string>& given, const Options& o, std:
     return error.empty();
 }
 
+// Node gives a program its arguments and the files' names as text: a name
+// whose bytes are no UTF-8 reaches the runner with U+FFFD in their place,
+// and names no file. The native runner is given the bytes themselves.
+bool nameReachesFiles(std::string_view name) {
+#if defined(__EMSCRIPTEN__)
+    return name.find("\xEF\xBF\xBD") == std::string_view::npos;
+#else
+    (void)name;
+    return true;
+#endif
+}
+
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::set<std::string> given;
     for (int i = 1; i < argc; i++) {
@@ -148,8 +161,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         std::string value = argv[++i];
-        if (value.empty() && (name == "--keys" || name == "--replay" || name == "--record")) {
+        bool file = name == "--keys" || name == "--replay" || name == "--record";
+        if (file && value.empty()) {
             error = name + " needs a file";
+            return false;
+        }
+        if (file && !nameReachesFiles(value)) {
+            error = name + " " + printable(value) +
+                    ": node hands the runner only names in UTF-8; rename the file";
             return false;
         }
         // Every option but --snapshot is given once: a second one would silently win.
