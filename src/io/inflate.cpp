@@ -307,6 +307,7 @@ std::string deflate(std::string_view bytes) {
                 size_t n = 0;
                 while (n < most && bytes[from + n] == bytes[i + n]) n++;
                 if (n > bestLength) bestLength = n, bestDistance = i - from;
+                if (bestLength == most) break;
                 candidate = previous[from % window];
             }
         }

@@ -397,7 +397,7 @@ bool readFolder(const std::string& folder, Contents& pack, std::string& why) {
     std::vector<std::string> names;
     fs::recursive_directory_iterator it(folder, error), end;
     for (; !error && it != end; it.increment(error)) {
-        std::string name = fs::relative(it->path(), folder, error).generic_string();
+        std::string name = it->path().lexically_relative(folder).generic_string();
         fs::file_status status = it->symlink_status(error);
         if (error) break;
         names.push_back(name);

@@ -3,6 +3,8 @@
 
 #include "audio/sound.h"
 #include "entities/background.h"
+#include "flow/options_screen.h"
+#include "flow/packs.h"
 #include "flow/settings.h"
 #include "gfx/blits.h"
 #include "io/paths.h"
@@ -15,6 +17,9 @@
 
 void resetAll() {
     Paths::reset();
+    std::string none;
+    Packs::use("", none);
+    OptionsScreen::setLevelPacks(nullptr);
     SaveLock::release();
     Settings::reset();
     freeModules();
