@@ -14,6 +14,8 @@ constexpr int maxBits = 15;
 constexpr int literalCodes = 288, distanceCodes = 30, lengthCodes = 19;
 constexpr int endOfBlock = 256;
 constexpr size_t window = 32768;
+// The most bytes one byte of a stream makes: a match of 258 in a code of 2 bits.
+constexpr size_t longestExpansion = 1032;
 
 constexpr uint16_t lengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
@@ -277,7 +279,8 @@ uint32_t hashAt(std::string_view b, size_t i) {
 
 bool inflate(std::string_view packed, size_t size, std::string& out, std::string& why) {
     out.clear();
-    out.reserve(size);
+    // What a size claims is taken only as far as the stream could make it.
+    out.reserve(std::min(size, packed.size() * longestExpansion + 1024));
     Inflater inflater{{packed}, size, out, {}};
     if (inflater.run()) return true;
     why = inflater.why;
