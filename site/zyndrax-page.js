@@ -33,6 +33,25 @@
     canvas.classList.toggle('sharp', !smooth.checked);
   });
 
+  // "Add a pack": the level pack's file goes into the game's files, where the
+  // game takes it at its menus: its level packs' screen checks it, installs it
+  // and says how it went.
+  var addPack = document.getElementById('add-pack');
+  addPack.addEventListener('change', function () {
+    var file = addPack.files && addPack.files[0];
+    if (!file || !window.Module || !Module.FS) return;
+    file.arrayBuffer().then(function (bytes) {
+      var path = '/incoming/' + file.name.replace(/[^A-Za-z0-9._-]/g, '_');
+      try {
+        Module.FS.mkdir('/incoming');
+      } catch (e) {}
+      Module.FS.writeFile(path, new Uint8Array(bytes));
+      Module.zyndraxAddedFile = path;
+      addPack.value = '';
+      say('pack', file.name + ' is handed to the game, which checks it at its menus.');
+    });
+  });
+
   if (typeof WebAssembly != 'object' || typeof WebAssembly.instantiate != 'function') {
     stopped('This browser cannot run WebAssembly, which the game needs. A current Firefox, ' +
             'Chrome, Edge or Safari can.');

@@ -136,7 +136,7 @@ TEST(Pack, WhatNoPackHoldsIsRefusedWithItsReason) {
          "'levels/../../x.dat' leads out of the pack"},
         {"an absolute name", {{"/etc/passwd", ""}}, nullptr, "'/etc/passwd' is an absolute name"},
         {"a drive's name", {{"C:/x", ""}}, nullptr, "'C:/x' is an absolute name"},
-        {"a backslash", {{"\\x", ""}}, nullptr, "'\\\\x' is an absolute name"},
+        {"a backslash", {{"\\x", ""}}, nullptr, "'\\x' is an absolute name"},
         {"a hidden file",
          {{"gfx/.hidden.bmp", ""}},
          nullptr,
@@ -145,7 +145,7 @@ TEST(Pack, WhatNoPackHoldsIsRefusedWithItsReason) {
         {"a control character",
          {{"gfx/\x1b[2J.bmp", ""}},
          nullptr,
-         "'gfx/\\x1b[2J.bmp' is not a name a pack holds (letters, digits, '.', '-' and '_', not "
+         "'gfx/\\x1B[2J.bmp' is not a name a pack holds (letters, digits, '.', '-' and '_', not "
          "first '.', at most 4 folders deep)"},
         {"a stranger's file",
          {{"notes.txt", ""}},

@@ -3,6 +3,7 @@
 
 #include "gfx/bmp.h"
 #include "io/files.h"
+#include "io/quote.h"
 #include "io/zip.h"
 
 #include <algorithm>
@@ -35,23 +36,6 @@ constexpr Field fields[] = {
 bool fail(std::string& why, std::string reason) {
     why = std::move(reason);
     return false;
-}
-
-// A text from a file as a message quotes it: control characters and every byte
-// beyond ASCII escaped, cut after 60 bytes.
-std::string inQuotes(std::string_view text) {
-    constexpr size_t most = 60;
-    std::string out = "'";
-    for (unsigned char c : text.substr(0, most)) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-            continue;
-        }
-        constexpr char digits[] = "0123456789abcdef";
-        out += c == '\\' ? std::string("\\\\")
-                         : std::string{'\\', 'x', digits[c >> 4], digits[c & 15]};
-    }
-    return out + (text.size() > most ? "...'" : "'");
 }
 
 // The characters of UTF-8 text, or -1 for bytes that are not UTF-8 or hold a
@@ -102,7 +86,7 @@ bool readLine(std::string_view line, Info& info, std::set<std::string_view>& giv
     std::string_view key = trimmed(line.substr(0, equals)),
                      value = trimmed(line.substr(equals + 1));
     const Field* f = fieldOf(key);
-    if (!f) return fail(why, "the key " + inQuotes(key) + " is not one of pack.ini's");
+    if (!f) return fail(why, "the key " + quotedText(key) + " is not one of pack.ini's");
     if (!given.insert(f->key).second) return fail(why, std::string(f->key) + " is given twice");
     long long length = characters(value);
     if (length < 0)
@@ -112,7 +96,7 @@ bool readLine(std::string_view line, Info& info, std::set<std::string_view>& giv
         return fail(why, std::string(f->key) + " is longer than its " + std::to_string(f->longest) +
                              " characters");
     if (f->member == &Info::id && !validId(value))
-        return fail(why, "the id " + inQuotes(value) +
+        return fail(why, "the id " + quotedText(value) +
                              " is not of lower-case letters, digits and '-' (not first)");
     info.*(f->member) = std::string(value);
     return true;
@@ -143,7 +127,7 @@ std::vector<std::string_view> partsOf(std::string_view name) {
 
 // A name inside the pack's folder, or why not.
 bool safeName(std::string_view name, std::string& why) {
-    std::string shown = inQuotes(name);
+    std::string shown = quotedText(name);
     bool absolute =
         name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
     if (absolute) return fail(why, shown + " is an absolute name");
@@ -190,7 +174,7 @@ bool kindOf(std::string_view name, FileKind& kind, std::string& why) {
                : name.starts_with("sound/music/") ? FileKind::song
                                                   : FileKind::sound;
     else
-        return fail(why, inQuotes(name) +
+        return fail(why, quotedText(name) +
                              " is not a file a pack holds (pack.ini, levels/N.dat, "
                              "levels/list.dat, proofs/N.zyr, gfx/...bmp, gfx/.../list.dat, "
                              "sound/...)");
@@ -205,7 +189,7 @@ bool folderName(std::string_view name, std::string& why) {
     std::string_view top = parts.front();
     bool flat = top == "levels" || top == "proofs";
     if ((flat && parts.size() == 1) || top == "gfx" || top == "sound") return true;
-    return fail(why, inQuotes(name) + " is not a folder a pack holds");
+    return fail(why, quotedText(name) + " is not a folder a pack holds");
 }
 
 std::string sizeText(size_t bytes) {
@@ -217,7 +201,7 @@ std::string sizeText(size_t bytes) {
 bool withinBounds(std::string_view name, FileKind kind, size_t size, size_t& total,
                   std::string& why) {
     if (size > fileSizeLimit(kind))
-        return fail(why, inQuotes(name) + " unpacks to " + std::to_string(size) +
+        return fail(why, quotedText(name) + " unpacks to " + std::to_string(size) +
                              " bytes, more than the " + sizeText(fileSizeLimit(kind)) +
                              " such a file may hold");
     total += size;
@@ -239,7 +223,7 @@ bool noDuplicates(const std::vector<std::string>& names, std::string& why) {
     for (const std::string& name : names) {
         std::string key = lowered(name);
         if (key.ends_with('/')) key.pop_back();
-        if (!seen.insert(key).second) return fail(why, inQuotes(name) + " is in it twice");
+        if (!seen.insert(key).second) return fail(why, quotedText(name) + " is in it twice");
     }
     return true;
 }
@@ -254,14 +238,14 @@ bool checkPictures(const Contents& pack, std::string& why) {
         if (!f.name.starts_with("gfx/") || !f.name.ends_with(".bmp")) continue;
         int width = 0, height = 0;
         if (!bmpSize(f.bytes, width, height))
-            return fail(why, inQuotes(f.name) + " is not a picture the game reads");
+            return fail(why, quotedText(f.name) + " is not a picture the game reads");
         int64_t n = int64_t{width} * height;
         if (n > maxPicturePixels)
-            return fail(why, inQuotes(f.name) + " is " + std::to_string(width) + " x " +
+            return fail(why, quotedText(f.name) + " is " + std::to_string(width) + " x " +
                                  std::to_string(height) + " pixels, more than the " +
                                  std::to_string(maxPicturePixels) + " a picture may have");
         if (decodeBmp(f.bytes).empty())
-            return fail(why, inQuotes(f.name) + " is not a picture the game reads");
+            return fail(why, quotedText(f.name) + " is not a picture the game reads");
         pixels += n;
         if (pixels > pixelLimit)
             return fail(why, "its pictures have more than the " + std::to_string(pixelLimit) +
@@ -304,8 +288,8 @@ bool checkContents(Contents& pack, std::string& why) {
 }
 
 bool checkArchiveEntry(const Zip::Entry& e, size_t& total, std::string& why) {
-    if (e.type == Zip::Type::link) return fail(why, inQuotes(e.name) + " is a link");
-    if (e.type == Zip::Type::other) return fail(why, inQuotes(e.name) + " is not a regular file");
+    if (e.type == Zip::Type::link) return fail(why, quotedText(e.name) + " is a link");
+    if (e.type == Zip::Type::other) return fail(why, quotedText(e.name) + " is not a regular file");
     if (e.type == Zip::Type::folder) return folderName(e.name, why);
     FileKind kind;
     return kindOf(e.name, kind, why) && withinBounds(e.name, kind, e.size, total, why);
@@ -401,7 +385,7 @@ bool readFolder(const std::string& folder, Contents& pack, std::string& why) {
         fs::file_status status = it->symlink_status(error);
         if (error) break;
         names.push_back(name);
-        if (fs::is_symlink(status)) return fail(why, inQuotes(name) + " is a link");
+        if (fs::is_symlink(status)) return fail(why, quotedText(name) + " is a link");
         if (fs::is_directory(status)) {
             if (!folderName(name, why)) return false;
             continue;
@@ -412,7 +396,7 @@ bool readFolder(const std::string& folder, Contents& pack, std::string& why) {
         f.name = name;
         std::string cause;
         if (!readFile(it->path().string(), f.bytes, kind, cause))
-            return fail(why, inQuotes(name) + " cannot be read: " +
+            return fail(why, quotedText(name) + " cannot be read: " +
                                  (cause.empty() ? "there is no such file" : cause));
         if (!withinBounds(name, kind, f.bytes.size(), total, why)) return false;
     }

@@ -1,10 +1,11 @@
 """The game in a real browser: serves build-web/ and drives it in headless
 Chromium over the DevTools protocol, against the native game's own frames.
 
-  browser_test.py SITE MENU_FRAME_TOOL DATA
+  browser_test.py SITE MENU_FRAME_TOOL DATA PACK
 
 SITE is build-web/, MENU_FRAME_TOOL the native zyndrax-menu-frame, DATA the
-repository's data/. Exits 1 with a line for each failure."""
+repository's data/, PACK a level pack (scripts/lib/demo_pack.sh's, two levels
+under a red sky). Exits 1 with a line for each failure."""
 
 import base64
 import functools
@@ -54,6 +55,7 @@ KEYS = {
     "Down": ("ArrowDown", "ArrowDown", 40, ""),
     "Enter": ("Enter", "Enter", 13, "\r"),
     "Escape": ("Escape", "Escape", 27, ""),
+    "F3": ("F3", "F3", 114, ""),
     "F12": ("F12", "F12", 123, ""),
 }
 for letter in "ACE":
@@ -269,6 +271,64 @@ def play_and_save(browser, url, fresh, seeded, saved_fresh, check):
     return page
 
 
+def save_exists(page, path):
+    return page.evaluate("Module.FS.analyzePath(%s).exists" % json.dumps(path))
+
+
+def save_names(page, folder):
+    return page.evaluate("""(() => { try { return Module.FS.readdir(%s).filter(n => n[0] != '.'); }
+        catch (e) { return []; } })()""" % json.dumps(folder))
+
+
+def sky_is_red(page):
+    """The sky over the middle of the screen, where the game's own is blue."""
+    frame = canvas_now(page)
+    pixels = [frame[y][x] for y in range(60, 100, 4) for x in range(300, 500, 10)]
+    red = sum(p[0] for p in pixels) / len(pixels)
+    blue = sum(p[2] for p in pixels) / len(pixels)
+    return red > blue + 40
+
+
+def check_pack(browser, url, pack, check):
+    """Add a pack on the page: the game installs it at its main menu, in the
+    browser's storage; chosen on the packs screen, its level 1 plays under its
+    own sky, with its own progress and replays; the game's own saves stay."""
+    page = browser.new_page([FRAME_HOOK])
+    load(page, url)
+    own = (read_save(page, "progress.dat"), read_save(page, "highscores.dat"))
+    root = page.send("DOM.getDocument")["root"]["nodeId"]
+    node = page.send("DOM.querySelector", nodeId=root, selector="#add-pack")["nodeId"]
+    page.send("DOM.setFileInputFiles", files=[pack], nodeId=node)
+    try:
+        page.wait_for("Module.FS.analyzePath('/saves/packs/red-dawn/current').exists", 60,
+                      "the pack installed")
+    except AssertionError as e:
+        check(False, str(e))
+        return
+    check(says(page, "red-dawn.zyp is handed to the game"), "the page says the pack is handed over")
+    page.pump(1.0)
+    step(page, "Enter")  # the pack, highlighted once installed: its levels
+    step(page, "Escape", "Escape")
+    step(page, "Enter", wait=3.0)  # Continue Game: the pack's level 1
+    check(sky_is_red(page), "the pack's level 1 plays under the pack's own red sky")
+    step(page, "Escape")
+    step(page, "Down", "Enter", wait=2.0)
+    step(page, "Down", "Down", "Down", "Enter", wait=1.0)
+    check(says(page, "The game has ended"), "Quit ends the game after the pack's level")
+    check(read_save(page, "packs/red-dawn/progress.dat") == b" 1\r\n 0\r\n",
+          "the pack's progress is its own, in the browser's storage")
+    replays = [n for n in save_names(page, "/saves/packs/red-dawn/replays") if n.endswith(".zyr")]
+    check(len(replays) == 1 and replays[0].startswith("level01-quit-"),
+          "the pack's level 1 left its replay in the pack's folder (%s)" % replays)
+    check((read_save(page, "progress.dat"), read_save(page, "highscores.dat")) == own,
+          "the game's own progress and high scores are byte for byte as they were")
+    page.evaluate("zyndraxFrames.count = 0")
+    page.send("Page.reload")
+    first_frame(page)
+    check(save_exists(page, "/saves/packs/red-dawn/v1/levels/2.dat"),
+          "after a reload the pack is still installed")
+
+
 def check_download(folder, check):
     names = [n for n in os.listdir(folder) if n.startswith("zyndrax-") and n.endswith(".png")]
     check(len(names) == 1, "F12 offered one screenshot as a download (%s)" % names)
@@ -309,7 +369,7 @@ def check_without(browser, url, fresh, check):
 
 
 def main():
-    site, tool, data = sys.argv[1:4]
+    site, tool, data, pack = sys.argv[1:5]
     failures = Failures()
     fresh, saved_fresh = native_first_frame(tool, data)
     seeded, _ = native_first_frame(tool, data, SEEDED_PROGRESS)
@@ -328,6 +388,7 @@ def main():
         play_and_save(browser, url, fresh, seeded, saved_fresh, failures.check)
         check_download(downloads, failures.check)
         check_without(browser, url, fresh, failures.check)
+        check_pack(browser, url, pack, failures.check)
         problems = [line for page in browser.pages for line in page.problems()]
         for line in problems:
             print("  " + line)

@@ -1,7 +1,7 @@
 // Before the game starts: its content is packed under /game/data, the
 // working directory; the progress and the high scores are links into /saves,
 // a folder kept in the browser's storage (IndexedDB) and read back from it
-// first. The game's saves reach the storage as they are written: every
+// first, and so are the installed level packs (/game/packs). The game's saves reach the storage as they are written: every
 // fsync of a file or a folder there syncs the folder (emscripten's IDBFS under
 // ASYNCIFY), so the rename that replaces a save lands in one transaction with
 // the temporary file's removal. Without storage the saves stay in memory until
@@ -21,7 +21,13 @@ Module.preRun.push(function () {
   ['progress.dat', 'highscores.dat'].forEach(function (name) {
     FS.symlink('/saves/' + name, '/game/data/' + name);
   });
+  FS.symlink('/saves/packs', '/game/packs');
   FS.chdir('/game');
+  function makePacksFolder() {
+    try {
+      FS.mkdir('/saves/packs');
+    } catch (e) {}
+  }
   // Mounting without IndexedDB would stop the whole program.
   var storage = null;
   try {
@@ -29,12 +35,14 @@ Module.preRun.push(function () {
   } catch (e) {}
   if (!storage) {
     say(noStorage);
+    makePacksFolder();
     return;
   }
   FS.mount(IDBFS, {}, '/saves');
   addRunDependency('zyndrax-saves');
   FS.syncfs(true, function (error) {
     if (error) say(noStorage);
+    makePacksFolder();
     removeRunDependency('zyndrax-saves');
   });
 });
