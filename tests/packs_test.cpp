@@ -9,6 +9,7 @@
 #include "level/level_lines.h"
 #include "level/loader.h"
 #include "main/program.h"
+#include "platform/input.h"
 #include "support/fixture.h"
 #include "support/screens.h"
 #include "world/world.h"
@@ -244,4 +245,35 @@ TEST_F(PacksTest, ThePackOptionChoosesAnInstalledPack) {
     line.pack = "other";
     EXPECT_FALSE(useFolders(line, why));
     EXPECT_EQ(why, "--pack other: no pack 'other' is installed in packs");
+}
+
+// A file handed to the game at its main menu (dropped on the window, added on
+// the page) is installed on the packs screen; Delete removes a pack after
+// asking, and "Keep it" keeps it.
+TEST_F(PacksTest, AHandedPackIsInstalledAndDeleteRemovesOneAfterAsking) {
+    std::string file = writePack("handed", "Handed", {shortLevel});
+    freeModules();
+    Input::fileHanded(file);
+    KeyTimeline(1.0)
+        .key(KeyText::extended(Scan::del)) // the pack installed is highlighted
+        .key(enter())                      // Keep it
+        .wait(0.3)
+        .key(escape())
+        .wait(0.3)
+        .quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_TRUE(fs::exists("packs/handed/current")) << "installed, and kept";
+    Headless::reset();
+    KeyTimeline(1.0)
+        .key(KeyText::extended(Scan::f3))
+        .key(down())
+        .key(KeyText::extended(Scan::del))
+        .key(down())
+        .key(enter()) // Remove it
+        .wait(0.3)
+        .key(escape())
+        .wait(0.3)
+        .quitFromMainMenu();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_FALSE(fs::exists("packs/handed")) << "removed after asking";
 }

@@ -230,7 +230,7 @@ bool noDuplicates(const std::vector<std::string>& names, std::string& why) {
 
 // ---- the whole ------------------------------------------------------------------
 
-bool checkPictures(const Contents& pack, std::string& why) {
+bool checkPicturesAndSounds(const Contents& pack, std::string& why) {
     int64_t pixels = 0;
     size_t sounds = 0;
     for (const File& f : pack.files) {
@@ -284,7 +284,7 @@ bool checkContents(Contents& pack, std::string& why) {
     const File* info = pack.find("pack.ini");
     if (!info) return fail(why, "it has no pack.ini");
     if (!readInfo(info->bytes, pack.info, why)) return fail(why, "pack.ini " + why);
-    return checkLevels(pack, why) && checkPictures(pack, why);
+    return checkLevels(pack, why) && checkPicturesAndSounds(pack, why);
 }
 
 bool checkArchiveEntry(const Zip::Entry& e, size_t& total, std::string& why) {
