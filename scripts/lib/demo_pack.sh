@@ -14,7 +14,7 @@ make_demo_pack() {
     build/zyndrax-run --level "$n" --keys "tests/replays/level0$n.keys" --grace $(((n - 1) * 100)) \
       --record "$folder/proofs/$n.zyr" >/dev/null || return 1
   done
-  convert data/gfx/backgrounds/sky.bmp -channel G,B -evaluate multiply 0.45 +channel \
+  convert data/gfx/backgrounds/sky.bmp -channel G,B -evaluate multiply 0.3 +channel \
     -type truecolor "BMP3:$folder/gfx/backgrounds/sky.bmp" || return 1
   local version
   version=$(sed -n 's/^project(Zyndrax VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

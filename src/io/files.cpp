@@ -417,6 +417,20 @@ void removeStaleTemporaries(const std::string& path) {
     closedir(dir);
 }
 
+namespace {
+
+// Linked under the name; where the files have no links (the browser's, a FAT
+// stick) renamed to it, when the name is free.
+bool publish(const std::string& temporary, const std::string& path) {
+    if (link(temporary.c_str(), path.c_str()) == 0) return true;
+    if (errno != EMLINK && errno != EPERM && errno != ENOSYS) return false;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) return errno = EEXIST, false;
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+} // namespace
+
 // The text goes to a temporary file of its own first, which is then linked
 // under the name: a link never replaces a file that is there, and a crash
 // leaves no part of a file under the name.
@@ -424,7 +438,7 @@ bool createFile(const std::string& path, const std::string& text) {
     std::string temporary;
     int fd = createTemporary(path, temporary);
     if (fd < 0) return false;
-    bool ok = writeTemporary(fd, text) && link(temporary.c_str(), path.c_str()) == 0;
+    bool ok = writeTemporary(fd, text) && publish(temporary, path);
     int error = errno;
     unlink(temporary.c_str());
     if (ok) syncFolder(folderOf(path));

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -422,8 +420,11 @@ bool unpack(const Contents& pack, const std::string& folder, std::string& why) {
         fs::create_directories(path.parent_path(), error);
         if (error)
             return fail(why, "cannot make " + path.parent_path().string() + ": " + error.message());
-        if (!createFile(path.string(), f.bytes))
-            return fail(why, "cannot write " + path.string() + ": " + std::strerror(errno));
+        // A new folder of its own: nothing to take the place of, and no link
+        // (which the browser's files do not have) is needed.
+        std::string cause;
+        if (!replaceFile(path.string(), f.bytes, cause))
+            return fail(why, "cannot write " + path.string() + ": " + cause);
     }
     return true;
 }
