@@ -12,12 +12,12 @@ namespace {
 
 constexpr std::string_view shippedContent = "data/";
 
-std::string contentFolder, saveFolder, packFileFolder, packSaveFolder;
+std::string contentPlace, savePlace, packFileFolder, packSaveFolder;
 bool savesOn = true;
 
 // A file of the save folder, or its usual place.
 std::string saved(const char* name, const char* usual) {
-    return saveFolder.empty() ? std::string(usual) : saveFolder + "/" + name;
+    return savePlace.empty() ? std::string(usual) : savePlace + "/" + name;
 }
 
 // A file of the pack's saves when a pack is in force, else of the save folder.
@@ -26,8 +26,8 @@ std::string playSaved(const char* name, const char* usual) {
 }
 
 std::string inContentFolder(std::string_view path) {
-    if (contentFolder.empty() || !path.starts_with(shippedContent)) return std::string(path);
-    return contentFolder + "/" + std::string(path.substr(shippedContent.size()));
+    if (contentPlace.empty() || !path.starts_with(shippedContent)) return std::string(path);
+    return contentPlace + "/" + std::string(path.substr(shippedContent.size()));
 }
 
 // The path in the pack's folder, or "" for a path outside the content or no pack.
@@ -44,11 +44,15 @@ bool exists(const std::string& path) {
 } // namespace
 
 void setContentFolder(const std::string& folder) {
-    contentFolder = folder;
+    contentPlace = folder;
+}
+
+const std::string& contentFolder() {
+    return contentPlace;
 }
 
 void setSaveFolder(const std::string& folder) {
-    saveFolder = folder;
+    savePlace = folder;
 }
 
 void setPack(const std::string& files, const std::string& saves) {
@@ -65,8 +69,8 @@ std::string packSaves() {
 }
 
 void reset() {
-    contentFolder.clear();
-    saveFolder.clear();
+    contentPlace.clear();
+    savePlace.clear();
     setPack("", "");
     savesOn = true;
 }
@@ -104,7 +108,7 @@ std::string highScoresFile() {
 
 std::string settingsFile() {
     const char* named = std::getenv("ZYNDRAX_SETTINGS");
-    if (saveFolder.empty() && named && *named) return named;
+    if (savePlace.empty() && named && *named) return named;
     return saved("settings.ini", "settings.ini");
 }
 
