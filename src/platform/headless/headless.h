@@ -5,6 +5,7 @@
 
 #include "gfx/image.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 #include "platform/pad_buttons.h"
 
 namespace Headless {
@@ -34,6 +35,15 @@ void padButton(PadKeys::Button button, bool down);
 void padButtonAt(double seconds, PadKeys::Button button, bool down);
 void padAxis(PadKeys::Axis axis, int value);
 void padAxisAt(double seconds, PadKeys::Axis axis, int value);
+
+// The mouse at a virtual time, as a window reports it in the screen's pixels:
+// moved there, a button pressed or let go, a click (moved, pressed and let go
+// at once), the wheel turned (away from the player, positive).
+void mouseMoveAt(double seconds, int x, int y);
+void mouseButtonAt(double seconds, Platform::MouseButton button, bool down);
+void clickAt(double seconds, int x, int y,
+             Platform::MouseButton button = Platform::MouseButton::left);
+void mouseWheelAt(double seconds, int notches);
 
 // The window loses the keyboard's focus, now or at a virtual time.
 void loseFocus();

@@ -13,7 +13,18 @@ namespace {
 // reports it, a key going down or up, the pad pressed or moved, or the window
 // left for another.
 struct TimedInput {
-    enum Kind { typed, pressed, keyDown, keyUp, padButton, padAxis, focusLoss };
+    enum Kind {
+        typed,
+        pressed,
+        keyDown,
+        keyUp,
+        padButton,
+        padAxis,
+        focusLoss,
+        mouseMove,
+        mouseButton,
+        mouseWheel
+    };
     double at;
     Kind kind;
     KeyText key;
@@ -63,6 +74,15 @@ void apply(const TimedInput& input) {
         break;
     case TimedInput::focusLoss:
         Input::focusLost();
+        break;
+    case TimedInput::mouseMove:
+        Input::mouseMoved(input.control, input.value);
+        break;
+    case TimedInput::mouseButton:
+        Input::mouseButton(static_cast<Platform::MouseButton>(input.control), input.value);
+        break;
+    case TimedInput::mouseWheel:
+        Input::mouseWheel(input.value);
         break;
     }
 }
@@ -121,6 +141,8 @@ void unlockScreen() {
 void pollInput() {
     deliver();
 }
+
+void claimBrowserKeys(bool) {}
 
 bool closeRequested() {
     return state().clock >= state().closeAt;
@@ -214,6 +236,27 @@ void loseFocusAt(double seconds) {
 void holdKeyBetween(double fromSeconds, double toSeconds, int scanCode) {
     schedule({fromSeconds, TimedInput::keyDown, {}, scanCode, 0});
     schedule({toSeconds, TimedInput::keyUp, {}, scanCode, 0});
+    deliver();
+}
+
+void mouseMoveAt(double seconds, int x, int y) {
+    schedule({seconds, TimedInput::mouseMove, {}, x, y});
+    deliver();
+}
+
+void mouseButtonAt(double seconds, Platform::MouseButton button, bool down) {
+    schedule({seconds, TimedInput::mouseButton, {}, static_cast<int>(button), down});
+    deliver();
+}
+
+void clickAt(double seconds, int x, int y, Platform::MouseButton button) {
+    mouseMoveAt(seconds, x, y);
+    mouseButtonAt(seconds, button, true);
+    mouseButtonAt(seconds, button, false);
+}
+
+void mouseWheelAt(double seconds, int notches) {
+    schedule({seconds, TimedInput::mouseWheel, {}, 0, notches});
     deliver();
 }
 
