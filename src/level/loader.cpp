@@ -94,6 +94,14 @@ void load() {
     loadText(lastText);
 }
 
+void loadRun(int level, int graceFrames, int randomSkip) {
+    world.graceFrames = graceFrames;
+    world.random = Random{};
+    for (int i = 0; i < randomSkip; i++) nextRandom(world.random);
+    progress.currentLevel = level;
+    load();
+}
+
 const std::string& loadedText() {
     return lastText;
 }
