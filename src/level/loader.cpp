@@ -52,10 +52,14 @@ void resetModules() {
 
 // Every entity stands at the running distance, at the height its line gives.
 // BACKGROUND places nothing and moves nothing: it only names the picture.
+int distanceAfter(const LevelLine& line, int distance) {
+    return line.keyword == "SPACE" ? saturatingAdd(distance, numberValue(line.value)) : distance;
+}
+
 void apply(const LevelLine& line, int& distance) {
     int y = numberValue(line.value);
     if (line.keyword == "SPACE")
-        distance = saturatingAdd(distance, y);
+        distance = distanceAfter(line, distance);
     else if (line.keyword == "BACKGROUND")
         Background::choose(line.value);
     else if (const Directive* d = findDirective(line.keyword))

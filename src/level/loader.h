@@ -9,6 +9,9 @@ namespace LevelLoader {
 
 // Resets every module and the game state: an empty level.
 void clear();
+// The running distance after a line: SPACE moves it on by its value (back for
+// a negative one); every other line leaves it where it was.
+int distanceAfter(const LevelLine& line, int distance);
 // Acts on one line as loading does: places its entity at the running distance,
 // or moves the distance on. The level tools replay files line by line with it.
 void apply(const LevelLine& line, int& distance);
