@@ -18,6 +18,10 @@ int typeOf(std::string_view typeName) {
     return 0;
 }
 
+const char* typeName(int type) {
+    return type >= Bonus::energy && type <= Bonus::missilePack ? typeNames[type] : "";
+}
+
 void reset() {
     world.bonuses.clear();
 }

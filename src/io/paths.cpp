@@ -58,4 +58,8 @@ std::string replaysFolder() {
     return saved("replays", "replays");
 }
 
+std::string levelsFolder() {
+    return saved("levels", "levels");
+}
+
 } // namespace Paths

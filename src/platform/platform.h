@@ -10,6 +10,8 @@
 #include "keys.h"
 #include "mouse.h"
 
+#include <string>
+
 namespace Platform {
 
 constexpr int screenWidth = 800;
@@ -76,6 +78,19 @@ void setInPlay(bool on);
 // saves, prints ...) go to the game instead; the game's editor asks for them.
 // Elsewhere the game has every key anyway. Off at start.
 void claimBrowserKeys(bool on);
+// A browser's page trades files with the player's machine: it offers a file
+// as a download, and brings one in that the player chooses (asked for, then
+// taken once it has come). Elsewhere the game reads and writes files itself:
+// tradesFiles is false and nothing is offered or comes.
+// A file chosen larger than the bound it was taken with comes without its bytes.
+struct ChosenFile {
+    std::string name, bytes;
+    size_t size = 0;
+};
+bool tradesFiles();
+void offerFile(const std::string& name, const std::string& bytes);
+void askForFile();
+bool takeChosenFile(ChosenFile& file, size_t largest);
 // The player closed the window: every loop winds up and the program shuts down.
 bool closeRequested();
 

@@ -8,6 +8,9 @@
 #include "platform/mouse.h"
 #include "platform/pad_buttons.h"
 
+#include <string>
+#include <vector>
+
 namespace Headless {
 
 // Back to the start: clock at 0, no keys, the pad let go, no script, no close
@@ -44,6 +47,16 @@ void mouseButtonAt(double seconds, Platform::MouseButton button, bool down);
 void clickAt(double seconds, int x, int y,
              Platform::MouseButton button = Platform::MouseButton::left);
 void mouseWheelAt(double seconds, int notches);
+
+// Files traded as a browser's page trades them, when on (off at reset): what
+// the game offered as downloads, and the file the player chooses once the
+// game asks for one.
+struct TradedFile {
+    std::string name, bytes;
+};
+void tradeFiles(bool on);
+const std::vector<TradedFile>& offeredFiles();
+void chooseFile(const std::string& name, const std::string& bytes);
 
 // The window loses the keyboard's focus, now or at a virtual time.
 void loseFocus();

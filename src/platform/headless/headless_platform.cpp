@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,10 @@ struct State {
     bool catchShown = false;
     Image caught;
     Platform::Display display;
+    bool tradesFiles = false, asked = false;
+    std::vector<Headless::TradedFile> offered;
+    Headless::TradedFile chosen;
+    bool chosenWaits = false;
 };
 
 State& state() {
@@ -144,6 +150,28 @@ void pollInput() {
 
 void claimBrowserKeys(bool) {}
 
+bool tradesFiles() {
+    return state().tradesFiles;
+}
+
+void offerFile(const std::string& name, const std::string& bytes) {
+    if (state().tradesFiles) state().offered.push_back({name, bytes});
+}
+
+void askForFile() {
+    state().asked = state().tradesFiles;
+}
+
+bool takeChosenFile(ChosenFile& file, size_t largest) {
+    State& s = state();
+    if (!s.asked || !s.chosenWaits) return false;
+    file.name = s.chosen.name;
+    file.size = s.chosen.bytes.size();
+    file.bytes = file.size <= largest ? s.chosen.bytes : "";
+    s.asked = s.chosenWaits = false;
+    return true;
+}
+
 bool closeRequested() {
     return state().clock >= state().closeAt;
 }
@@ -176,6 +204,8 @@ void reset() {
     s.catchShown = false;
     s.caught = Image{};
     s.display = {};
+    s.tradesFiles = s.asked = s.chosenWaits = false;
+    s.offered.clear();
     Input::reset();
     KeyBindings::use(KeyBindings::defaults());
     KeyBindings::takePress();
@@ -258,6 +288,19 @@ void clickAt(double seconds, int x, int y, Platform::MouseButton button) {
 void mouseWheelAt(double seconds, int notches) {
     schedule({seconds, TimedInput::mouseWheel, {}, 0, notches});
     deliver();
+}
+
+void tradeFiles(bool on) {
+    state().tradesFiles = on;
+}
+
+const std::vector<TradedFile>& offeredFiles() {
+    return state().offered;
+}
+
+void chooseFile(const std::string& name, const std::string& bytes) {
+    state().chosen = {name, bytes};
+    state().chosenWaits = true;
 }
 
 double now() {

@@ -299,6 +299,15 @@ void pollInput() {
 
 void claimBrowserKeys(bool) {}
 
+bool tradesFiles() {
+    return false;
+}
+void offerFile(const std::string&, const std::string&) {}
+void askForFile() {}
+bool takeChosenFile(ChosenFile&, size_t) {
+    return false;
+}
+
 bool closeRequested() {
     return s.closing;
 }

@@ -276,6 +276,30 @@ void claimBrowserKeys(bool on) {
     s.claimKeys = on;
 }
 
+bool tradesFiles() {
+    return true;
+}
+
+void offerFile(const std::string& name, const std::string& bytes) {
+    zyndraxDownload(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void askForFile() {
+    zyndraxAskForFile();
+}
+
+bool takeChosenFile(ChosenFile& file, size_t largest) {
+    int size = zyndraxChosenFileSize();
+    if (size < 0) return false;
+    file.size = static_cast<size_t>(size);
+    bool fits = file.size <= largest;
+    file.bytes.assign(fits ? file.size : 0, '\0');
+    char name[256] = {};
+    zyndraxTakeChosenFile(name, sizeof name, reinterpret_cast<uint8_t*>(file.bytes.data()), fits);
+    file.name = name;
+    return true;
+}
+
 // A page has no close button of its own: the game ends through its menus.
 bool closeRequested() {
     return false;
