@@ -22,10 +22,6 @@ const char* typeName(int type) {
     return type >= Bonus::energy && type <= Bonus::missilePack ? typeNames[type] : "";
 }
 
-void reset() {
-    world.bonuses.clear();
-}
-
 void spawn(int x, int y, std::string_view typeName) {
     if (world.bonuses.full()) return;
     if (int type = typeOf(typeName)) *world.bonuses.spawn() = {type, double(x), double(y), no};

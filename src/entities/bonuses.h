@@ -10,7 +10,6 @@ int typeOf(std::string_view typeName);
 // The name of type 1 to 4 ("ENERGY" ...); "" for any other.
 const char* typeName(int type);
 
-void reset();
 // A typeName that names no type is ignored.
 void spawn(int x, int y, std::string_view typeName);
 void update();

@@ -13,6 +13,7 @@ namespace Paths {
 
 // The content's folder instead of data/ (a level pack); empty for data/.
 void setContentFolder(const std::string& folder);
+const std::string& contentFolder();
 // One folder for everything the game writes; empty for the usual places.
 void setSaveFolder(const std::string& folder);
 // Back to data/ and the usual places.
@@ -32,5 +33,15 @@ std::string screenshotsFolder();
 std::string replaysFolder();
 // levels, or DIR/levels: the player's own levels, as the editor saves them.
 std::string levelsFolder();
+
+// The file one copy of the game holds while it plays with these saves:
+// data/.zyndrax.lock, or DIR/.zyndrax.lock.
+std::string saveLockFile();
+
+// Off when this copy plays without saving (another copy holds the saves):
+// then nothing the game would save (progress, high scores, settings, replays)
+// is written. On at start.
+void setSaving(bool on);
+bool saving();
 
 } // namespace Paths

@@ -10,6 +10,7 @@
 #include "flow/replay_files.h"
 #include "flow/settings.h"
 #include "io/paths.h"
+#include "io/save_lock.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "scores/high_scores.h"
@@ -49,8 +50,7 @@ namespace {
 
 void readSettings(const CommandLine& line) {
     Settings::load();
-    if (line.fullscreen) Settings::overrideFullscreen(*line.fullscreen);
-    if (line.scaling) Settings::overrideScaling(*line.scaling);
+    Settings::overrideForRun(line.settings);
 }
 
 // Without a sound device the game plays in silence, and says so once here and
@@ -78,28 +78,55 @@ bool useFolders(const CommandLine& line, std::string& error) {
 }
 
 bool levelReached(int level) {
-    std::error_code failure;
-    return level <= readProgress().currentLevel ||
-           std::filesystem::exists(ReplayFiles::bestFile(level), failure) ||
-           std::filesystem::exists(ReplayFiles::bestFile(level - 1), failure);
+    return level <= readProgress().currentLevel || ReplayFiles::hasBest(level) ||
+           ReplayFiles::hasBest(level - 1);
 }
 
 // The game shows the levels' backgrounds and the readout, in play, practice
 // and replays alike; the tools do not.
-bool startUp(const CommandLine& line) {
+namespace {
+
+// Another copy of the game playing with the same saves would have them undone
+// by whichever quits last: this one plays without saving, or quits.
+bool holdSaves() {
+    if (SaveLock::take(Paths::saveLockFile())) return true;
+    std::fprintf(stderr, "zyndrax: another copy of the game is playing with the saves of %s\n",
+                 Paths::saveLockFile().c_str());
+    MenuScreen::Menu choice{{"Play without saving", "Quit"},
+                            2,
+                            {"Another copy of Zyndrax is playing with these saves:",
+                             "this one can play, but keeps nothing."}};
+    if (MenuScreen::run(choice, true) != 1 || Platform::closeRequested()) return false;
+    Paths::setSaving(false);
+    return true;
+}
+
+} // namespace
+
+bool readyToPlay(const CommandLine& line, int& status) {
+    StartUp started = startUp(line);
+    if (started == StartUp::quit) shutDown(false);
+    status = started == StartUp::failed ? 1 : 0;
+    return started == StartUp::play;
+}
+
+StartUp startUp(const CommandLine& line) {
     Presentation::on = true;
+    Paths::setSaving(true);
     readSettings(line);
-    if (!Platform::openWindow()) return false;
+    if (!Platform::openWindow()) return StartUp::failed;
     MenuScreen::screenCopy = makeImage(Platform::screenWidth, Platform::screenHeight);
     loadModules();
     startSound(line.mute);
     reportMissingContent();
+    if (!holdSaves()) return StartUp::quit;
     removeStaleSaves();
     progress = readProgress();
-    return true;
+    return StartUp::play;
 }
 
 void shutDown(bool save) {
+    save = save && Paths::saving();
     Settings::followWindow();
     freeSprite(MenuScreen::screenCopy);
     freeModules(save);
@@ -109,6 +136,7 @@ void shutDown(bool save) {
         std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n",
                      Paths::progressFile().c_str(), why.c_str());
     Platform::closeWindow();
+    SaveLock::release();
 }
 
 namespace {
@@ -144,7 +172,7 @@ void mainLoop() {
 } // namespace
 
 int runGame(const CommandLine& line) {
-    if (!startUp(line)) return 1;
+    if (int status = 0; !readyToPlay(line, status)) return status;
     MenuScreen::setEditorScreen(LevelChooser::run);
     Sound::playSong(1);
     mainLoop();
@@ -175,7 +203,7 @@ void tellReplayProblem(const std::string& path, int status, const std::string& p
 // Watching and practising change neither the progress nor the high scores, so
 // nothing is saved; a practice's replay is kept as any attempt's.
 int watchReplay(const CommandLine& line) {
-    if (!startUp(line)) return 1;
+    if (int status = 0; !readyToPlay(line, status)) return status;
     Sound::playSong(1);
     std::string problem;
     int status = ReplayFiles::watch(line.replayFile, problem);
@@ -185,7 +213,7 @@ int watchReplay(const CommandLine& line) {
 }
 
 int practiseLevel(const CommandLine& line) {
-    if (!startUp(line)) return 1;
+    if (int status = 0; !readyToPlay(line, status)) return status;
     Sound::playSong(1);
     progress = {line.level, 0};
     playLevel(true);
@@ -200,7 +228,7 @@ int editLevel(const CommandLine& line) {
         std::fprintf(stderr, "zyndrax: cannot edit %s: %s\n", line.editFile.c_str(), why.c_str());
         return 2;
     }
-    if (!startUp(line)) return 1;
+    if (int status = 0; !readyToPlay(line, status)) return status;
     Sound::playSong(1);
     Editor::Session session = Editor::open(line.editFile, text);
     Editor::run(session);

@@ -14,9 +14,15 @@ bool useFolders(const CommandLine& line, std::string& error);
 bool levelReached(int level);
 
 // Reads the settings (the command line's over them), opens the window, loads
-// every module and the progress. False when there is no window; a message has
-// been printed. Without a sound device the game plays in silence.
-bool startUp(const CommandLine& line = {});
+// every module, takes the saves (saveLockFile) and reads the progress. Without
+// a window it fails, after a message; without a sound device the game plays in
+// silence. When another copy holds the saves, the player chooses to play
+// without saving or to quit.
+enum class StartUp { play, quit, failed };
+StartUp startUp(const CommandLine& line = {});
+// Start-up, and shut-down again when the player chose to quit: false with the
+// exit status when there is nothing to play.
+bool readyToPlay(const CommandLine& line, int& status);
 // Frees everything and, unless told not to, writes the high scores and the progress.
 void shutDown(bool save = true);
 

@@ -79,7 +79,7 @@ void expectNoAllocationInPlay() {
     writeTextFile("data/levels/1.dat", busyLevel());
     Headless::reset();
     Silent::reset();
-    ASSERT_TRUE(startUp());
+    ASSERT_EQ(startUp(), StartUp::play);
     progress = {1, 0};
     constexpr int frames = 2040;
     pilot(frames);
