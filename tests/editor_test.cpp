@@ -12,6 +12,7 @@
 #include "level/loader.h"
 #include "main/program.h"
 #include "support/screens.h"
+#include "version.h"
 #include "world/checksum.h"
 #include "world/world.h"
 
@@ -268,4 +269,32 @@ TEST_F(EditorTest, AProvenLevelKeepsItsReplay) {
         ASSERT_TRUE(playback.matches(++frame)) << frame;
     }
     EXPECT_TRUE(world.game.levelComplete);
+}
+
+// Every shipped level opened and saved without a change is its file, byte for byte.
+TEST_F(EditorTest, AShippedLevelSavedUnchangedIsItsFile) {
+    for (int n = 1; n <= lastLevel; n++) {
+        std::string shipped = readTextFile(std::string(ZYNDRAX_SOURCE_DIR) + "/data/levels/" +
+                                           std::to_string(n) + ".dat");
+        ASSERT_FALSE(shipped.empty()) << n;
+        writeTextFile("level.dat", shipped + "# and a line the game skips\r\n\n  \n");
+        Headless::reset();
+        KeyTimeline t;
+        ctrl(t, 'S').key(escape());
+        edit();
+        EXPECT_EQ(readTextFile("level.dat"), shipped + "# and a line the game skips\r\n\n  \n")
+            << n;
+    }
+}
+
+// The README's table of the editor's keys is the command table.
+TEST(EditorReadme, TheKeyTableIsTheCommandTable) {
+    std::string readme = readTextFile(std::string(ZYNDRAX_SOURCE_DIR) + "/README.md");
+    for (const EditorCommands::CommandRow& r : EditorCommands::commands()) {
+        if (!*r.does) continue;
+        std::string pad = *r.pad ? r.pad : r.inMenu ? "(menu)" : "";
+        std::string row =
+            std::string("| ") + (*r.keys ? r.keys : "(menu)") + " | " + pad + " | " + r.does + " |";
+        EXPECT_NE(readme.find(row), std::string::npos) << row;
+    }
 }

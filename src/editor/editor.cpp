@@ -296,8 +296,9 @@ void play(Session& s) {
                world.game.frameCount,
                Replay::outcomeNow()};
     drainInput();
-    tell(s, "Played from x " + decimal(s.cursorX) + ": " + Replay::outcomeName(s.trial.outcome) +
-                " after " + decimal(s.trial.frames) + " frames");
+    tell(s, "Played from x " + decimal(s.cursorX) + " to " + decimal(s.trial.toX) + ": " +
+                Replay::outcomeName(s.trial.outcome) + " after " + decimal(s.trial.frames) +
+                " frames");
 }
 
 void showFindings(Session& s) {

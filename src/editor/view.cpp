@@ -181,7 +181,8 @@ bool inLevel(int screenY) {
 }
 
 const char* helpLine() {
-    return "Arrows Tab Enter Del ^Z ^Y ^S F5:play P:prove F1:keys F10:menu Esc";
+    return "Arrows:move Tab:kind Enter:place Del:delete ^Z:undo ^Y:redo ^S:save F5:play F1:keys "
+           "Esc:leave";
 }
 
 void draw(const Session& s, const Proof::Status& proof) {
