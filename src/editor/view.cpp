@@ -44,14 +44,16 @@ void drawBackground(const Session& s) {
     for (int x = -offset; x < width; x += tile.width) drawBlended(screen(), tile, fx(x), 0, 255);
 }
 
+// A thing as the game draws it; where the game places nothing, a red box.
 void drawThing(const Thing& t, int x, int y) {
-    if (t.picture)
+    if (t.picture) {
         drawKeyed(screen(), *t.picture, fx(x), fx(y));
-    else if (t.placed)
+    } else if (t.placed) {
         text(x, y, t.text, opaqueBlack);
-    else
-        drawBox(screen(), fx(x), fx(y), fx(x + t.width - 1), fx(y + t.height - 1), red),
-            text(x + 4, y + 4, "?", red);
+    } else {
+        drawBox(screen(), fx(x), fx(y), fx(x + t.width - 1), fx(y + t.height - 1), red);
+        text(x + 4, y + 4, "?", red);
+    }
 }
 
 bool visible(int x, int w, int viewX) {
