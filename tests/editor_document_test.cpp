@@ -4,6 +4,7 @@
 #include "editor/edit_history.h"
 #include "editor/level_edits.h"
 #include "editor/level_scene.h"
+#include "editor/palette.h"
 #include "entities/obstacles.h"
 #include "io/files.h"
 #include "level/level_lint.h"
@@ -262,4 +263,31 @@ TEST_F(ShippedLevelEdits, TheSceneShowsEveryThingAtItsPlace) {
     EXPECT_EQ(scene.findings[0].finding.line, 4);
     EXPECT_EQ(scene.findings[0].x, 100);
     EXPECT_EQ(scene.findings[0].y, 1);
+}
+
+// Every kind in hand is a line of its own keyword with the third field in hand,
+// in the level's style; the background's is its name.
+TEST_F(ShippedLevelEdits, EveryKindInHandIsALineOfItsKind) {
+    Style s = styleOf(split("alien : 1\nbonus : 2 : gem\n"));
+    for (int kind = 0; kind < Palette::kindCount(); kind++) {
+        Palette::Hand hand;
+        hand.kind = kind;
+        hand.message = "Hi: there";
+        Palette::stepVariant(hand, 1);
+        std::string line = Palette::lineOf(hand, s, 120);
+        Reading r = readAll(split(line))[0];
+        EXPECT_EQ(r.keyword, Palette::keywordOf(kind)) << line;
+        const Directive* d = Palette::directiveOf(kind);
+        EXPECT_EQ(r.value, d ? "120" : "SKY") << line;
+        EXPECT_TRUE(line.starts_with(LevelDocument::formatLine(s, Palette::keywordOf(kind), "")))
+            << line;
+        std::string third =
+            !d || d->third == ThirdField::none ? "" : upperCase(Palette::thirdOf(hand));
+        EXPECT_EQ(r.ownThird, !third.empty()) << line;
+        EXPECT_EQ(r.third, third) << line;
+        if (d && d->pictureFor(r.third)) {
+            EXPECT_EQ(Palette::pictureOf(hand), d->pictureFor(r.third)) << line;
+            EXPECT_FALSE(Palette::pictureOf(hand)->empty()) << line;
+        }
+    }
 }

@@ -172,7 +172,7 @@ bool chooseThird(Session& s, int kind, std::string& third) {
         return true;
     }
     if (d && d->third == ThirdField::text) return askText(s, "The message's text", third);
-    tell(s, std::string("A ") + Palette::keywordOf(kind) + " line has no third field");
+    tell(s, std::string(Palette::keywordOf(kind)) + " has no third field");
     return false;
 }
 

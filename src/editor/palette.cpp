@@ -116,10 +116,11 @@ const Sprite* pictureOf(const Hand& hand) {
 std::string lineOf(const Hand& hand, const LevelDocument::Style& style, int y) {
     const Directive* d = directiveOf(hand.kind);
     std::string third = thirdOf(hand);
-    if (d && d->third != ThirdField::text && d->third != ThirdField::health)
+    if (!d || (d->third != ThirdField::text && d->third != ThirdField::health))
         third = LevelDocument::styledName(style, third);
-    if (!d || d->third == ThirdField::none)
-        return LevelDocument::formatLine(style, keywordOf(hand.kind), decimal(y));
+    if (!d) return LevelDocument::formatLine(style, "BACKGROUND", third);
+    if (d->third == ThirdField::none)
+        return LevelDocument::formatLine(style, d->keyword, decimal(y));
     return LevelDocument::formatLine(style, d->keyword, decimal(y), third);
 }
 

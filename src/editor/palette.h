@@ -41,7 +41,8 @@ std::string thirdOf(const Hand& hand);
 std::string describe(const Hand& hand);
 // Its picture; nullptr for a message and the background.
 const Sprite* pictureOf(const Hand& hand);
-// The line that places it at height y, as the level writes its lines.
+// The line that places it at height y, as the level writes its lines; the
+// background's names it.
 std::string lineOf(const Hand& hand, const LevelDocument::Style& style, int y);
 
 } // namespace Palette
