@@ -324,11 +324,24 @@ def ctrl(page, letter):
     page.pump(0.4)
 
 
+def click(page, cx, cy):
+    """A click at a pixel of the game's screen, wherever the canvas stands."""
+    r = page.evaluate("""(() => { const b = document.getElementById('screen')
+        .getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; })()""")
+    at = dict(x=r[0] + (cx + 0.5) * r[2] / 800, y=r[1] + (cy + 0.5) * r[3] / 480)
+    page.send("Input.dispatchMouseEvent", type="mouseMoved", **at)
+    page.send("Input.dispatchMouseEvent", type="mousePressed", button="left", clickCount=1, **at)
+    page.send("Input.dispatchMouseEvent", type="mouseReleased", button="left", clickCount=1,
+              **at)
+    page.pump(0.4)
+
+
 def check_editor(browser, url, data, downloads, check):
     """F2 opens the editor on the game's level 1: the keyboard contract (a flame
     placed and undone, saved; placed and saved; F5 plays from the cursor and
     Escape comes back; undone after it), the level kept in the browser's
-    storage as the player's own, exported as a download and another imported."""
+    storage as the player's own, exported as a download and another imported,
+    and a click of the mouse on the scaled canvas."""
     page = browser.new_page([FRAME_HOOK])
     load(page, url)
     with open(os.path.join(data, "levels", "1.dat"), "rb") as f:
@@ -386,12 +399,19 @@ def check_editor(browser, url, data, downloads, check):
         page.pump(1.0)
     check(read_save(page, "levels/mine.dat") == b"SPACE: 8\r\nALIEN: 100\r\n",
           "the level imported is kept among the player's own")
+    # A click on the canvas places where it is, as the canvas is scaled: the
+    # screen's x 150 is the level's 142, 144 on the grid.
+    click(page, 150, 250)
+    ctrl(page, "S")
+    check(read_save(page, "levels/mine.dat") ==
+          b"SPACE: 8\r\nALIEN: 100\r\nSPACE: 136\r\nBEAMUP: 248\r\n",
+          "a click on the scaled canvas places a beam-up at the screen's pixel")
     step(page, "Escape", "Escape")
     check(box_outline_black(canvas_now(page)), "Escape leaves the editor and the chooser")
     page.evaluate("zyndraxFrames.count = 0")
     page.send("Page.reload")
     first_frame(page)
-    check(read_save(page, "levels/mine.dat") == b"SPACE: 8\r\nALIEN: 100\r\n" and
+    check(read_save(page, "levels/mine.dat").endswith(b"BEAMUP: 248\r\n") and
           read_save(page, "levels/1.dat") == shipped, "after a reload the storage keeps the levels")
 
 

@@ -3,7 +3,8 @@
 # types: zyndrax --edit on a scratch level, the keyboard contract (the arrows,
 # Tab, Enter, Ctrl+Z, Ctrl+S, F5, Escape), the file checked after each save,
 # play from the cursor seen in the window (the status bars of play) within a
-# second of F5, and back in the editor with its history. Then --edit on a
+# second of F5, and back in the editor with its history; the mouse's click and
+# right click at the window's pixels. Then --edit on a
 # folder: refused with one line and status 2, nothing written.
 #   editor_window_test.sh BUILD_DIR
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
@@ -63,6 +64,19 @@ press Escape
 [ "$(pixel 12 3)" != FF0000 ] || fail "Escape did not end the play"
 press ctrl+z ctrl+s
 expect_file "$level" "undone after play: the history kept"
+
+# The mouse: a click places where the pointer is, on the 8-pixel grid (the view
+# starts 8 px left of the level: the window's x 150 is the level's 142, 144 on
+# the grid); a right click deletes what is there.
+xdotool mousemove --window "$window" 150 250 click 1
+sleep 0.4
+press ctrl+s
+expect_file 'SPACE: 100\nALIEN: 50\nSPACE: 44\nFLAME: 248\n' "a click placed a flame at 144, 248"
+xdotool click 3
+sleep 0.4
+xdotool mousemove --window "$window" 400 4
+press ctrl+s
+expect_file 'SPACE: 100\nALIEN: 50\nSPACE: 44\n' "a right click deleted it"
 press Escape
 expect_exit_0 "$game"
 game=""
