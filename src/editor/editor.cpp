@@ -63,10 +63,11 @@ int stepped(int v, int direction, int step) {
     return base + direction * step;
 }
 
-// The view follows the cursor when it would leave the screen.
+// The view follows the cursor when it would leave the screen; the cursor goes
+// up to ten screens beyond the level's end, room for a new one.
 void follow(Session& s) {
     s.cursorY = std::clamp(s.cursorY, 0, Platform::screenHeight - 1);
-    s.cursorX = std::clamp(s.cursorX, -Platform::screenWidth, s.scene.end + 2 * screenWidth);
+    s.cursorX = std::clamp(s.cursorX, -screenWidth, s.scene.end + 10 * screenWidth);
     if (s.cursorX < s.viewX + grid) s.viewX = s.cursorX - grid;
     if (s.cursorX > s.viewX + screenWidth - 64) s.viewX = s.cursorX - screenWidth + 64;
 }
