@@ -81,12 +81,6 @@ std::span<const CommandRow> commands() {
     return rows;
 }
 
-const CommandRow& rowOf(Command command) {
-    for (const CommandRow& r : rows)
-        if (r.command == command) return r;
-    return rows[0];
-}
-
 // A letter is the same command in either case.
 Command commandOf(const KeyText& key, unsigned modifiers) {
     KeyText k = key;

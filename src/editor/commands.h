@@ -64,7 +64,6 @@ struct CommandRow {
 };
 
 std::span<const CommandRow> commands();
-const CommandRow& rowOf(Command command);
 // The command a key typed with these modifiers gives; none for any other key.
 Command commandOf(const KeyText& key, unsigned modifiers);
 

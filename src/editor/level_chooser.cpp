@@ -72,7 +72,7 @@ void refuse(const std::string& path, const std::string& why) {
     NoticeScreen::show(lines);
 }
 
-void edit(const Choice& c, bool import) {
+void edit(const Choice& c, bool bringIn) {
     std::error_code error;
     std::string path = c.path, text, why;
     if (path.empty()) {
@@ -82,7 +82,7 @@ void edit(const Choice& c, bool import) {
         return refuse(path, why);
     }
     Editor::Session s = Editor::open(path, text, c.gameLevel);
-    if (import) Editor::askForImport(s);
+    if (bringIn) Editor::askForImport(s);
     Editor::run(s);
 }
 
