@@ -42,7 +42,6 @@ struct Trial {
 struct Session {
     std::string path;       // where saving writes
     std::string name;       // as the status line shows it
-    bool savedOnce = false; // a game level's copy has a file of its own yet
     bool copyOfGameLevel = false;
     int levelNumber = 0; // the level a proof's replay names; 0 for a level of another name
     LevelDocument::Lines lines;
