@@ -139,9 +139,9 @@ TEST(CommandLine, WhatItRefusesAndWhy) {
         {"--install", "--install needs a value"},
         {"--pack", "--pack needs a value"},
         {"--install a.zyp b.zyp", "one pack at a time"},
-        {"--install a.zyp --level 2", "a pack to install goes with no --level, --pack or replay"},
-        {"a.zyp run.zyr", "a pack to install goes with no --level, --pack or replay"},
-        {"--pack p a.zyp", "a pack to install goes with no --level, --pack or replay"},
+        {"--install a.zyp --level 2", "a pack to install goes with no --level, --pack, --edit or replay"},
+        {"a.zyp run.zyr", "a pack to install goes with no --level, --pack, --edit or replay"},
+        {"--pack p a.zyp", "a pack to install goes with no --level, --pack, --edit or replay"},
     };
     for (const ErrorCase& c : cases) {
         Parsed p = parse(c.arguments);

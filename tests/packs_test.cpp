@@ -216,7 +216,7 @@ TEST_F(PacksTest, APackPlaysWithItsOwnSavesAndTheGamesOwnStayAsTheyWere) {
     writeTextFile("data/progress.dat", "3\n40\n");
     writeTextFile("data/highscores.dat", "ACE\n120\n");
     KeyTimeline keys(1.0);
-    keys.key(KeyText::extended(Scan::f3)).key(down()).key(enter()).wait(0.5);
+    keys.key(KeyText::extended(Scan::functionKey(3))).key(down()).key(enter()).wait(0.5);
     keys.key(escape()).key(escape()).wait(0.5).key(enter()).wait(10).quitFromMainMenu();
     EXPECT_EQ(runGame(), 0);
     EXPECT_EQ(readTextFile("data/progress.dat"), "3\n40\n");
@@ -265,7 +265,7 @@ TEST_F(PacksTest, AHandedPackIsInstalledAndDeleteRemovesOneAfterAsking) {
     EXPECT_TRUE(fs::exists("packs/handed/current")) << "installed, and kept";
     Headless::reset();
     KeyTimeline(1.0)
-        .key(KeyText::extended(Scan::f3))
+        .key(KeyText::extended(Scan::functionKey(3)))
         .key(down())
         .key(KeyText::extended(Scan::del))
         .key(down())

@@ -103,6 +103,8 @@ def main():
     case("no-proof", "has no proof", [(n, d) for n, d in good if n != "proofs/1.zyr"])
     case("level-changed", "proofs/1.zyr was made on another text of levels/1.dat",
          [(n, d + b"SPACE: 40\n" if n == "levels/1.dat" else d) for n, d in good])
+    case("lint-error", "unknown keyword 'ROCKET': the line is skipped",
+         [(n, d + b"ROCKET: 40\n" if n == "levels/1.dat" else d) for n, d in good])
     case("stranger", "'run.sh' is not a file a pack holds", good + [("run.sh", b"rm -rf ~\n")])
     with open(os.path.join(out, "not-a-zip.zyp"), "wb") as f:
         f.write(bytes((i * 37 + 11) % 256 for i in range(5000)))

@@ -21,9 +21,9 @@ namespace {
 int songs[songCapacity + 1]; // 1 to songCount, in playlist order
 int songTotal;
 int current;
-bool unheard;
 // The frame's cue; each thread updates a world of its own.
 thread_local constinit MusicCue cue{};
+thread_local constinit bool heard = true;
 
 int songHandle(int n) {
     return n >= 1 && n <= songTotal ? songs[n] : 0;
@@ -63,7 +63,7 @@ void readPlaylist(const std::string& text) {
     forEachLine(text, [](std::string_view line) {
         if (songTotal == songCapacity) return;
         songs[++songTotal] =
-            SoundDevice::loadSong(Paths::listedContent("data/sound/music", line, ""));
+            SoundDevice::loadSong(listedFile(Paths::content("data/sound/music"), line, ""));
     });
 }
 
@@ -85,13 +85,9 @@ bool start(bool openDevice) {
     return true;
 }
 
-void setUnheard(bool on) {
-    unheard = on;
-}
-
 void playEffect(int sample, int worldX) {
     double d = worldX - world.game.cameraX;
-    if (d < -100 || d > 899 || unheard) return;
+    if (d < -100 || d > 899 || !heard) return;
     SoundDevice::playEffect(sample);
 }
 
@@ -112,7 +108,7 @@ int songChoice(double r, int count) {
 void updateMusic() {
     int n = songChoice(nextRandom(world.random), songTotal);
     bool zero = world.game.heldKeys & HeldKey::zero;
-    bool due = SoundDevice::songFinished(songHandle(current)) || zero;
+    bool due = heard && (SoundDevice::songFinished(songHandle(current)) || zero);
     cue = due ? MusicCue{true, n, zero} : MusicCue{};
 }
 
@@ -123,6 +119,14 @@ const MusicCue& musicCue() {
 void stop() {
     SoundDevice::stopSongs();
     SoundDevice::close();
+}
+
+Unheard::Unheard() : wasHeard(heard) {
+    heard = false;
+}
+
+Unheard::~Unheard() {
+    heard = wasHeard;
 }
 
 int songCount() {

@@ -21,9 +21,6 @@ void reset();
 void readPlaylist(const std::string& text);
 // Plays an effect if worldX is on the screen or up to 100 pixels beyond either side.
 void playEffect(int sample, int worldX);
-// While on, no effect is heard: levels played to check them (a pack's proofs)
-// play unheard. Off at start.
-void setUnheard(bool on);
 // Starts song n of the playlist unless it is already playing; a song that
 // did not load (and a number beyond the playlist) changes nothing.
 void playSong(int n);
@@ -42,6 +39,17 @@ struct MusicCue {
 };
 const MusicCue& musicCue();
 void stop();
+
+// While one lives, the games played on its thread are not heard: no effect is
+// played and no song is cued. The autopilot's trials play on worlds nobody
+// watches, on threads of their own or between the editor's frames.
+struct Unheard {
+    Unheard();
+    ~Unheard();
+    Unheard(const Unheard&) = delete;
+    Unheard& operator=(const Unheard&) = delete;
+    bool wasHeard;
+};
 
 // The playlist as read, and the song last started (0 before the first).
 int songCount();

@@ -21,6 +21,8 @@ Sprite screenCopy;
 
 namespace {
 
+void (*editorScreen)() = nullptr;
+
 constexpr char marker[] = "\x01 ";
 constexpr char noMarker[] = "  ";
 
@@ -81,10 +83,15 @@ void initMenus() {
     setHelpScreen(OptionsScreen::run);
     mainMenu = {{"Continue Game", "New Game", "High Scores", "Quit"},
                 4,
-                {"F1 Help and options   F3 Level packs"},
+                {"F1 Help and options   F2 Level editor   F3 Level packs"},
+                true,
                 true};
     pauseMenu = {{"Continue Game", "Quit"}, 2, {}};
     endMenu = {{"Game Complete!"}, 1, {}};
+}
+
+void setEditorScreen(void (*open)()) {
+    editorScreen = open;
 }
 
 int run(const Menu& menu, bool onBackground) {
@@ -96,6 +103,10 @@ int run(const Menu& menu, bool onBackground) {
         key = showPass(menu, highlighted, onBackground);
         if (menu.leaves && menu.leaves(key)) return 0;
         if (chooses(key, highlighted) || Platform::closeRequested()) return highlighted;
+        if (key.isExtended(Scan::functionKey(2)) && menu.opensEditor && editorScreen) {
+            editorScreen();
+            waitForKeyRelease();
+        }
     }
 }
 

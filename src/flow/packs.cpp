@@ -7,6 +7,7 @@
 #include "io/files.h"
 #include "io/paths.h"
 #include "level/level_lines.h"
+#include "level/level_lint.h"
 #include "level/loader.h"
 #include "replay_files.h"
 #include "version.h"
@@ -150,6 +151,27 @@ bool checkProof(const std::string& files, int level, std::string& why) {
                          " in this game: it ends " + ending(Replay::outcomeNow()));
 }
 
+// Lists the warnings; false with the first error.
+bool lintLevel(const std::string& files, int level, std::vector<std::string>* warnings,
+               std::string& why) {
+    std::string name = Pack::levelName(level), text;
+    readFile(files + "/" + name, text, FileKind::level);
+    int more = 0;
+    for (const LintFinding& f : lintLevelText(text, more)) {
+        std::string finding = name + ":" + std::to_string(f.line) + ": " + f.message;
+        if (f.error) return fail(why, finding);
+        if (warnings) warnings->push_back(finding);
+    }
+    if (warnings && more > 0)
+        warnings->push_back(name + ": " + std::to_string(more) + " more warnings are not shown");
+    return true;
+}
+
+bool checkLevel(const std::string& files, int level, std::vector<std::string>* warnings,
+                std::string& why) {
+    return lintLevel(files, level, warnings, why) && checkProof(files, level, why);
+}
+
 // ---- installing ----------------------------------------------------------------
 
 bool makeFolder(const std::string& path, std::string& why) {
@@ -187,7 +209,7 @@ bool putInPlace(const std::string& incoming, const std::string& id, std::string&
 }
 
 bool unpackAndCheck(const Pack::Contents& pack, const std::string& incoming, std::string& why) {
-    return Pack::unpack(pack, incoming, why) && checkProofs(incoming, pack.levelCount, why);
+    return Pack::unpack(pack, incoming, why) && check(incoming, pack.levelCount, why);
 }
 
 // Folders of a pack's home that "current" does not name.
@@ -204,7 +226,8 @@ void removeOldVersions(const std::string& home) {
 
 } // namespace
 
-bool checkProofs(const std::string& files, int levelCount, std::string& why) {
+bool check(const std::string& files, int levelCount, std::string& why,
+           std::vector<std::string>* warnings) {
     static Kept kept;
     kept.world = world;
     kept.progress = progress;
@@ -213,10 +236,12 @@ bool checkProofs(const std::string& files, int levelCount, std::string& why) {
     Paths::setPack(files, savedSaves);
     setLevelCount(levelCount);
     loadPictures();
-    Sound::setUnheard(true);
     bool ok = true;
-    for (int level = 1; ok && level <= levelCount; level++) ok = checkProof(files, level, why);
-    Sound::setUnheard(false);
+    {
+        Sound::Unheard unheard;
+        for (int level = 1; ok && level <= levelCount; level++)
+            ok = checkLevel(files, level, warnings, why);
+    }
     Paths::setPack(savedFiles, savedSaves);
     setLevelCount(kept.levels);
     loadPictures();

@@ -24,18 +24,23 @@ std::vector<Installed> installed();
 // The installed pack of this id; false when there is none.
 bool find(const std::string& id, Installed& pack);
 
-// Plays every level's proof (files/proofs/N.zyr) with the pack's files in
-// force, its pictures too, as the game's replay check does: each must read,
-// start as a game can start the level, play back exactly on the level's text
-// and complete it. A proof made by another version of the game counts when it
-// plays back exactly in this one. False with why, naming the level. The world,
-// the progress and the pictures are as they were afterwards.
-bool checkProofs(const std::string& files, int levelCount, std::string& why);
+// Checks the levels of a pack's files (unpacked into the folder files) with
+// its files in force, its pictures too. Each level is linted: an error (a line
+// that places nothing of what it names, level/level_lint.h) refuses the pack,
+// the other findings are warnings, added to warnings when it is given, as
+// "levels/N.dat:LINE: message". Then each level's proof (files/proofs/N.zyr)
+// is played as the game's replay check does: it must read, start as a game can
+// start the level, play back exactly on the level's text and complete it. A
+// proof made by another version of the game counts when it plays back exactly
+// in this one. False with why, naming the level. The world, the progress and
+// the pictures are as they were afterwards.
+bool check(const std::string& files, int levelCount, std::string& why,
+           std::vector<std::string>* warnings = nullptr);
 
 // Reads a .zyp file as Pack::read does; false with why.
 bool read(const std::string& file, Pack::Contents& pack, std::string& why);
-// Checks its proofs (checkProofs) and installs it as packs/ID, replacing one
-// of the same id whole. False with why; then nothing is changed.
+// Checks it (check) and installs it as packs/ID, replacing one of the same id
+// whole. False with why; then nothing is changed.
 bool install(const Pack::Contents& pack, std::string& why);
 // Both.
 bool install(const std::string& file, Pack::Info& info, std::string& why);

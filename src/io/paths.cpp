@@ -120,6 +120,10 @@ std::string replaysFolder() {
     return playSaved("replays", "replays");
 }
 
+std::string levelsFolder() {
+    return saved("levels", "levels");
+}
+
 std::string saveLockFile() {
     return saved(".zyndrax.lock", "data/.zyndrax.lock");
 }

@@ -21,6 +21,8 @@ constexpr const char* usageTail =
     "  --mute             play without sound\n"
     "  --level N          practise level N, one already reached, then exit; the\n"
     "                     progress and the high scores stay as they are\n"
+    "  --edit FILE        edit the level file FILE (a new one if there is none),\n"
+    "                     then exit\n"
     "  --data DIR         read the pictures, sounds and levels from DIR, not data/\n"
     "  --save-dir DIR     keep the progress, high scores, settings, screenshots and\n"
     "                     replays in DIR\n"
@@ -117,6 +119,10 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
         line.packFile = value;
         return line.installOnly = true;
     }
+    if (option == "--edit") {
+        if (value.empty()) return error = "--edit needs a file", false;
+        return line.editFile = value, true;
+    }
     if (value.empty()) return error = option + " needs a folder", false;
     (option == "--data" ? line.contentFolder : line.saveFolder) = value;
     return true;
@@ -125,7 +131,8 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
 bool takesValue(const std::string& option) {
     TableFlag t = tableFlag(option);
     return (t.flag && t.flag->takesWord) || option == "--level" || option == "--data" ||
-           option == "--save-dir" || option == "--pack" || option == "--install";
+           option == "--save-dir" || option == "--pack" || option == "--install" ||
+           option == "--edit";
 }
 
 bool takeOption(const std::string& option, CommandLine& line, std::string& error) {
@@ -155,8 +162,11 @@ bool consistent(int argc, const CommandLine& line, std::string& error) {
         return error = "--help and --version take nothing else", false;
     if (line.level && !line.replayFile.empty())
         return error = "--level and a replay: one or the other", false;
-    if (!line.packFile.empty() && (line.level || !line.replayFile.empty() || !line.pack.empty()))
-        return error = "a pack to install goes with no --level, --pack or replay", false;
+    if (!line.packFile.empty() &&
+        (line.level || !line.replayFile.empty() || !line.pack.empty() || !line.editFile.empty()))
+        return error = "a pack to install goes with no --level, --pack, --edit or replay", false;
+    if (!line.editFile.empty() && (line.level || !line.replayFile.empty()))
+        return error = "--edit, --level and a replay: one at a time", false;
     return true;
 }
 

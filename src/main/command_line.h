@@ -22,6 +22,7 @@ struct CommandLine {
     // manager opens it, installs it and plays it.
     std::string packFile;
     bool installOnly = false;
+    std::string editFile; // --edit FILE: the level editor on it
 };
 
 // False, with the reason, for an option the game does not know, a value

@@ -76,7 +76,7 @@ refused_build "a lint error" "levels/1.dat:$line: unknown keyword 'ROCKET': the 
 respoil && echo "SPACE: 40.5" >>"$scratch/spoilt/levels/2.dat"
 line=$(wc -l <"$scratch/spoilt/levels/2.dat")
 refused_build "a warning and a level changed" "proofs/2.zyr was made on another text of levels/2.dat"
-[ "$out" = "levels/2.dat:$line: warning: value '40.5' has a fraction: it reads as 40" ] ||
+[ "$out" = "warning: levels/2.dat:$line: value '40.5' has a fraction: it reads as 40" ] ||
   fail "the warning was not listed: $out"
 
 # Hostile packs: refused by the tool and by the game, which installs nothing.

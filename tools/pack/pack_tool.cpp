@@ -13,7 +13,6 @@
 #include "io/paths.h"
 #include "io/sha256.h"
 #include "level/level_lines.h"
-#include "lint/level_lint.h"
 #include "version.h"
 #include "world/pictures.h"
 #include "world/world.h"
@@ -27,6 +26,11 @@ namespace fs = std::filesystem;
 namespace PackTool {
 
 namespace {
+
+void reloadPictures() {
+    Pictures::freeAll();
+    Pictures::loadAll();
+}
 
 int refuse(const std::string& pack, const std::string& why) {
     std::fprintf(stderr, "zyndrax-pack: %s: refused: %s\n", pack.c_str(), why.c_str());
@@ -54,48 +58,14 @@ struct Scratch {
     std::string files() const { return root + "/pack"; }
 };
 
-// The files of a pack in force over data/, with its pictures, while it lives.
-struct InForce {
-    InForce(const std::string& files, int levels) {
-        Paths::setPack(files, "");
-        setLevelCount(levels);
-        reload();
-    }
-    ~InForce() {
-        Paths::setPack("", "");
-        setLevelCount(lastLevel);
-        reload();
-    }
-    static void reload() {
-        Pictures::freeAll();
-        Pictures::loadAll();
-    }
-};
-
-// Lists the warnings; false with the first error.
-bool lint(const Pack::Contents& pack, std::string& why) {
-    for (int level = 1; level <= pack.levelCount; level++) {
-        std::string name = Pack::levelName(level);
-        int more = 0;
-        for (const LintFinding& f : lintLevelText(pack.find(name)->bytes, more)) {
-            std::string where = name + ":" + std::to_string(f.line) + ": ";
-            if (f.error) return why = where + f.message, false;
-            std::printf("%swarning: %s\n", where.c_str(), f.message.c_str());
-        }
-        if (more > 0) std::printf("%s: %d more warnings are not shown\n", name.c_str(), more);
-    }
-    return true;
-}
-
 bool checkContents(const Pack::Contents& pack, std::string& why) {
     Scratch scratch;
     if (scratch.root.empty()) return why = "no scratch folder can be made to check it in", false;
     if (!Pack::unpack(pack, scratch.files(), why)) return false;
-    {
-        InForce inForce(scratch.files(), pack.levelCount);
-        if (!lint(pack, why)) return false;
-    }
-    return Packs::checkProofs(scratch.files(), pack.levelCount, why);
+    std::vector<std::string> warnings;
+    bool ok = Packs::check(scratch.files(), pack.levelCount, why, &warnings);
+    for (const std::string& w : warnings) std::printf("warning: %s\n", w.c_str());
+    return ok;
 }
 
 void describe(const std::string& what, const Pack::Contents& pack) {
@@ -181,12 +151,17 @@ int prove(const std::string& folder, const ProveSettings& settings) {
            fs::is_regular_file(folder + "/" + Pack::levelName(levels + 1), error))
         levels++;
     if (levels == 0) return refuse(folder, "it has no levels (levels/1.dat ...)");
-    InForce inForce(folder, levels);
+    Paths::setPack(folder, "");
+    setLevelCount(levels);
+    reloadPictures();
     int status = 0;
     for (int level = 1; level <= levels; level++) {
         if (fs::exists(folder + "/" + Pack::proofName(level), error)) continue;
         if (!proveLevel(folder, level, settings)) status = 1;
     }
+    Paths::setPack("", "");
+    setLevelCount(lastLevel);
+    reloadPictures();
     return status;
 }
 

@@ -1,7 +1,8 @@
 // Before the game starts: its content is packed under /game/data, the
-// working directory; the progress and the high scores are links into /saves,
-// a folder kept in the browser's storage (IndexedDB) and read back from it
-// first, and so are the installed level packs (/game/packs). The game's saves reach the storage as they are written: every
+// working directory; the progress, the high scores, the player's own levels
+// (levels/, the editor's) and the installed level packs (packs/) are links into
+// /saves, a folder kept in the browser's storage (IndexedDB) and read back from
+// it first. The game's saves reach the storage as they are written: every
 // fsync of a file or a folder there syncs the folder (emscripten's IDBFS under
 // ASYNCIFY), so the rename that replaces a save lands in one transaction with
 // the temporary file's removal. Without storage the saves stay in memory until
@@ -21,13 +22,19 @@ Module.preRun.push(function () {
   ['progress.dat', 'highscores.dat'].forEach(function (name) {
     FS.symlink('/saves/' + name, '/game/data/' + name);
   });
-  FS.symlink('/saves/packs', '/game/packs');
-  FS.chdir('/game');
-  function makePacksFolder() {
-    try {
-      FS.mkdir('/saves/packs');
-    } catch (e) {}
+  // The levels made in the editor and the installed level packs are kept in
+  // the storage too.
+  ['levels', 'packs'].forEach(function (name) {
+    FS.symlink('/saves/' + name, '/game/' + name);
+  });
+  function makeFolders() {
+    ['levels', 'packs'].forEach(function (name) {
+      try {
+        FS.mkdir('/saves/' + name);
+      } catch (e) {}
+    });
   }
+  FS.chdir('/game');
   // Mounting without IndexedDB would stop the whole program.
   var storage = null;
   try {
@@ -35,14 +42,14 @@ Module.preRun.push(function () {
   } catch (e) {}
   if (!storage) {
     say(noStorage);
-    makePacksFolder();
+    makeFolders();
     return;
   }
   FS.mount(IDBFS, {}, '/saves');
   addRunDependency('zyndrax-saves');
   FS.syncfs(true, function (error) {
     if (error) say(noStorage);
-    makePacksFolder();
+    makeFolders();
     removeRunDependency('zyndrax-saves');
   });
 });
