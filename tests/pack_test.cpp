@@ -277,3 +277,10 @@ TEST(Pack, ItsFilesStandOverTheContent) {
     Paths::reset();
     EXPECT_EQ(Paths::content("data/levels/2.dat"), "data/levels/2.dat");
 }
+
+TEST(Pack, APackOverItsBoundIsRefusedBeforeItIsRead) {
+    Pack::Contents pack;
+    std::string why;
+    EXPECT_FALSE(Pack::read(std::string(fileSizeLimit(FileKind::pack) + 1, 'P'), pack, why));
+    EXPECT_EQ(why, "it holds more than the 64 MB a pack may");
+}
