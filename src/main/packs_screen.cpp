@@ -232,6 +232,23 @@ std::string removeAfterAsking(const Entry& e) {
     return "Removed " + e.title;
 }
 
+// What a key does to the pack highlighted; true when the list is to be read anew.
+bool actOn(const Sprite& backdrop, const KeyText& key, const Entry& e, std::string& status) {
+    if (key.isExtended(Scan::del) && !e.id.empty()) {
+        status = removeAfterAsking(e);
+        return true;
+    }
+    if (!chooses(key)) return false;
+    std::string why;
+    if (!PackChoice::choose(e.id, why)) {
+        status = "Cannot play it: " + why;
+        return true;
+    }
+    runLevels(backdrop, e.title);
+    status.clear();
+    return true;
+}
+
 int indexOf(const std::vector<Entry>& packs, const std::string& id) {
     for (size_t i = 0; i < packs.size(); i++)
         if (packs[i].id == id) return static_cast<int>(i);
@@ -257,22 +274,8 @@ void run(const Sprite& backdrop, const std::string& handedFile) {
             KeyText key = endScreenPass();
             if (closes(key)) return;
             list.move(key);
-            const Entry& e = packs[list.highlighted];
-            selected = e.id;
-            if (key.isExtended(Scan::del) && !e.id.empty()) {
-                status = removeAfterAsking(e);
-                break;
-            }
-            if (!chooses(key)) continue;
-            std::string why;
-            if (PackChoice::choose(e.id, why)) {
-                runLevels(backdrop, e.title);
-                if (Platform::closeRequested()) return;
-                status.clear();
-            } else {
-                status = "Cannot play it: " + why;
-            }
-            break;
+            selected = packs[list.highlighted].id;
+            if (actOn(backdrop, key, packs[list.highlighted], status)) break;
         }
     }
 }
