@@ -170,23 +170,23 @@ TEST(Zip, RefusesDamagedAndHostileArchivesWithAReason) {
         {"Zip64", [](std::string& a) { put32(a, a.size() - 6, 0xFFFFFFFF); },
          "it is a Zip64 archive, which is not read"},
         {"encrypted", [](std::string& a) { put16(a, centralField(a, 1, 8), 1); },
-         "levels/1.dat is encrypted, which is not read"},
+         "'levels/1.dat' is encrypted, which is not read"},
         {"bzip2", [](std::string& a) { put16(a, centralField(a, 1, 10), 12); },
-         "levels/1.dat is packed by method 12, which is not read (only stored and deflated "
+         "'levels/1.dat' is packed by method 12, which is not read (only stored and deflated "
          "entries are)"},
         {"a local header elsewhere", [](std::string& a) { put32(a, centralField(a, 1, 42), 1); },
-         "levels/1.dat's local header is missing"},
+         "the local header of 'levels/1.dat' is missing"},
         {"another name in the local header",
          [](std::string& a) { a[a.find("levels/1.dat")] = 'L'; },
-         "levels/1.dat's local header differs from its central record"},
+         "the local header of 'levels/1.dat' differs from its central record"},
         {"two entries on the same bytes",
          [](std::string& a) { put32(a, centralField(a, 2, 42), 0); },
-         "empty's local header differs from its central record"},
+         "the local header of 'empty' differs from its central record"},
         {"a stored entry of two sizes",
          [](std::string& a) { put32(a, centralField(a, 0, 24), 99); },
-         "pack.ini is stored, but its two sizes differ"},
+         "'pack.ini' is stored, but its two sizes differ"},
         {"a size past the data", [](std::string& a) { put32(a, centralField(a, 1, 20), 1 << 20); },
-         "levels/1.dat runs past its archive's data"},
+         "'levels/1.dat' runs past its archive's data"},
     };
     std::string good = Zip::write(someFiles());
     for (const HostileArchive& c : cases) {
@@ -199,6 +199,25 @@ TEST(Zip, RefusesDamagedAndHostileArchivesWithAReason) {
     }
 }
 
+TEST(Zip, AStrangersNameReachesNoMessageRaw) {
+    std::string archive = Zip::write({{"\x1b]0;owned\x07", "x"}}), why;
+    put16(archive, centralField(archive, 0, 8), 1);
+    std::vector<Zip::Entry> entries;
+    EXPECT_FALSE(Zip::readDirectory(archive, entries, why));
+    EXPECT_EQ(why, "'\\x1B]0;owned\\x07' is encrypted, which is not read");
+}
+
+TEST(Zip, MoreEntriesThanItReadsAreRefused) {
+    std::vector<Zip::File> files(Zip::entryLimit + 1);
+    for (size_t i = 0; i < files.size(); i++) files[i].name = std::to_string(i);
+    std::string why;
+    std::vector<Zip::Entry> entries;
+    EXPECT_FALSE(Zip::readDirectory(Zip::write(files), entries, why));
+    EXPECT_EQ(why, "it has 4097 entries, more than the 4096 read");
+    files.pop_back();
+    EXPECT_TRUE(Zip::readDirectory(Zip::write(files), entries, why)) << why;
+}
+
 TEST(Zip, OverlappingEntriesAreRefused) {
     // Two central records of one local entry: the second names the first's bytes.
     std::string archive = Zip::write({{"a", "x"}, {"b", "x"}}), why;
@@ -206,7 +225,7 @@ TEST(Zip, OverlappingEntriesAreRefused) {
     archive.replace(second, second - first, archive.substr(first, second - first));
     std::vector<Zip::Entry> entries;
     EXPECT_FALSE(Zip::readDirectory(archive, entries, why));
-    EXPECT_EQ(why, "a overlaps a");
+    EXPECT_EQ(why, "'a' overlaps 'a'");
 }
 
 TEST(Zip, TheTypeOfAnEntryComesFromItsAttributes) {
@@ -226,5 +245,5 @@ TEST(Zip, ADamagedEntryIsFoundByItsCrc) {
     ASSERT_TRUE(Zip::readDirectory(archive, entries, why));
     archive[entries[0].dataAt] ^= 1;
     EXPECT_FALSE(Zip::extract(archive, entries[0], bytes, why));
-    EXPECT_EQ(why, "pack.ini is damaged (its CRC-32 does not match)");
+    EXPECT_EQ(why, "'pack.ini' is damaged (its CRC-32 does not match)");
 }

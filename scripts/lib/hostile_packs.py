@@ -105,6 +105,16 @@ def main():
          [(n, d + b"SPACE: 40\n" if n == "levels/1.dat" else d) for n, d in good])
     case("lint-error", "unknown keyword 'ROCKET': the line is skipped",
          [(n, d + b"ROCKET: 40\n" if n == "levels/1.dat" else d) for n, d in good])
+    case("backslashes-out", "'levels\\..\\..\\evil.dat' leads out of the pack",
+         good + [("levels\\..\\..\\evil.dat", b"x")])
+    case("control-characters", r"'gfx/\x1B]0;owned\x07.bmp' is not a name a pack holds",
+         good + [("gfx/\x1b]0;owned\x07.bmp", b"x")])
+    case("hidden", "'gfx/.hidden.bmp' is not a name a pack holds",
+         good + [("gfx/.hidden.bmp", b"x")])
+    case("too-deep", "'gfx/a/b/c/d/e.bmp' is not a name a pack holds",
+         good + [("gfx/a/b/c/d/e.bmp", b"x")])
+    case("too-many-entries", "it has 4097 entries, more than the 4096 read",
+         good + [("sound/fx/%d.mp3" % i, b"") for i in range(4097 - len(good))])
     case("stranger", "'run.sh' is not a file a pack holds", good + [("run.sh", b"rm -rf ~\n")])
     with open(os.path.join(out, "not-a-zip.zyp"), "wb") as f:
         f.write(bytes((i * 37 + 11) % 256 for i in range(5000)))

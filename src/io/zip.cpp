@@ -2,6 +2,7 @@
 #include "zip.h"
 
 #include "inflate.h"
+#include "quote.h"
 
 #include <algorithm>
 #include <array>
@@ -72,9 +73,9 @@ Type typeOf(const std::string& name, unsigned madeBy, uint32_t attributes) {
 // An entry's method and flags as this reader takes them.
 bool readable(const std::string& name, unsigned flags, unsigned method, std::string& why) {
     if (flags & (encryptedFlag | strongEncryptionFlag))
-        return fail(why, name + " is encrypted, which is not read");
+        return fail(why, quotedText(name) + " is encrypted, which is not read");
     if (method != stored && method != deflated)
-        return fail(why, name + " is packed by method " + std::to_string(method) +
+        return fail(why, quotedText(name) + " is packed by method " + std::to_string(method) +
                              ", which is not read (only stored and deflated entries are)");
     return true;
 }
@@ -105,20 +106,22 @@ bool readEntry(std::string_view a, Reader& r, size_t directoryEnd, size_t dataEn
         return fail(why, "it is a Zip64 or many-disk archive, which is not read");
     if (!readable(e.name, flags, e.method, why)) return false;
     if (e.method == stored && e.packedSize != e.size)
-        return fail(why, e.name + " is stored, but its two sizes differ");
+        return fail(why, quotedText(e.name) + " is stored, but its two sizes differ");
     if (local > dataEnd || dataEnd - local < localSize)
         return fail(why, "its central directory names a place outside the archive");
     Reader l{a, local};
-    if (l.u32() != localSignature) return fail(why, e.name + "'s local header is missing");
+    if (l.u32() != localSignature)
+        return fail(why, "the local header of " + quotedText(e.name) + " is missing");
     l.at = local + 6;
     unsigned localFlags = l.u16(), localMethod = l.u16();
     l.at = local + 26;
     size_t localName = l.u16(), localExtra = l.u16();
     if (dataEnd - l.at < localName + localExtra + e.packedSize)
-        return fail(why, e.name + " runs past its archive's data");
+        return fail(why, quotedText(e.name) + " runs past its archive's data");
     if (a.substr(l.at, localName) != e.name || localMethod != e.method ||
         ((localFlags ^ flags) & encryptedFlag))
-        return fail(why, e.name + "'s local header differs from its central record");
+        return fail(why, "the local header of " + quotedText(e.name) +
+                             " differs from its central record");
     e.dataAt = l.at + localName + localExtra;
     return true;
 }
@@ -129,7 +132,8 @@ bool apart(std::vector<Entry> entries, std::string& why) {
               [](const Entry& x, const Entry& y) { return x.dataAt < y.dataAt; });
     for (size_t i = 1; i < entries.size(); i++)
         if (entries[i - 1].dataAt + entries[i - 1].packedSize > entries[i].dataAt - localSize)
-            return fail(why, entries[i].name + " overlaps " + entries[i - 1].name);
+            return fail(why, quotedText(entries[i].name) + " overlaps " +
+                                 quotedText(entries[i - 1].name));
     return true;
 }
 
@@ -187,11 +191,11 @@ bool extract(std::string_view a, const Entry& e, std::string& bytes, std::string
     if (e.method == stored) {
         bytes.assign(packed);
     } else if (!inflate(packed, e.size, bytes, why)) {
-        return fail(why, e.name + " cannot be unpacked: " + why);
+        return fail(why, quotedText(e.name) + " cannot be unpacked: " + why);
     }
     if (crc32(bytes) == e.crc) return true;
     std::string().swap(bytes);
-    return fail(why, e.name + " is damaged (its CRC-32 does not match)");
+    return fail(why, quotedText(e.name) + " is damaged (its CRC-32 does not match)");
 }
 
 std::string write(const std::vector<File>& files) {

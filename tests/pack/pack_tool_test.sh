@@ -8,7 +8,7 @@
 #    writes nothing; lint warnings are listed;
 #  - check and zyndrax --install refuse every hostile pack of
 #    scripts/lib/hostile_packs.py in one line naming the pack and the reason,
-#    and install nothing;
+#    with no control character of the pack's names raw in it, and install nothing;
 #  - prove finds the proof of a short level that has none, and the folder builds.
 #   pack_tool_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -85,7 +85,8 @@ while IFS=$'\t' read -r name expected; do
   file=$scratch/hostile/$name.zyp
   run "$pack" check "$file"
   [ "$status" -eq 1 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] &&
-    [[ $err == "zyndrax-pack: $file: refused: "*"$expected"* ]] ||
+    [[ $err == "zyndrax-pack: $file: refused: "*"$expected"* ]] &&
+    ! LC_ALL=C grep -q '[[:cntrl:]]' "$scratch/err" ||
     fail "check $name: status $status: $err"
   if [ -x "$game" ]; then
     run "$game" --save-dir "$scratch/saves-$name" --install "$file"
