@@ -35,23 +35,68 @@
     canvas.classList.toggle('sharp', !smooth.checked);
   });
 
-  // "Add a pack": the level pack's file goes into the game's files, where the
-  // game takes it at its menus: its level packs' screen checks it, installs it
-  // and says how it went.
+  // "Add a pack", from a file or a URL: the level pack's bytes go into the
+  // game's files, where the game takes them at its menus: its level packs'
+  // screen checks the pack, installs it and says how it went.
+  var packLimit = 64 << 20; // the game reads no larger pack
+  function handPack(name, bytes) {
+    var path = '/incoming/' + (name.replace(/[^A-Za-z0-9._-]/g, '_') || 'pack.zyp');
+    try {
+      Module.FS.mkdir('/incoming');
+    } catch (e) {}
+    Module.FS.writeFile(path, new Uint8Array(bytes));
+    Module.zyndraxAddedFile = path;
+    say('pack', name + ' is handed to the game, which checks it at its menus.');
+  }
+  // The body of a response, refused past the bound however large the host says it is.
+  function boundedBody(response) {
+    var reader = response.body.getReader(), parts = [], size = 0;
+    function more() {
+      return reader.read().then(function (piece) {
+        if (piece.done) return new Blob(parts).arrayBuffer();
+        size += piece.value.length;
+        if (size > packLimit) {
+          reader.cancel();
+          throw new Error('it is larger than the 64 MB a pack may be');
+        }
+        parts.push(piece.value);
+        return more();
+      });
+    }
+    return more();
+  }
+  function addPackFrom(address) {
+    if (!window.Module || !Module.FS) return;
+    var name = address.split(/[?#]/)[0].split('/').pop() || '';
+    try {
+      name = decodeURIComponent(name);
+    } catch (e) {}
+    say('pack', 'Fetching the pack at ' + address.slice(0, 200) + '\u2026');
+    fetch(address)
+      .then(function (response) {
+        if (!response.ok) throw new Error('the host answers ' + response.status);
+        return boundedBody(response);
+      })
+      .then(function (bytes) { handPack(name, bytes); }, function (error) {
+        say('pack', 'The pack at ' + address.slice(0, 200) + ' could not be fetched (' +
+            (error.message || error) + '; the host may not let other sites fetch it).');
+      });
+  }
+  window.zyndraxPage.addPackFrom = addPackFrom;
   var addPack = document.getElementById('add-pack');
   addPack.addEventListener('change', function () {
     var file = addPack.files && addPack.files[0];
     if (!file || !window.Module || !Module.FS) return;
     file.arrayBuffer().then(function (bytes) {
-      var path = '/incoming/' + file.name.replace(/[^A-Za-z0-9._-]/g, '_');
-      try {
-        Module.FS.mkdir('/incoming');
-      } catch (e) {}
-      Module.FS.writeFile(path, new Uint8Array(bytes));
-      Module.zyndraxAddedFile = path;
+      handPack(file.name, bytes);
       addPack.value = '';
-      say('pack', file.name + ' is handed to the game, which checks it at its menus.');
     });
+  });
+  // A dialog of the browser's own takes the address, so the keys typed are not the game's.
+  document.getElementById('add-pack-url').addEventListener('click', function (e) {
+    e.target.blur();
+    var address = window.prompt('The address of a level pack (NAME.zyp):', 'https://');
+    if (address && address != 'https://') addPackFrom(address.trim());
   });
 
   if (typeof WebAssembly != 'object' || typeof WebAssembly.instantiate != 'function') {

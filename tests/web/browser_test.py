@@ -100,6 +100,21 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class AnyOrigin(Quiet):
+    """A host of packs that lets pages of other sites fetch them."""
+
+    def end_headers(self):
+        self.send_header("Access-Control-Allow-Origin", "*")
+        super().end_headers()
+
+
+def serve_packs(folder):
+    handler = functools.partial(AnyOrigin, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
 def native_first_frame(tool, data, progress=None):
     """The first main-menu frame of the native game in a fresh folder, and the
     files it saved there."""
@@ -331,6 +346,36 @@ def check_pack(browser, url, pack, check):
     first_frame(page)
     check(save_exists(page, "/saves/packs/red-dawn/v1/levels/2.dat"),
           "after a reload the pack is still installed")
+    check_pack_from_url(page, pack, check)
+
+
+def check_pack_from_url(page, pack, check):
+    """Add a pack from a URL of another site: an address the host does not
+    have is said so; the pack there, added again, replaces the installed one
+    whole (its files anew, its progress kept)."""
+    host = serve_packs(os.path.dirname(pack))
+    address = "http://127.0.0.1:%d/" % host.server_address[1]
+    try:
+        page.evaluate("zyndraxPage.addPackFrom(%s)" % json.dumps(address + "none.zyp"))
+        check(says(page, "none.zyp could not be fetched (the host answers 404"),
+              "the page says a pack's address the host does not have")
+        # The browser logs the missing file the test asked for; only that one is not a problem.
+        page.events = [e for e in page.events if e["method"] != "Log.entryAdded" or
+                       e["params"]["entry"].get("url") != address + "none.zyp"]
+        page.evaluate("zyndraxPage.addPackFrom(%s)" % json.dumps(address + os.path.basename(pack)))
+        try:
+            page.wait_for("Module.FS.analyzePath('/saves/packs/red-dawn/v2/levels/2.dat').exists"
+                          " && !Module.FS.analyzePath('/saves/packs/red-dawn/v1').exists", 60,
+                          "the pack from the URL installed over the first")
+        except AssertionError as e:
+            check(False, str(e))
+            return
+        check(read_save(page, "packs/red-dawn/current") == b"v2\n",
+              "the pack from the URL is the one in force")
+        check(read_save(page, "packs/red-dawn/progress.dat") == b" 1\r\n 0\r\n",
+              "the pack's progress is kept through its update")
+    finally:
+        host.shutdown()
 
 
 def check_download(folder, check):

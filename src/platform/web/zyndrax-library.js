@@ -177,7 +177,8 @@ mergeInto(LibraryManager.library, {
       window.removeEventListener(type, a.unlock, true);
     });
     a.context.onstatechange = null;
-    a.context.close();
+    // A resume still pending makes close() fail, which matters no more.
+    a.context.close().catch(function () {});
   },
 
   // The file is decoded while the game starts; an effect played before its
