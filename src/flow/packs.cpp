@@ -226,8 +226,18 @@ void removeOldVersions(const std::string& home) {
 
 } // namespace
 
+bool contentPresent(std::string& why) {
+    const std::string& folder = Paths::contentFolder();
+    std::string pictures = (folder.empty() ? "data" : folder) + "/gfx";
+    std::error_code error;
+    return fs::is_directory(pictures, error) ||
+           fail(why, "the game's content is not there (no folder " + pictures +
+                         "), and the proofs are played against it");
+}
+
 bool check(const std::string& files, int levelCount, std::string& why,
            std::vector<std::string>* warnings) {
+    if (!contentPresent(why)) return false;
     static Kept kept;
     kept.world = world;
     kept.progress = progress;

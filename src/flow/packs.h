@@ -37,6 +37,10 @@ bool find(const std::string& id, Installed& pack);
 bool check(const std::string& files, int levelCount, std::string& why,
            std::vector<std::string>* warnings = nullptr);
 
+// Whether the game's own content is there (its pictures' folder), which every
+// proof plays against; false with why.
+bool contentPresent(std::string& why);
+
 // Reads a .zyp file as Pack::read does; false with why.
 bool read(const std::string& file, Pack::Contents& pack, std::string& why);
 // Checks it (check) and installs it as packs/ID, replacing one of the same id

@@ -9,6 +9,7 @@
 #  - check and zyndrax --install refuse every hostile pack of
 #    scripts/lib/hostile_packs.py in one line naming the pack and the reason,
 #    with no control character of the pack's names raw in it, and install nothing;
+#  - without data/ in the working directory, check and --install say so;
 #  - prove finds the proof of a short level that has none, and the folder builds.
 #   pack_tool_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -103,6 +104,19 @@ if [ -x "$game" ]; then
   [ "$status" -eq 0 ] && [ -f "$scratch/saves/packs/first-two/v1/levels/2.dat" ] ||
     fail "zyndrax --install of the good pack: $status $out $err"
 fi
+
+# Where there is no data/, no proof can play: said so, not as a proof that fails.
+mkdir "$scratch/elsewhere"
+cd "$scratch/elsewhere"
+run "$pack" check "$scratch/hostile/good.zyp"
+[ "$status" -eq 2 ] && [[ $err == *"the game's content is not there (no folder data/gfx)"* ]] ||
+  fail "check without data/: $status $err"
+if [ -x "$game" ]; then
+  run "$game" --save-dir "$scratch/elsewhere/saves" --install "$scratch/hostile/good.zyp"
+  [ "$status" -eq 1 ] && [[ $err == *"refused: the game's content is not there"* ]] ||
+    fail "zyndrax --install without data/: $status $err"
+fi
+cd "$source_dir"
 
 # prove: the autopilot's proof of a short level makes the folder build.
 short=$scratch/short

@@ -1,6 +1,7 @@
 // zyndrax-pack: makes, checks and proves level packs.
 #include "common/headless_game.h"
 #include "common/usage.h"
+#include "flow/packs.h"
 #include "pack/pack_tool.h"
 
 #include <charconv>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
                   (command == "prove" && argc >= 3 && proveOptions(argc, argv, settings, error));
     if (!usable)
         return fail(error.empty() ? "build DIR OUT.zyp, check FILE.zyp or prove DIR" : error);
+    if (!Packs::contentPresent(error)) return fail(error + ": run it where data/ is");
     startHeadlessGame();
     status = command == "build"   ? PackTool::build(argv[2], argv[3])
              : command == "check" ? PackTool::check(argv[2])
