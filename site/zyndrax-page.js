@@ -39,6 +39,11 @@
   // game's files, where the game takes them at its menus: its level packs'
   // screen checks the pack, installs it and says how it went.
   var packLimit = 64 << 20; // the game reads no larger pack
+  function gameStarted() {
+    if (window.Module && Module.FS) return true;
+    say('pack', 'The game has not started yet: add the pack once it has.');
+    return false;
+  }
   function handPack(name, bytes) {
     var path = '/incoming/' + (name.replace(/[^A-Za-z0-9._-]/g, '_') || 'pack.zyp');
     try {
@@ -66,7 +71,7 @@
     return more();
   }
   function addPackFrom(address) {
-    if (!window.Module || !Module.FS) return;
+    if (!gameStarted()) return;
     var name = address.split(/[?#]/)[0].split('/').pop() || '';
     try {
       name = decodeURIComponent(name);
@@ -86,7 +91,7 @@
   var addPack = document.getElementById('add-pack');
   addPack.addEventListener('change', function () {
     var file = addPack.files && addPack.files[0];
-    if (!file || !window.Module || !Module.FS) return;
+    if (!file || !gameStarted()) return;
     file.arrayBuffer().then(function (bytes) {
       handPack(file.name, bytes);
       addPack.value = '';
