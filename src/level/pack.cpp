@@ -215,14 +215,22 @@ std::string lowered(std::string_view s) {
     return out;
 }
 
-// Two names one file system would take for one.
+// Two names one file system would take for one, and a file's name that
+// another name takes for a folder.
 bool noDuplicates(const std::vector<std::string>& names, std::string& why) {
-    std::set<std::string> seen;
+    std::set<std::string> seen, files;
     for (const std::string& name : names) {
         std::string key = lowered(name);
-        if (key.ends_with('/')) key.pop_back();
+        if (!key.ends_with('/'))
+            files.insert(key);
+        else
+            key.pop_back();
         if (!seen.insert(key).second) return fail(why, quotedText(name) + " is in it twice");
     }
+    for (const std::string& name : names)
+        for (size_t slash = name.find('/'); slash != name.npos; slash = name.find('/', slash + 1))
+            if (files.count(lowered(name.substr(0, slash))))
+                return fail(why, quotedText(name.substr(0, slash)) + " is a file and a folder");
     return true;
 }
 
@@ -382,9 +390,10 @@ bool readFolder(const std::string& folder, Contents& pack, std::string& why) {
         std::string name = it->path().lexically_relative(folder).generic_string();
         fs::file_status status = it->symlink_status(error);
         if (error) break;
-        names.push_back(name);
         if (fs::is_symlink(status)) return fail(why, quotedText(name) + " is a link");
-        if (fs::is_directory(status)) {
+        bool directory = fs::is_directory(status);
+        names.push_back(directory ? name + "/" : name);
+        if (directory) {
             if (!folderName(name, why)) return false;
             continue;
         }
