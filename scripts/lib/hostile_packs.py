@@ -113,6 +113,8 @@ def main():
          good + [("gfx/.hidden.bmp", b"x")])
     case("too-deep", "'gfx/a/b/c/d/e.bmp' is not a name a pack holds",
          good + [("gfx/a/b/c/d/e.bmp", b"x")])
+    case("file-and-folder", "'gfx/x.bmp' is a file and a folder",
+         good + [("gfx/x.bmp", b"x"), ("gfx/x.bmp/y.bmp", b"y")])
     case("too-many-entries", "it has 4097 entries, more than the 4096 read",
          good + [("sound/fx/%d.mp3" % i, b"") for i in range(4097 - len(good))])
     case("stranger", "'run.sh' is not a file a pack holds", good + [("run.sh", b"rm -rf ~\n")])
