@@ -9,6 +9,7 @@
 #include "level/level_lines.h"
 #include "level/loader.h"
 #include "main/program.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "support/fixture.h"
 #include "support/screens.h"
@@ -90,6 +91,13 @@ class PacksTest : public ScratchScreenTest {
         writeBmpFile("data/gfx/misc/portal.bmp", solid(16, 480));
         writeTextFile("data/levels/1.dat", "SPACE: 100000\n");
         loadModules();
+    }
+
+    // The game driven by a key timeline, closed as its window would be should
+    // the keys leave it at a screen they did not expect: a fault fails, not hangs.
+    static int runGameWithin(double seconds = 600) {
+        Headless::requestCloseAt(Headless::now() + seconds);
+        return runGame();
     }
 
     // Every file under the folder with its bytes.
@@ -218,7 +226,7 @@ TEST_F(PacksTest, APackPlaysWithItsOwnSavesAndTheGamesOwnStayAsTheyWere) {
     KeyTimeline keys(1.0);
     keys.key(KeyText::extended(Scan::functionKey(3))).key(down()).key(enter()).wait(0.5);
     keys.key(escape()).key(escape()).wait(0.5).key(enter()).wait(10).quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(runGameWithin(), 0);
     EXPECT_EQ(readTextFile("data/progress.dat"), "3\n40\n");
     EXPECT_EQ(readTextFile("data/highscores.dat"), "ACE\n120\n");
     EXPECT_EQ(readTextFile("packs/mine/progress.dat"), " 2\r\n 17\r\n");
@@ -261,7 +269,7 @@ TEST_F(PacksTest, AHandedPackIsInstalledAndDeleteRemovesOneAfterAsking) {
         .key(escape())
         .wait(0.3)
         .quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(runGameWithin(), 0);
     EXPECT_TRUE(fs::exists("packs/handed/current")) << "installed, and kept";
     Headless::reset();
     KeyTimeline(1.0)
@@ -274,6 +282,6 @@ TEST_F(PacksTest, AHandedPackIsInstalledAndDeleteRemovesOneAfterAsking) {
         .key(escape())
         .wait(0.3)
         .quitFromMainMenu();
-    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(runGameWithin(), 0);
     EXPECT_FALSE(fs::exists("packs/handed")) << "removed after asking";
 }
