@@ -8,6 +8,7 @@
 #include "io/paths.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
+#include "main/pack_choice.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
@@ -139,6 +140,31 @@ TEST_F(PacksTest, APackIsInstalledWholeAndAnUpdateReplacesIt) {
     ASSERT_TRUE(Packs::remove("two", why)) << why;
     EXPECT_TRUE(Packs::installed().empty());
     EXPECT_EQ(filesIn("packs"), std::vector<std::string>{});
+}
+
+// An update to fewer levels than the player reached goes on at its last, the
+// score kept.
+TEST_F(PacksTest, AnUpdateToFewerLevelsGoesOnAtItsLast) {
+    std::string file = writePack("two", "Two", {shortLevel, longerLevel});
+    Pack::Info info;
+    std::string why;
+    ASSERT_TRUE(Packs::install(file, info, why)) << why;
+    writeTextFile("packs/two/progress.dat", " 2\r\n 30\r\n");
+    ASSERT_TRUE(PackChoice::choose("two", why)) << why;
+    EXPECT_EQ(progress.currentLevel, 2);
+    fs::remove("made/two/levels/2.dat");
+    fs::remove("made/two/proofs/2.zyr");
+    Pack::Contents fewer;
+    ASSERT_TRUE(Pack::readFolder("made/two", fewer, why)) << why;
+    writeTextFile(file, Pack::archive(fewer));
+    ASSERT_TRUE(Packs::install(file, info, why)) << why;
+    PackChoice::reloadInUse();
+    EXPECT_EQ(progress.currentLevel, 1) << "in force as it is updated";
+    EXPECT_EQ(progress.totalScore, 30);
+    ASSERT_TRUE(PackChoice::choose("", why)) << why;
+    ASSERT_TRUE(PackChoice::choose("two", why)) << why;
+    EXPECT_EQ(progress.currentLevel, 1) << "chosen again";
+    ASSERT_TRUE(PackChoice::choose("", why)) << why;
 }
 
 struct RefusedCase {

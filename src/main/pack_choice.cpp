@@ -6,6 +6,7 @@
 #include "flow/notice_screen.h"
 #include "flow/packs.h"
 #include "io/paths.h"
+#include "level/level_lines.h"
 #include "progress.h"
 #include "scores/high_scores.h"
 #include "world/numbers.h"
@@ -48,10 +49,17 @@ void rememberTitle() {
     title = Packs::find(Packs::inUse(), pack) ? pack.info.title : "";
 }
 
+// A pack updated to fewer levels than the player reached goes on at its last.
+void fitProgress() {
+    if (!Packs::inUse().empty() && progress.currentLevel > levelCount())
+        progress.currentLevel = levelCount();
+}
+
 } // namespace
 
 void remember(bool mute) {
     muted = mute;
+    fitProgress();
     progressRead = progressText(progress);
     scoresRead = HighScores::tableText();
     rememberTitle();
@@ -75,6 +83,7 @@ bool choose(const std::string& id, std::string& why) {
 void reloadInUse() {
     std::string why;
     if (!Packs::use(Packs::inUse(), why)) Packs::use("", why);
+    fitProgress();
     reloadFiles();
     rememberTitle();
     showInMenu();

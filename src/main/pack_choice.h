@@ -10,7 +10,8 @@
 namespace PackChoice {
 
 // At start-up, once the saves of the pack in force are read: what they hold
-// now, and whether sound is to be opened when the modules are reloaded.
+// now, and whether sound is to be opened when the modules are reloaded. A
+// pack's progress beyond its levels (it was updated to fewer) is at its last.
 void remember(bool mute);
 // Plays the pack ("" for the game's own) from now on: the one left has its
 // saves written (when they changed), the pictures and the sounds are
