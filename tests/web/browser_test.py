@@ -19,6 +19,7 @@ import sys
 import tempfile
 import threading
 import time
+import time
 
 import cdp
 import png
@@ -294,6 +295,12 @@ def save_exists(page, path):
     return page.evaluate("Module.FS.analyzePath(%s).exists" % json.dumps(path))
 
 
+def all_names(page, folder):
+    """The names in a folder of the game's files, those starting with '.' too."""
+    return page.evaluate("""(() => { try { return Module.FS.readdir(%s).filter(
+        n => n != '.' && n != '..'); } catch (e) { return []; } })()""" % json.dumps(folder))
+
+
 def save_names(page, folder):
     return page.evaluate("""(() => { try { return Module.FS.readdir(%s).filter(n => n[0] != '.'); }
         catch (e) { return []; } })()""" % json.dumps(folder))
@@ -349,10 +356,24 @@ def check_pack(browser, url, pack, check):
     check_pack_from_url(page, pack, check)
 
 
+def warned(page, text, seconds=20):
+    """Whether the game's console warnings come to hold the text within the time."""
+    end = time.time() + seconds
+    while time.time() < end:
+        for e in page.events:
+            p = e.get("params", {})
+            if e["method"] == "Runtime.consoleAPICalled" and p["type"] == "warning" and \
+                    any(text in str(a.get("value")) for a in p["args"]):
+                return True
+        page.pump(0.1)
+    return False
+
+
 def check_pack_from_url(page, pack, check):
     """Add a pack from a URL of another site: an address the host does not
     have is said so; the pack there, added again, replaces the installed one
-    whole (its files anew, its progress kept)."""
+    whole (its files anew, its progress kept); a file that is no pack is
+    refused in one line, and changes nothing."""
     host = serve_packs(os.path.dirname(pack))
     address = "http://127.0.0.1:%d/" % host.server_address[1]
     try:
@@ -374,6 +395,15 @@ def check_pack_from_url(page, pack, check):
               "the pack from the URL is the one in force")
         check(read_save(page, "packs/red-dawn/progress.dat") == b" 1\r\n 0\r\n",
               "the pack's progress is kept through its update")
+        before = (all_names(page, "/saves/packs"), all_names(page, "/saves/packs/red-dawn"))
+        with open(os.path.join(os.path.dirname(pack), "junk.zyp"), "wb") as f:
+            f.write(b"not a zip archive at all")
+        page.evaluate("zyndraxPage.addPackFrom(%s)" % json.dumps(address + "junk.zyp"))
+        check(warned(page, "junk.zyp: refused: it is not a zip archive"),
+              "the game refuses a pack that is no zip archive, saying why")
+        step(page, "Enter")  # the notice that says why
+        after = (all_names(page, "/saves/packs"), all_names(page, "/saves/packs/red-dawn"))
+        check(after == before, "the refused pack changed nothing (%s, then %s)" % (before, after))
     finally:
         host.shutdown()
 
