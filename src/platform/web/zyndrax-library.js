@@ -145,7 +145,8 @@ mergeInto(LibraryManager.library, {
     a.songs = [];
     a.stream = 0;
     a.sounding = 0;
-    a.unlock = function () { context.resume(); };
+    // A resume still pending when the game closes the context fails, which matters no more.
+    a.unlock = function () { context.resume().catch(function () {}); };
     ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) {
       window.addEventListener(type, a.unlock, true);
     });
@@ -177,7 +178,6 @@ mergeInto(LibraryManager.library, {
       window.removeEventListener(type, a.unlock, true);
     });
     a.context.onstatechange = null;
-    // A resume still pending makes close() fail, which matters no more.
     a.context.close().catch(function () {});
   },
 
