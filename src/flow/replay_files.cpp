@@ -236,11 +236,19 @@ Replay::Start startHere(const Replay::Start& recorded) {
     return Replay::startOfLevel(recorded.level, recorded.totalScore, levelText(recorded.level));
 }
 
-void loadStart(const Replay::Start& start) {
+namespace {
+
+void setStart(const Replay::Start& start) {
     progress.currentLevel = start.level;
     progress.totalScore = start.totalScore;
     world.graceFrames = start.graceFrames;
     world.random.state = start.randomState;
+}
+
+} // namespace
+
+void loadStart(const Replay::Start& start) {
+    setStart(start);
     LevelLoader::load();
 }
 
@@ -248,6 +256,13 @@ std::string loadToPlay(const Replay::Start& start) {
     loadStart(start);
     return Replay::difference(
         start, Replay::startOfLevel(start.level, start.totalScore, LevelLoader::loadedText()));
+}
+
+std::string loadToPlay(const Replay::Start& start, const std::string& levelText) {
+    setStart(start);
+    LevelLoader::loadText(levelText);
+    return Replay::difference(start,
+                              Replay::startOfLevel(start.level, start.totalScore, levelText));
 }
 
 int watch(const std::string& path, std::string& problem) {

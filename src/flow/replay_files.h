@@ -44,6 +44,9 @@ void loadStart(const Replay::Start& start);
 // The same, and what differs between the recorded start and the level as this
 // game loaded it, its file read once (empty when the replay can play back).
 std::string loadToPlay(const Replay::Start& start);
+// The same with the level's text given instead of its file (a level of the
+// board's or a pack's).
+std::string loadToPlay(const Replay::Start& start, const std::string& levelText);
 
 // Plays a replay in the window at the game's speed, with its sound: Right held
 // plays four times faster, Space pauses and resumes, Escape ends it. Gives the
