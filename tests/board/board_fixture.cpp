@@ -3,8 +3,6 @@
 
 #include "common/headless_game.h"
 #include "common/key_script.h"
-#include "flow/frame.h"
-#include "flow/replay_files.h"
 #include "io/files.h"
 #include "level/level_lines.h"
 #include "verification.h"
@@ -33,17 +31,8 @@ Replay::Record record(int level) {
     KeyScript script;
     EXPECT_TRUE(readFile(name, text, FileKind::keyScript, error)) << name;
     EXPECT_TRUE(parseKeyScript(text, script, error)) << error;
-    loadHeadlessLevel(level, level == 1 ? 0 : 100, 0);
-    ReplayFiles::beginRecording();
-    size_t passed = 0;
-    while (!headlessLevelOver()) {
-        FrameInput input{keysAt(script, world.game.frameCount + 1, passed), {}, false};
-        Replay::Recorder::input(input);
-        runFrame(input);
-        Replay::Recorder::afterUpdates();
-    }
     Replay::Record r;
-    EXPECT_TRUE(Replay::Recorder::take(r));
+    EXPECT_TRUE(recordHeadlessRun(level, level == 1 ? 0 : 100, script, 100000, r));
     EXPECT_EQ(r.outcome, Replay::Outcome::complete);
     return r;
 }

@@ -2,6 +2,9 @@
 // as start-up loads it, silent audio, and frames driven one at a time.
 #pragma once
 
+#include "key_script.h"
+#include "level/replay_format.h"
+
 // Loads every module from data/ in the working directory.
 void startHeadlessGame();
 void stopHeadlessGame();
@@ -18,3 +21,9 @@ void updateHeadlessFrame(unsigned keys);
 
 // Whether the level has ended: complete or game over.
 bool headlessLevelOver();
+
+// Plays a level as loadHeadlessLevel loads it, with the key script's keys,
+// until it ends or after so many frames, recording it as level play does:
+// false when the attempt outgrew the recorder.
+bool recordHeadlessRun(int level, int graceFrames, const KeyScript& script, int frames,
+                       Replay::Record& record);
