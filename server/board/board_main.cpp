@@ -23,7 +23,7 @@ namespace {
 const char* const usage =
     "usage: zyndrax-board serve [--listen HOST:PORT] [--db URL] [--site DIR] [--data DIR]\n"
     "                           [--threads N] [--rate N] [--lease SECONDS] [--no-verify]\n"
-    "                           [--proxy]\n"
+    "                           [--per-address N] [--proxy]\n"
     "       zyndrax-board verify [--db URL] [--data DIR] [--lease SECONDS] [--drain]\n"
     "       zyndrax-board reverify [--db URL] [--data DIR]\n"
     "Keeps the online records of Zyndrax: every run submitted is verified by playing\n"
@@ -43,14 +43,15 @@ const char* const usage =
     "                     times as many; 0: no rate limits\n"
     "  --lease SECONDS    how long a run taken for verifying is a worker's alone (30)\n"
     "  --no-verify        leave verifying to verify processes\n"
+    "  --per-address N    connections at once from one address (8; 0: any number)\n"
     "  --proxy            behind a reverse proxy: a client's address is the last of\n"
-    "                     X-Forwarded-For\n"
+    "                     X-Forwarded-For, and connections are not counted by address\n"
     "  --drain            verify until the queue is empty, then exit\n";
 
 struct Options {
     std::string command;
     std::string listen = "127.0.0.1:8080", db = "zyndrax-board.db", site, data;
-    int threads = 16, rate = 10, lease = 30;
+    int threads = 16, rate = 10, lease = 30, perAddress = 8;
     bool verify = true, proxy = false, drain = false;
 };
 
@@ -85,6 +86,8 @@ const Option optionTable[] = {
      [](Options& o, const std::string& v) { return parseInt(v, o.threads, 1, 256); }},
     {"--rate", "serve",
      [](Options& o, const std::string& v) { return parseInt(v, o.rate, 0, 1000000); }},
+    {"--per-address", "serve",
+     [](Options& o, const std::string& v) { return parseInt(v, o.perAddress, 0, 100000); }},
     {"--lease", "serve verify",
      [](Options& o, const std::string& v) { return parseInt(v, o.lease, 1, 3600); }},
     {"--no-verify", "serve", [](Options& o, const std::string&) { return o.verify = false, true; },
@@ -212,6 +215,7 @@ int serve(const Options& o) {
     HttpServer::Settings http;
     if (!parseListen(o.listen, http)) return fail("bad argument: --listen " + o.listen);
     http.site = o.site, http.threads = o.threads, http.proxy = o.proxy;
+    http.perAddress = o.perAddress;
     Stopper stopper;
     Db::Pool pool(o.db, o.threads + 1);
     RateLimits limits;

@@ -1,20 +1,17 @@
 // The board over cpp-httplib.
 #include "http_server.h"
 
+#include "bounded_server.h"
 #include "times.h"
 
 #include <cstdio>
-#include <httplib.h>
 
 namespace HttpServer {
 
 namespace {
 
-// A client gets this long for each read and write, and keeps a connection
-// open this long between requests, for so many requests.
-constexpr int ioSeconds = 5;
-constexpr int keptSeconds = 5;
-constexpr int keptRequests = 100;
+// A request's line and headers together; its body has the API's bound.
+constexpr size_t headBytes = 64 * 1024;
 
 std::atomic<httplib::Server*> running{nullptr};
 std::atomic<bool> stopping{false};
@@ -82,16 +79,16 @@ const char* reasonOf(int status) {
 } // namespace
 
 bool serve(Api::Board& board, const Settings& settings, std::string& why) {
-    httplib::Server server;
+    BoundedServer::Limits limits;
+    limits.requestBytes = headBytes + Api::bodyLimit + 1;
+    // Behind a proxy every connection is the proxy's.
+    limits.perAddress = settings.proxy ? 0 : settings.perAddress;
+    BoundedServer server(limits);
     int threads = settings.threads;
     server.new_task_queue = [threads] {
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
     server.set_payload_max_length(Api::bodyLimit);
-    server.set_read_timeout(ioSeconds, 0);
-    server.set_write_timeout(ioSeconds, 0);
-    server.set_keep_alive_timeout(keptSeconds);
-    server.set_keep_alive_max_count(keptRequests);
     if (!settings.site.empty() && !server.set_mount_point("/", settings.site))
         return why = "--site " + settings.site + ": no such folder", false;
     bool proxy = settings.proxy;
@@ -126,6 +123,7 @@ bool serve(Api::Board& board, const Settings& settings, std::string& why) {
     if (port <= 0)
         return why = "cannot listen on " + settings.host + ":" + std::to_string(settings.port),
                false;
+    server.deepenBacklog(1024);
     std::printf("zyndrax-board: listening on http://%s:%d/\n", settings.host.c_str(), port);
     std::fflush(stdout);
     running = &server;

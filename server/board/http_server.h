@@ -16,6 +16,7 @@ struct Settings {
     std::string site;   // a folder served at /, or ""
     int threads = 16;   // requests served at once
     bool proxy = false; // the client's address is the last of X-Forwarded-For
+    int perAddress = 8; // connections at once from one address (0: any number)
 };
 
 // Serves until stop() is called from any thread; false with why when it
