@@ -184,6 +184,13 @@ std::string bestFile(int level) {
     return bestFolder() + "/" + levelName(level) + Replay::extension;
 }
 
+bool hasBest(int level) {
+    Replay::Record best;
+    std::string error;
+    return load(bestFile(level), best, error) && best.outcome == Replay::Outcome::complete &&
+           best.start.level == level && Replay::sameLevel(best.start, levelText(level));
+}
+
 std::string save(const Replay::Record& record, std::string& why) {
     if (!makeFolder(folder(), why)) return {};
     std::string stem = folder() + "/" + levelName(record.start.level) + "-" +

@@ -24,6 +24,9 @@ void saveRecording();
 
 // The file of the best replay of a level.
 std::string bestFile(int level);
+// Whether the level has a best replay that reads and completed the level as
+// its file is now: what lets the player practise the level after it.
+bool hasBest(int level);
 // Keeps a record as its level's best replay when it completed the level better
 // than the best kept, or when that one is not a replay this game can play.
 void keepIfBest(const Replay::Record& record);

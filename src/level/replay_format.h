@@ -86,6 +86,9 @@ Start startOfLevel(int level, int totalScore, const std::string& levelText);
 // level file (by SHA-256, or format 1's hash), a picture; empty when they match.
 std::string difference(const Start& recorded, const Start& here);
 
+// Whether the recorded level is this text: by its SHA-256, or format 1's hash.
+bool sameLevel(const Start& recorded, std::string_view levelText);
+
 // A completed run's score: its gems and its health at the end.
 long long score(const Record& record);
 // Whether a completed run is better than another: a higher score, then fewer

@@ -5,7 +5,9 @@
 #include "key_script.h"
 #include "level/replay_format.h"
 
-// Loads every module from data/ in the working directory.
+// Every module and the headless backend back to how the program starts.
+void resetHeadlessGame();
+// The same, then loads every module from data/ in the working directory.
 void startHeadlessGame();
 void stopHeadlessGame();
 
