@@ -26,10 +26,11 @@ namespace {
 
 const char* const usage =
     "usage: zyndrax-board-load --servers HOST:PORT[,HOST:PORT...] --corpus DIR\n"
-    "                          [--runs N] [--clients N] [--progress FILE]\n"
+    "                          [--runs N] [--clients N] [--pace MS] [--progress FILE]\n"
     "Submits N replays (2000) from so many clients (16) to the board's serve\n"
     "processes, half of them valid runs, the rest forged, duplicate and oversized,\n"
-    "waits for every verdict and checks it. The valid replays are recorded once\n"
+    "waits for every verdict and checks it; --pace makes each client wait so long\n"
+    "after each submission. The valid replays are recorded once\n"
     "into DIR and kept there for the next run. The working directory must hold\n"
     "data/ and tests/replays/.\n";
 
@@ -131,6 +132,7 @@ struct Load {
     std::atomic<int> retries{0}, transportErrors{0};
     std::string progressFile;
     std::mutex progressMutex;
+    int paceMs = 0;
 };
 
 std::string tokenOf(int player) {
@@ -236,6 +238,7 @@ void client(Load& load, size_t first) {
     for (size_t i = load.next++; i < load.jobs.size(); i = load.next++) {
         submit(load, load.jobs[i], server);
         if (++load.done % 20 == 0) writeProgress(load);
+        std::this_thread::sleep_for(std::chrono::milliseconds(load.paceMs));
     }
 }
 
@@ -392,6 +395,8 @@ int main(int argc, char** argv) {
             clients = std::atoi(value.c_str());
         else if (name == "--progress")
             load.progressFile = value;
+        else if (name == "--pace")
+            load.paceMs = std::atoi(value.c_str());
         else
             return std::fprintf(stderr, "zyndrax-board-load: bad argument %s\n", name.c_str()), 2;
     }
