@@ -6,6 +6,7 @@
 #include "level/replay_format.h"
 #include "level_outcome.h"
 #include "menu_screen.h"
+#include "online.h"
 #include "platform/platform.h"
 #include "replay_files.h"
 #include "status_readout.h"
@@ -62,6 +63,7 @@ bool levelOver() {
 void playLevel(bool practice) {
     LevelLoader::load();
     ReplayFiles::beginRecording();
+    Online::attemptStarts();
     Platform::setInPlay(true);
     FramePacer pacer = FramePacer::start();
     do {

@@ -13,6 +13,8 @@
 #include "status_readout.h"
 
 #include <span>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -28,6 +30,8 @@ struct Values {
     bool statusReadout{};
     Platform::PresentPath present{};
     KeyBindings::Table keys = KeyBindings::defaults();
+    bool online{};
+    std::string boardServer, boardName;
     bool operator==(const Values&) const = default;
 };
 
@@ -160,12 +164,53 @@ inline constexpr Option options[] = {
      .standard = number(Platform::PresentPath::automatic),
      .choices = presents,
      .apply = applyDisplay},
+    // Each level's best replay sent to the board of online records when it is
+    // made (the server and the name are board_server and board_name).
+    {.name = "online",
+     .field = field<&Values::online>(),
+     .standard = 0,
+     .choices = onOff,
+     .page = "Online records",
+     .label = "Send my best runs",
+     .apply = [](const Values&) {}},
 };
 
 constexpr int optionCount = static_cast<int>(std::size(options));
 
+// A setting of the file alone whose value is a text: its line's name, its
+// field of Values, its default, whether a text may be its value, and what it
+// must be in words.
+struct TextOption {
+    const char* name;
+    std::string Values::*field;
+    const char* standard;
+    bool (*valid)(std::string_view text);
+    const char* expected;
+};
+
+inline bool plainText(std::string_view text, size_t longest, unsigned char lowest) {
+    if (text.empty() || text.size() > longest) return false;
+    for (unsigned char c : text)
+        if (c < lowest || c >= 127) return false;
+    return true;
+}
+
+inline constexpr TextOption textOptions[] = {
+    // The online records' server, zyndrax-board serve.
+    {"board_server", &Values::boardServer, "http://127.0.0.1:8080",
+     [](std::string_view t) {
+         return plainText(t, 200, 33) && (t.starts_with("http://") || t.starts_with("https://"));
+     },
+     "a server's address, http://HOST:PORT or https://HOST"},
+    // The name the online records show for the player's runs.
+    {"board_name", &Values::boardName, "PLAYER",
+     [](std::string_view t) { return plainText(t, 16, 32); }, "a name of 1 to 16 ASCII characters"},
+};
+constexpr int textOptionCount = static_cast<int>(std::size(textOptions));
+
 inline Values::Values() {
     for (const Option& o : options) o.field.set(*this, o.standard);
+    for (const TextOption& t : textOptions) this->*t.field = t.standard;
 }
 
 } // namespace Settings

@@ -11,6 +11,7 @@
 #include "io/time_stamp.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
+#include "online.h"
 #include "platform/platform.h"
 #include "status_readout.h"
 #include "world/numbers.h"
@@ -209,15 +210,17 @@ std::string save(const Replay::Record& record, std::string& why) {
     return path;
 }
 
-void keepIfBest(const Replay::Record& record) {
-    if (record.outcome != Replay::Outcome::complete) return;
+bool keepIfBest(const Replay::Record& record) {
+    if (record.outcome != Replay::Outcome::complete) return false;
     Replay::Record best;
     std::string error, file = bestFile(record.start.level);
     bool playable = load(file, best, error) && Replay::difference(best.start, record.start).empty();
-    if (playable && !Replay::better(record, best)) return;
+    if (playable && !Replay::better(record, best)) return false;
     std::string why;
-    if (!makeFolder(bestFolder(), why) || !replaceFile(file, Replay::encode(record), why))
-        complain("could not save the best replay as " + file + ": " + why);
+    if (makeFolder(bestFolder(), why) && replaceFile(file, Replay::encode(record), why))
+        return true;
+    complain("could not save the best replay as " + file + ": " + why);
+    return false;
 }
 
 void pruneOldReplays(const std::string& keep) {
@@ -236,7 +239,7 @@ void saveRecording() {
     }
     std::string why, saved = save(record, why);
     if (saved.empty()) complain("could not save the replay in " + folder() + "/: " + why);
-    keepIfBest(record);
+    if (keepIfBest(record)) Online::bestMade(record);
     pruneOldReplays(saved);
 }
 

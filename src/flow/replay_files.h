@@ -30,7 +30,8 @@ std::string bestFile(int level);
 bool hasBest(int level);
 // Keeps a record as its level's best replay when it completed the level better
 // than the best kept, or when that one is not a replay this game can play.
-void keepIfBest(const Replay::Record& record);
+// True when it was kept.
+bool keepIfBest(const Replay::Record& record);
 // Deletes the oldest of the game's own ordinary replays beyond the newest 50,
 // by the time in their names, never the one just saved (keep) nor a file of
 // another name. A name of a moment to come does not push out the new ones: the

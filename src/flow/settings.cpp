@@ -40,8 +40,18 @@ bool readNumber(const Option& o, std::string_view text, int& value) {
 }
 
 // The file's lines: the table's options, then for each play key its key and
-// its pad button.
-constexpr int lineCount = optionCount + 2 * KeyBindings::actionCount;
+// its pad button, then the texts.
+constexpr int bindingLines = 2 * KeyBindings::actionCount;
+constexpr int lineCount = optionCount + bindingLines + textOptionCount;
+
+bool isBinding(int line) {
+    return line >= optionCount && line < optionCount + bindingLines;
+}
+
+const TextOption* textOf(int line) {
+    return line >= optionCount + bindingLines ? &textOptions[line - optionCount - bindingLines]
+                                              : nullptr;
+}
 
 Action actionOf(int line) {
     return Action((line - optionCount) / 2);
@@ -61,7 +71,9 @@ const std::string& nameOf(int line) {
     static const auto names = [] {
         std::vector<std::string> all;
         for (int i = 0; i < lineCount; i++)
-            all.push_back(i < optionCount ? options[i].name : bindingName(i));
+            all.push_back(i < optionCount ? options[i].name
+                          : isBinding(i)  ? bindingName(i)
+                                          : textOf(i)->name);
         return all;
     }();
     return names[line];
@@ -75,7 +87,12 @@ bool readBinding(int line, std::string_view text, Values& v) {
 }
 
 bool readSetting(int line, std::string_view text, Values& v) {
-    if (line >= optionCount) return readBinding(line, text, v);
+    if (const TextOption* t = textOf(line)) {
+        if (!t->valid(text)) return false;
+        v.*t->field = text;
+        return true;
+    }
+    if (isBinding(line)) return readBinding(line, text, v);
     int value = 0;
     if (!readValue(options[line], text, value)) return false;
     options[line].field.set(v, value);
@@ -84,6 +101,7 @@ bool readSetting(int line, std::string_view text, Values& v) {
 
 std::string settingText(int line, const Values& v) {
     if (line < optionCount) return valueText(options[line], options[line].field.get(v));
+    if (const TextOption* t = textOf(line)) return v.*t->field;
     const KeyBindings::Binding& b = v.keys.of[actionOf(line)];
     if (!padLine(line)) return std::string(KeyBindings::keyName(b.key));
     std::string_view name = KeyBindings::padButtonName(b.padButton);
@@ -92,6 +110,7 @@ std::string settingText(int line, const Values& v) {
 
 std::string expectedOf(int line) {
     if (line < optionCount) return expected(options[line]);
+    if (const TextOption* t = textOf(line)) return t->expected;
     return padLine(line) ? "a pad button (D-pad up, A, B, X, Y, LB, RB, Back) or none"
                          : "a key's name (Up, Space, A, F2 ...)";
 }
@@ -150,7 +169,7 @@ std::vector<bool> clashingBindings(const std::string& text) {
         number++;
         std::string_view value;
         int i = ignored(line) ? -1 : settingOf(line, value);
-        if (i >= optionCount && lowerCase(value) != "none")
+        if (isBinding(i) && lowerCase(value) != "none")
             given.push_back({number, actionOf(i), padLine(i), lowerCase(value)});
     });
     std::vector<bool> clashing(number + 1, false);

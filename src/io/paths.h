@@ -30,6 +30,8 @@ std::string settingsFile();
 // screenshots and replays, or DIR/screenshots and DIR/replays.
 std::string screenshotsFolder();
 std::string replaysFolder();
+// The player's token for the online records: data/board-token, or DIR/board-token.
+std::string boardTokenFile();
 // The file one copy of the game holds while it plays with these saves:
 // data/.zyndrax.lock, or DIR/.zyndrax.lock.
 std::string saveLockFile();
