@@ -3,6 +3,7 @@
 
 #include "io/files.h"
 #include "io/paths.h"
+#include "io/sha256.h"
 #include "io/time_stamp.h"
 #include "notice_screen.h"
 #include "platform/http.h"
@@ -77,21 +78,32 @@ void say(const std::string& text) {
     s.line = NoticeScreen::printable(text, 96);
 }
 
-// The error a board's answer gives, or the status.
-std::string reasonOf(const Http::Reply& reply) {
-    if (reply.status == 0) return reply.error;
-    std::string_view body = reply.body;
-    size_t at = body.find("\"error\":\"");
-    if (at == std::string_view::npos) return "status " + decimal(reply.status);
-    body.remove_prefix(at + 9);
-    return std::string(body.substr(0, std::min(body.find('"'), size_t{120})));
+// The board's JSON, as it writes it: a field's number, or its text with the
+// escapes a name or a reason can hold; what follows "name": in the object.
+long long numberField(std::string_view object, std::string_view name) {
+    size_t at = object.find("\"" + std::string(name) + "\":");
+    if (at == std::string_view::npos) return 0;
+    return numberValue(object.substr(at + name.size() + 3, 20));
+}
+
+std::string textField(std::string_view object, std::string_view name) {
+    size_t at = object.find("\"" + std::string(name) + "\":\"");
+    std::string text;
+    if (at == std::string_view::npos) return text;
+    for (size_t i = at + name.size() + 4; i < object.size() && object[i] != '"'; i++) {
+        char c = object[i];
+        if (c == '\\' && i + 1 < object.size()) {
+            c = object[++i];
+            // \u00XX: a character the font cannot show in any case.
+            if (c == 'u') c = '?', i += 4;
+        }
+        text += c;
+    }
+    return text;
 }
 
 std::string idOf(const std::string& body) {
-    size_t at = body.find("\"id\":");
-    if (at == std::string::npos) return "";
-    size_t end = body.find_first_not_of("0123456789", at + 5);
-    return body.substr(at + 5, end - at - 5);
+    return decimal(static_cast<int>(numberField(body, "id")));
 }
 
 // The runs waiting in replays/online/, oldest first: their names begin with
@@ -158,6 +170,38 @@ void takeSession() {
 }
 
 } // namespace
+
+std::string reasonOf(const Http::Reply& reply) {
+    if (reply.status == 0) return reply.error;
+    std::string error = textField(reply.body, "error");
+    return error.empty() ? "status " + decimal(reply.status) : error.substr(0, 120);
+}
+
+int askRecords(const std::string& levelText, int count) {
+    return Http::send(
+        {"GET",
+         urlOf("/api/v1/levels/" + hexOf(sha256(levelText)) + "/records?limit=" + decimal(count)),
+         "", ""});
+}
+
+int askReplay(long long id) {
+    return Http::send({"GET", urlOf("/api/v1/runs/" + std::to_string(id) + "/replay"), "", ""});
+}
+
+bool recordsOf(const Http::Reply& reply, std::vector<BoardRecord>& out, std::string& why) {
+    out.clear();
+    if (reply.status != 200) return why = reasonOf(reply), false;
+    std::string_view rest = reply.body;
+    for (size_t at = rest.find("{\"rank\":"); at != std::string_view::npos;
+         at = rest.find("{\"rank\":")) {
+        rest.remove_prefix(at + 1);
+        std::string_view object = rest.substr(0, rest.find("{\"rank\":"));
+        out.push_back({static_cast<int>(numberField(object, "rank")), numberField(object, "id"),
+                       textField(object, "name"), numberField(object, "score"),
+                       static_cast<int>(numberField(object, "frames"))});
+    }
+    return true;
+}
 
 bool on() {
     return Settings::values().online;

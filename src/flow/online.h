@@ -8,8 +8,10 @@
 #pragma once
 
 #include "level/replay_format.h"
+#include "platform/http.h"
 
 #include <string>
+#include <vector>
 
 namespace Online {
 
@@ -25,6 +27,23 @@ void bestMade(const Replay::Record& record);
 void poll();
 // What came of the last run sent, in one line for the screen ("" before any).
 const std::string& line();
+
+// A record of the board's: a player's best run on a level.
+struct BoardRecord {
+    int rank = 0;
+    long long id = 0;
+    std::string name;
+    long long score = 0;
+    int frames = 0;
+};
+// Asks the board for a level's best runs, by its text (the level file), or for
+// a run's replay; the request's number, for Http::take.
+int askRecords(const std::string& levelText, int count);
+int askReplay(long long id);
+// The records in the board's answer; false with why when it gives none.
+bool recordsOf(const Http::Reply& reply, std::vector<BoardRecord>& out, std::string& why);
+// Why a request gave no answer the game can use.
+std::string reasonOf(const Http::Reply& reply);
 
 // Back to the start of a run of the program, nothing in flight (for tests).
 void reset();

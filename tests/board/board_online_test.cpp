@@ -5,19 +5,31 @@
 // with the option off nothing is sent.
 #include "board_fixture.h"
 #include "flow/online.h"
+#include "flow/records_screen.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
+#include "gfx/text.h"
 #include "io/paths.h"
+#include "io/sha256.h"
 #include "platform/headless/headless.h"
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Json = nlohmann::json;
+
+std::string readTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 class OnlineTest : public BoardTest {
   protected:
@@ -111,6 +123,47 @@ TEST_F(OnlineTest, ARunTheBoardRefusesIsDroppedWithItsReason) {
     EXPECT_EQ(Online::line(), "Online records: refused: it was made by Zyndrax 0.1.0, this board "
                               "plays Zyndrax 1.0.0");
     EXPECT_EQ(waiting(), 0u);
+}
+
+// The Records screen asks for the level's best runs; Enter fetches the first's
+// replay, keeps it and watches it to its end, Escape leaves.
+TEST_F(OnlineTest, TheRecordsScreenWatchesARunOfTheBoard) {
+    std::string session = Json::parse(call("POST", "/api/v1/sessions").body)["session"];
+    clock += 25ll * recordedRun(1).frames;
+    submit(recordedReplay(1), "ANN", "player-one-token-0001", "&session=" + session);
+    verifyAll();
+    Headless::pushKeyAt(Headless::now() + 1, KeyText::character(KeyCode::enter));
+    Headless::pushKeyAt(Headless::now() + 200, KeyText::character(KeyCode::escape));
+    long shown = Headless::presentCount();
+    RecordsScreen::show(1);
+    const auto& sent = Headless::httpRequests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].url, "http://127.0.0.1:8080/api/v1/levels/" +
+                               hexOf(recordedRun(1).start.levelSha) + "/records?limit=8");
+    EXPECT_EQ(sent[1].url, "http://127.0.0.1:8080/api/v1/runs/1/replay");
+    EXPECT_EQ(readTextFile(ReplayFiles::folder() + "/records/run1.zyr"), recordedReplay(1));
+    EXPECT_GT(Headless::presentCount() - shown, recordedRun(1).frames) << "watched to its end";
+}
+
+// Without an answer the screen says so, and Escape leaves it.
+TEST_F(OnlineTest, TheRecordsScreenSaysWhenTheBoardCannotBeReached) {
+    Headless::setHttpServer(nullptr);
+    Headless::catchNextShown();
+    Headless::pushKeyAt(Headless::now() + 1, KeyText::character(KeyCode::escape));
+    RecordsScreen::show(3);
+    EXPECT_EQ(Headless::httpRequests().size(), 1u);
+    // The first pass says why, where the records would be.
+    const std::string said = "The board says: no network";
+    Image mask = makeImage(800, 480);
+    drawText(mask, 400 - 4.0f * static_cast<float>(said.size()), 148, said, opaqueBlack);
+    int missing = 0, black = 0;
+    for (size_t i = 0; i < mask.pixels.size(); i++) {
+        if (mask.pixels[i] != opaqueBlack) continue;
+        black++;
+        missing += Headless::caughtShown().pixels[i] != opaqueBlack;
+    }
+    EXPECT_GT(black, 100);
+    EXPECT_EQ(missing, 0);
 }
 
 TEST_F(OnlineTest, WithTheOptionOffNothingIsSent) {
