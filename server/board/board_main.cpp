@@ -223,7 +223,7 @@ int serve(const Options& o) {
     std::thread verifier;
     if (o.verify)
         verifier = std::thread([&] {
-            Verification::start();
+            Verification::start(o.data);
             Verifier::work(pool, verifierSettings(o), stopper.stop, stopper.wakeup);
             Verification::stop();
         });
@@ -238,7 +238,7 @@ int verify(const Options& o) {
     Stopper stopper;
     Db::Pool pool(o.db, 1);
     Verifier::Settings settings = verifierSettings(o);
-    Verification::start();
+    Verification::start(o.data);
     if (!o.drain) {
         Verifier::work(pool, settings, stopper.stop, stopper.wakeup);
     } else {
@@ -259,7 +259,7 @@ int reverify(const Options& o) {
     std::string why;
     Db::ConnectionPtr c = Db::open(o.db, why);
     if (!c) return fail("cannot open the database " + o.db + ": " + why);
-    Verification::start();
+    Verification::start(o.data);
     long long after = 0, played = 0, failed = 0;
     std::vector<std::pair<long long, std::string>> runs;
     Verifier::LevelTexts texts;

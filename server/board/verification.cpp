@@ -57,8 +57,8 @@ std::string refusal(const Replay::Record& record) {
     return {};
 }
 
-void start() {
-    startHeadlessGame();
+void start(const std::string& contentFolder) {
+    startHeadlessGame(contentFolder);
 }
 
 void stop() {

@@ -22,9 +22,9 @@ std::string refusal(const Replay::Record& record);
 // Whether a replay names its level by format 1's hash instead of its SHA-256.
 bool oldFormat(const Replay::Record& record);
 
-// The game's modules, headless: verification plays on the thread that
-// started them, and on no other.
-void start();
+// The game's modules, headless, from the content folder (data/ when ""):
+// verification plays on the thread that started them, and on no other.
+void start(const std::string& contentFolder);
 void stop();
 
 // Plays the replay on the level's text.

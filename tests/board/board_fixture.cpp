@@ -19,7 +19,7 @@ namespace {
 // The game's modules for every test of the binary, on its one thread.
 class GameModules : public ::testing::Environment {
   public:
-    void SetUp() override { Verification::start(); }
+    void SetUp() override { Verification::start(""); }
     void TearDown() override { Verification::stop(); }
 };
 const auto* const modules = ::testing::AddGlobalTestEnvironment(new GameModules);

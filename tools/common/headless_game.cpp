@@ -4,6 +4,7 @@
 #include "audio/sound.h"
 #include "flow/frame.h"
 #include "flow/replay_files.h"
+#include "io/paths.h"
 #include "key_script.h"
 #include "level/loader.h"
 #include "main/program.h"
@@ -19,8 +20,9 @@ void resetHeadlessGame() {
     Silent::reset();
 }
 
-void startHeadlessGame() {
+void startHeadlessGame(const std::string& contentFolder) {
     resetHeadlessGame();
+    Paths::setContentFolder(contentFolder);
     loadModules();
     Sound::start();
 }

@@ -5,10 +5,13 @@
 #include "key_script.h"
 #include "level/replay_format.h"
 
+#include <string>
+
 // Every module and the headless backend back to how the program starts.
 void resetHeadlessGame();
-// The same, then loads every module from data/ in the working directory.
-void startHeadlessGame();
+// The same, then loads every module from data/ in the working directory, or
+// from the content folder given.
+void startHeadlessGame(const std::string& contentFolder = "");
 void stopHeadlessGame();
 
 // Loads a level as level play does: grace frames and random numbers drawn first.

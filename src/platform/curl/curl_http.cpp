@@ -24,8 +24,9 @@ struct Queue {
     std::thread worker;
 };
 
+// Never destroyed: its thread waits on it until the program's very end.
 Queue& queue() {
-    static Queue q;
+    static Queue& q = *new Queue;
     return q;
 }
 
