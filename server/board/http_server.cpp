@@ -89,7 +89,10 @@ bool serve(Api::Board& board, const Settings& settings, std::string& why) {
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
     server.set_payload_max_length(Api::bodyLimit);
-    if (!settings.site.empty() && !server.set_mount_point("/", settings.site))
+    // The cookie tells the page that the board serves it, so that it shows the records.
+    if (!settings.site.empty() &&
+        !server.set_mount_point("/", settings.site,
+                                {{"Set-Cookie", "zyndrax-board=1; Path=/; SameSite=Strict"}}))
         return why = "--site " + settings.site + ": no such folder", false;
     bool proxy = settings.proxy;
     auto handler = [&board, proxy](const httplib::Request& q, httplib::Response& r) {

@@ -54,6 +54,7 @@ KEYS = {
     "Down": ("ArrowDown", "ArrowDown", 40, ""),
     "Enter": ("Enter", "Enter", 13, "\r"),
     "Escape": ("Escape", "Escape", 27, ""),
+    "Right": ("ArrowRight", "ArrowRight", 39, ""),
     "F12": ("F12", "F12", 123, ""),
 }
 for letter in "ACE":
