@@ -73,7 +73,8 @@ const std::string* parameter(const Call& call, std::string_view name) {
 }
 
 bool wholeNumber(const std::string& text, long long& value) {
-    if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), ::isdigit))
+    if (text.empty() || text.size() > 18 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return true;
@@ -231,34 +232,58 @@ Response submitted(Call& call, const Store::AddedRun& added) {
     return unavailable();
 }
 
+bool sessionOf(const Call& call, std::string& session, std::string& why) {
+    const std::string* given = parameter(call, "session");
+    if (!given) return true;
+    if (given->size() != 32 || !std::all_of(given->begin(), given->end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c));
+        }))
+        return why = "a session is the 32 hexadecimal digits the board gave", false;
+    session = *given;
+    return true;
+}
+
+// The body's replay, or the status and reason it is refused with.
+bool replayOf(const Request& r, Replay::Record& record, Response& out) {
+    std::string why;
+    if (r.bodyTooLarge || r.body.size() > bodyLimit)
+        out = failure(413, "a replay has at most 1 MiB");
+    else if (r.bodyCut)
+        out = failure(400, "the body was cut short");
+    else if (r.body.empty())
+        out = failure(400, "the body must be the replay's bytes");
+    else if (!Replay::decode(r.body, record, why))
+        out = failure(400, "the body is no replay: " + why);
+    return out.status == 200;
+}
+
+Store::Submission submissionOf(const Request& r, const Replay::Record& record) {
+    Store::Submission s;
+    s.replaySha = hexOf(sha256(r.body));
+    s.gameVersion = record.start.gameVersion;
+    s.levelNumber = record.start.level, s.speedPercent = record.start.speedPercent;
+    s.frames = record.frames, s.assists = record.start.assists;
+    s.submittedAt = r.receivedAt;
+    s.replay = r.body;
+    return s;
+}
+
 Response submitRun(Call& call) {
     const Request& r = call.request;
-    std::string why, tokenHash, name;
+    std::string why, tokenHash, name, session;
     if (!playerOf(r, tokenHash, why)) return failure(401, why);
     Response out;
     if (limited(call, Action::submit, tokenHash, out)) return out;
-    if (!queryKnown(call, {"name", "session"}, why) || !nameOf(call, name, why))
+    if (!queryKnown(call, {"name", "session"}, why) || !nameOf(call, name, why) ||
+        !sessionOf(call, session, why))
         return failure(400, why);
-    const std::string* session = parameter(call, "session");
-    if (session &&
-        (session->size() != 32 || !std::all_of(session->begin(), session->end(), ::isxdigit)))
-        return failure(400, "a session is the 32 hexadecimal digits the board gave");
-    if (r.bodyTooLarge || r.body.size() > bodyLimit)
-        return failure(413, "a replay has at most 1 MiB");
-    if (r.bodyCut) return failure(400, "the body was cut short");
-    if (r.body.empty()) return failure(400, "the body must be the replay's bytes");
     Replay::Record record;
-    if (!Replay::decode(r.body, record, why)) return failure(400, "the body is no replay: " + why);
+    if (!replayOf(r, record, out)) return out;
     Db::Pool::Lease c = call.board.pool.borrow(why);
-    Store::Submission s;
     if (!c) return unavailable();
+    Store::Submission s = submissionOf(r, record);
+    s.tokenHash = tokenHash, s.name = name, s.session = session;
     if (!playable(*c, record, s.levelSha, out)) return out;
-    s.replaySha = hexOf(sha256(r.body));
-    s.tokenHash = tokenHash, s.name = name, s.gameVersion = record.start.gameVersion;
-    s.levelNumber = record.start.level, s.speedPercent = record.start.speedPercent;
-    s.frames = record.frames, s.assists = record.start.assists;
-    s.submittedAt = r.receivedAt, s.session = session ? *session : "";
-    s.replay = r.body;
     return submitted(call, Store::addRun(*c, s));
 }
 
