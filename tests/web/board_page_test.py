@@ -20,7 +20,7 @@ import time
 import urllib.request
 
 import cdp
-from browser_test import FRAME_HOOK, Failures, KEYS, first_frame, says
+from browser_test import FRAME_HOOK, Failures, KEYS, check_console, first_frame, says
 
 TOKEN = "browser-page-token-0001"
 
@@ -93,17 +93,13 @@ def main():
                        "the game watched the run to its end (%d frames shown)" % frames)
         failures.check("cannot" not in page.evaluate("document.body.innerText"),
                        "the page has no word of a run that cannot be watched")
-        problems = [line for p in browser.pages for line in p.problems()]
-        for line in problems:
-            print("  " + line)
-        failures.check(not problems, "no errors in the browser's console")
+        check_console(browser, failures.check)
     finally:
         browser.close()
         process.terminate()
         process.wait(timeout=30)
         shutil.rmtree(folder, ignore_errors=True)
-    print("%d passed, %d failed" % (failures.passed, len(failures.lines)))
-    return 1 if failures.lines else 0
+    return failures.summary()
 
 
 if __name__ == "__main__":

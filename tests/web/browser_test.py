@@ -79,6 +79,19 @@ class Failures:
         else:
             self.lines.append(what)
 
+    def summary(self):
+        """The counts in a line, and the exit status."""
+        print("%d passed, %d failed" % (self.passed, len(self.lines)))
+        return 1 if self.lines else 0
+
+
+def check_console(browser, check):
+    """No page of the browser had an error in its console or its log."""
+    problems = [line for page in browser.pages for line in page.problems()]
+    for line in problems:
+        print("  " + line)
+    check(not problems, "no errors in the browser's console")
+
 
 def serve(site):
     handler = functools.partial(Quiet, directory=site)
@@ -329,16 +342,12 @@ def main():
         play_and_save(browser, url, fresh, seeded, saved_fresh, failures.check)
         check_download(downloads, failures.check)
         check_without(browser, url, fresh, failures.check)
-        problems = [line for page in browser.pages for line in page.problems()]
-        for line in problems:
-            print("  " + line)
-        failures.check(not problems, "no errors in the browser's console")
+        check_console(browser, failures.check)
     finally:
         browser.close()
         server.shutdown()
         shutil.rmtree(downloads, ignore_errors=True)
-    print("%d passed, %d failed" % (failures.passed, len(failures.lines)))
-    return 1 if failures.lines else 0
+    return failures.summary()
 
 
 if __name__ == "__main__":
