@@ -68,6 +68,10 @@ std::string boardTokenFile() {
     return saved("board-token", "data/board-token");
 }
 
+std::string levelsFolder() {
+    return saved("levels", "levels");
+}
+
 std::string saveLockFile() {
     return saved(".zyndrax.lock", "data/.zyndrax.lock");
 }
