@@ -37,6 +37,37 @@ Replay::Record record(int level) {
     return r;
 }
 
+// A PostgreSQL server for the tests, when ./check started one.
+std::string postgresServer() {
+    const char* url = std::getenv("ZYNDRAX_BOARD_TEST_DB");
+    return url && Db::isPostgres(url) ? url : "";
+}
+
+// The server's URL naming another database on it.
+std::string onDatabase(const std::string& server, const std::string& name) {
+    return server.substr(0, server.rfind('/') + 1) + name;
+}
+
+// The folder's random part names the test's own database on the server.
+std::string databaseName(const std::string& folder) {
+    return "board_test_" + folder.substr(folder.rfind('-') + 1);
+}
+
+bool onServer(const std::string& statement) {
+    std::string why;
+    Db::ConnectionPtr c = Db::open(postgresServer(), why);
+    EXPECT_TRUE(c && Db::script(*c, statement, why)) << statement << ": " << why;
+    return c != nullptr;
+}
+
+// An SQLite file in the test's folder, or a database of its own on the server.
+std::string testDatabase(const std::string& folder) {
+    std::string server = postgresServer();
+    if (server.empty()) return folder + "/board.db";
+    onServer("CREATE DATABASE \"" + databaseName(folder) + "\"");
+    return onDatabase(server, databaseName(folder));
+}
+
 } // namespace
 
 const Replay::Record& recordedRun(int level) {
@@ -59,7 +90,7 @@ BoardTest::BoardTest()
           char pattern[] = "/tmp/zyndrax-board-test-XXXXXX";
           return std::string(mkdtemp(pattern));
       }()),
-      database(folder + "/board.db"), pool(database, 2) {
+      database(testDatabase(folder)), pool(database, 2) {
     std::string why;
     connection = Db::open(database, why);
     EXPECT_TRUE(connection) << why;
@@ -73,6 +104,8 @@ BoardTest::BoardTest()
 
 BoardTest::~BoardTest() {
     connection.reset();
+    if (!postgresServer().empty())
+        onServer("DROP DATABASE \"" + databaseName(folder) + "\" WITH (FORCE)");
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }

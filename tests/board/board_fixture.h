@@ -1,4 +1,5 @@
-// The board's tests: a board on an SQLite file of its own for each test, the
+// The board's tests: a board on an SQLite file of its own for each test (or a
+// PostgreSQL database of its own, when ZYNDRAX_BOARD_TEST_DB names a server), the
 // game's modules started once on the test thread for verifying, and replays
 // recorded from the shipped levels' key scripts.
 #pragma once
