@@ -165,7 +165,7 @@ def attack_http():
     case("a path of 20 KB", (414, 400, "closed"), raw(b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\n\r\n"))
     case("a header of 64 KB", (400, 431, "closed"),
          raw(b"GET / HTTP/1.1\r\nX-Big: " + b"b" * 65536 + b"\r\n\r\n"))
-    case("headers without end (20 MB)", (400, 431, "closed"), endless_headers())
+    case("headers without end (20 MB)", (400, 431), endless_headers())
     case("a Content-Length of 10^18", (413, "closed"),
          raw(b"POST /api/v1/runs?name=A HTTP/1.1\r\n" + auth() +
              b"Content-Length: 1000000000000000000\r\n\r\n"))
@@ -262,7 +262,7 @@ def attack_slow():
 
 
 def attack_flood():
-    # 600 idle connections of one address: beyond 8 they are closed at once.
+    # 600 idle connections of one address: beyond 8 they get a 429 and are closed at once.
     sockets = []
     for _ in range(600):
         try:
@@ -271,6 +271,10 @@ def attack_flood():
             break
     time.sleep(1)
     problem = healthy()
+    if len(sockets) > 8 and not problem:
+        sockets[-1].settimeout(5)
+        got = status_of(sockets[-1])
+        problem = "" if got == 429 else f"one over the address's share got {got}, not 429"
     for s in sockets:
         s.close()
     case(f"{len(sockets)} connections of one address at once", "", problem)

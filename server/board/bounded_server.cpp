@@ -48,7 +48,7 @@ class BoundedStream : public httplib::Stream {
     bool is_readable() const override { return wait(POLLIN); }
     bool is_writable() const override { return wait(POLLOUT); }
     ssize_t read(char* ptr, size_t size) override {
-        if (bytesLeft == 0 || !wait(POLLIN)) return -1;
+        if (bytesLeft == 0 || !wait(POLLIN)) return cut = true, -1;
         ssize_t n;
         while ((n = recv(sock, ptr, std::min(size, bytesLeft), 0)) < 0 && errno == EINTR) {}
         if (n > 0) bytesLeft -= static_cast<size_t>(n);
@@ -67,6 +67,9 @@ class BoundedStream : public httplib::Stream {
         addressOf(sock, false, ip, port);
     }
     socket_t socket() const override { return sock; }
+    // Whether a read was refused: the request was over its bytes or its time,
+    // and what follows it on the connection is no request.
+    bool cut = false;
 
   private:
     int sock;
@@ -80,6 +83,31 @@ class BoundedStream : public httplib::Stream {
         return ready(sock, events, static_cast<int>(std::min<long long>(left.count(), silenceMs)));
     }
 };
+
+// Reads and drops what the client still sends, for at most ms milliseconds
+// in all: an answer to a request it had not finished sending (a 400 for
+// endless headers, a 413) then reaches it, where closing with its bytes unread
+// would reset the connection and throw the answer away.
+void drain(int sock, int ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(ms);
+    char sink[16384];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        int wait = static_cast<int>(std::max<long long>(left.count(), 0));
+        if (!ready(sock, POLLIN, wait) || recv(sock, sink, sizeof sink, MSG_DONTWAIT) <= 0) return;
+    }
+}
+
+// The answer to a connection over its address's share, sent without waiting.
+void refuse(int sock) {
+    static const std::string answer = [] {
+        std::string body = "{\"error\":\"too many connections from one address at once\"}";
+        return "HTTP/1.1 429 Too Many Requests\r\nContent-Type: application/json\r\n"
+               "Retry-After: 1\r\nConnection: close\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    }();
+    send(sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
 
 } // namespace
 
@@ -103,21 +131,30 @@ void BoundedServer::leave(const std::string& address) {
     if (--served[address] <= 0) served.erase(address);
 }
 
-// As the library serves a connection, each request through a stream of its own.
+void BoundedServer::serveRequests(int sock) {
+    for (int left = limits.keptRequests; left > 0 && ready(sock, POLLIN, limits.keptSeconds * 1000);
+         left--) {
+        BoundedStream stream(sock, limits);
+        bool closed = false;
+        if (!process_request(stream, left == 1, closed, nullptr) || closed || stream.cut) break;
+    }
+}
+
+// As the library serves a connection, each request through a stream of its
+// own. At the end the connection is closed as the board's side only, and what
+// the client still sends is dropped for a moment, within the address's share.
 bool BoundedServer::process_and_close_socket(socket_t sock) {
     std::string address;
     int port = 0;
     addressOf(sock, true, address, port);
-    if (admit(address)) {
-        for (int left = limits.keptRequests;
-             left > 0 && ready(sock, POLLIN, limits.keptSeconds * 1000); left--) {
-            BoundedStream stream(sock, limits);
-            bool closed = false;
-            if (!process_request(stream, left == 1, closed, nullptr) || closed) break;
-        }
-        leave(address);
-    }
-    shutdown(sock, SHUT_RDWR);
+    bool admitted = admit(address);
+    if (admitted)
+        serveRequests(sock);
+    else
+        refuse(sock);
+    shutdown(sock, SHUT_WR);
+    drain(sock, admitted ? limits.lingerMs : 0);
+    if (admitted) leave(address);
     close(sock);
     return true;
 }
