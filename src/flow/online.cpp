@@ -54,8 +54,10 @@ std::string token() {
     return text;
 }
 
+// In the browser on the board's own page, that board; else the setting's.
 std::string urlOf(const std::string& path) {
-    std::string server = Settings::values().boardServer;
+    std::string server = Http::boardOfPage();
+    if (server.empty()) server = Settings::values().boardServer;
     while (!server.empty() && server.back() == '/') server.pop_back();
     return server + path;
 }

@@ -30,4 +30,9 @@ int send(const Request& request);
 // Its reply once it has come; each reply is given once.
 Reply take(int request);
 
+// In the browser, the page's own origin when the board served the page
+// (zyndrax-board serve --site): the board the game there can reach, as the
+// page may fetch from no other. Elsewhere "".
+std::string boardOfPage();
+
 } // namespace Http

@@ -1,6 +1,7 @@
 """The browser page served by the board (zyndrax-board serve --site): it lists
 a level's records, each with a link, and the link opens the page watching the
-run in the game, to its end.
+run in the game, to its end; the game on that page, online records turned on
+in its options, sends a run to the board it came from through the page's fetch.
 
   board_page_test.py BOARD RUNNER SITE
 
@@ -17,12 +18,17 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.error
 import urllib.request
 
 import cdp
-from browser_test import FRAME_HOOK, Failures, KEYS, check_console, first_frame, says
+from browser_test import FRAME_HOOK, Failures, KEYS, check_console, first_frame, says, step
 
 TOKEN = "browser-page-token-0001"
+KEYS["F1"] = ("F1", "F1", 112, "")
+# From the top of the help screen: its six options and the key bindings, then
+# the page of the online records.
+TO_ONLINE_PAGE = ["Down"] * 7 + ["Enter"]
 
 
 def start_board(board, site, folder):
@@ -61,6 +67,44 @@ def verified_run(board_url, runner, folder):
     return api(board_url + "api/v1/runs/%d" % run["id"])
 
 
+def sent_by_the_game(browser, url, runner, folder, check):
+    """The game on the board's page: online records turned on in its options,
+    a run of level 2 waiting in its replays/online/ is sent to the page's own
+    board, which verifies it under the game's name."""
+    replay = os.path.join(folder, "level02.zyr")
+    subprocess.run([runner, "--level", "2", "--keys", "tests/replays/level02.keys", "--grace",
+                    "100", "--record", replay], check=True, stdout=subprocess.DEVNULL)
+    with open(replay, "rb") as f:
+        data = list(f.read())
+    page = browser.new_page([FRAME_HOOK])
+    page.send("Page.navigate", url=url)
+    first_frame(page)
+    step(page, "F1", *TO_ONLINE_PAGE, "Right", "Escape", "Escape")
+    page.evaluate("""(function () {
+        ['/game/replays', '/game/replays/online'].forEach(function (f) {
+          try { Module.FS.mkdir(f); } catch (e) {}
+        });
+        Module.FS.writeFile('/game/replays/online/level02-20261221-120000.zyr',
+                            new Uint8Array(%s));
+      })()""" % data)
+    run = {}
+    for _ in range(100):
+        page.pump(0.1)
+        try:
+            run = api(url + "api/v1/runs/2")
+        except urllib.error.HTTPError:
+            continue
+        if run.get("state") != "queued":
+            break
+    check(run.get("state") == "verified" and run.get("name") == "PLAYER" and
+          run.get("levelNumber") == 2,
+          "the game on the page sent its run of level 2 to the board, verified (%s)" % run)
+    gone = page.evaluate("""(function () {
+        try { return Module.FS.readdir('/game/replays/online').length == 2; }
+        catch (e) { return false; } })()""")
+    check(gone, "the run sent is no longer waiting in the game's replays/online/")
+
+
 def main():
     board, runner, site = sys.argv[1:4]
     failures = Failures()
@@ -93,6 +137,7 @@ def main():
                        "the game watched the run to its end (%d frames shown)" % frames)
         failures.check("cannot" not in page.evaluate("document.body.innerText"),
                        "the page has no word of a run that cannot be watched")
+        sent_by_the_game(browser, url, runner, folder, failures.check)
         check_console(browser, failures.check)
     finally:
         browser.close()

@@ -11,4 +11,8 @@ Reply take(int) {
     return {true, 0, "", "this build of the game has no online records (no libcurl)"};
 }
 
+std::string boardOfPage() {
+    return {};
+}
+
 } // namespace Http

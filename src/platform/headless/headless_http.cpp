@@ -57,4 +57,8 @@ Reply take(int request) {
     return reply;
 }
 
+std::string boardOfPage() {
+    return {};
+}
+
 } // namespace Http

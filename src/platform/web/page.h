@@ -15,6 +15,8 @@ void zyndraxFetch(int id, const char* method, const char* url, const char* autho
 int zyndraxFetchStatus(int id);
 int zyndraxFetchLength(int id);
 void zyndraxFetchTake(int id, char* into);
+// The page's origin when the board served it (its cookie says so), else "".
+void zyndraxBoardOrigin(char* into, int capacity);
 
 // The canvas: whether the page has one to draw on, and a frame of 800 x 480
 // pixels as RGBA bytes put on it.

@@ -25,4 +25,10 @@ Reply take(int request) {
     return reply;
 }
 
+std::string boardOfPage() {
+    char origin[256] = {};
+    zyndraxBoardOrigin(origin, sizeof origin);
+    return origin;
+}
+
 } // namespace Http

@@ -116,6 +116,11 @@ mergeInto(LibraryManager.library, {
     if (a) HEAPU8.set(a.body, into);
     delete zyndraxFetches[id];
   },
+  // The board marks the pages it serves with a cookie (zyndrax-page.js reads it too).
+  zyndraxBoardOrigin: function (into, capacity) {
+    var onBoard = document.cookie.split('; ').indexOf('zyndrax-board=1') >= 0;
+    stringToUTF8(onBoard ? location.origin : '', into, capacity);
+  },
 
   // The file is read as it is chosen; the game takes it when it next looks.
   zyndraxAskForFile: function () {
