@@ -166,13 +166,13 @@ def attack_http():
     case("a header of 64 KB", (400, 431, "closed"),
          raw(b"GET / HTTP/1.1\r\nX-Big: " + b"b" * 65536 + b"\r\n\r\n"))
     case("headers without end (20 MB)", (400, 431), endless_headers())
-    case("a Content-Length of 10^18", (413, "closed"),
+    case("a Content-Length of 10^18", 413,
          raw(b"POST /api/v1/runs?name=A HTTP/1.1\r\n" + auth() +
              b"Content-Length: 1000000000000000000\r\n\r\n"))
-    case("a negative Content-Length", (400, 413, "closed"),
+    case("a negative Content-Length", (400, 413),
          raw(b"POST /api/v1/runs?name=A HTTP/1.1\r\n" + auth() + b"Content-Length: -5\r\n\r\nhello"))
     chunk = b"100000\r\n" + b"z" * 0x100000 + b"\r\n"
-    case("a chunked body of 2 MiB", (413, "closed"),
+    case("a chunked body of 2 MiB", 413,
          raw(b"POST /api/v1/runs?name=A HTTP/1.1\r\n" + auth() +
              b"Transfer-Encoding: chunked\r\n\r\n" + chunk * 2 + b"0\r\n\r\n"))
     case("a chunk of a bad size", (400, "closed"),

@@ -12,6 +12,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A handler runs on the thread that serves its connection.
+thread_local bool ending = false;
+
 // Whether the socket is ready for the events within ms milliseconds.
 bool ready(int sock, short events, int ms) {
     pollfd p{sock, events, 0};
@@ -131,12 +134,18 @@ void BoundedServer::leave(const std::string& address) {
     if (--served[address] <= 0) served.erase(address);
 }
 
+void BoundedServer::endConnection() {
+    ending = true;
+}
+
 void BoundedServer::serveRequests(int sock) {
     for (int left = limits.keptRequests; left > 0 && ready(sock, POLLIN, limits.keptSeconds * 1000);
          left--) {
         BoundedStream stream(sock, limits);
         bool closed = false;
-        if (!process_request(stream, left == 1, closed, nullptr) || closed || stream.cut) break;
+        ending = false;
+        if (!process_request(stream, left == 1, closed, nullptr) || closed || stream.cut || ending)
+            break;
     }
 }
 

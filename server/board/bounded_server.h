@@ -27,6 +27,9 @@ class BoundedServer : public httplib::Server {
     // After the bind: the library listens with room for 5 connections not yet
     // accepted, too few for a burst of clients.
     void deepenBacklog(int backlog);
+    // From a handler: its connection ends after this answer, as the rest of
+    // the request (a body over its bound) is left unread.
+    static void endConnection();
 
   private:
     Limits limits;

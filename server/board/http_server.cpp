@@ -37,17 +37,17 @@ Api::Request requestOf(const httplib::Request& r, bool proxy) {
 }
 
 // The body as it comes, whatever its type says, up to the API's bound: the
-// rest is not read.
+// rest is not read, and the connection ends after the answer. A length over
+// the bound is refused before anything is read.
 void readBody(const httplib::Request& q, const httplib::ContentReader& reader, Api::Request& a) {
-    bool read = reader([&](const char* data, size_t length) {
+    a.bodyTooLarge = q.get_header_value<uint64_t>("Content-Length") > Api::bodyLimit;
+    bool read = !a.bodyTooLarge && reader([&](const char* data, size_t length) {
         if (a.body.size() + length > Api::bodyLimit) return a.bodyTooLarge = true, false;
         a.body.append(data, length);
         return true;
     });
-    if (read || a.bodyTooLarge) return;
-    // The library refuses a length over the bound before reading anything.
-    a.bodyTooLarge = q.get_header_value<uint64_t>("Content-Length") > Api::bodyLimit;
-    a.bodyCut = !a.bodyTooLarge;
+    a.bodyCut = !read && !a.bodyTooLarge;
+    if (!read) BoundedServer::endConnection();
 }
 
 void answer(const Api::Response& a, httplib::Response& r) {
