@@ -32,7 +32,8 @@ const char* const usage =
     "waits for every verdict and checks it; --pace makes each client wait so long\n"
     "after each submission. The valid replays are recorded once\n"
     "into DIR and kept there for the next run. The working directory must hold\n"
-    "data/ and tests/replays/.\n";
+    "data/ and tests/replays/. Only a board on this machine is loaded: HOST is\n"
+    "127.0.0.1 or localhost.\n";
 
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
@@ -338,12 +339,17 @@ long long percentile(std::vector<long long> values, double p) {
     return values[at];
 }
 
+// A load is for a board on loopback alone, never another machine's.
+bool loopback(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost";
+}
+
 bool parseServers(const std::string& list, Load& load) {
     for (size_t at = 0; at < list.size();) {
         size_t end = std::min(list.find(',', at), list.size());
         std::string one = list.substr(at, end - at);
         size_t colon = one.rfind(':');
-        if (colon == std::string::npos) return false;
+        if (colon == std::string::npos || !loopback(one.substr(0, colon))) return false;
         load.servers.emplace_back(one.substr(0, colon), std::atoi(one.c_str() + colon + 1));
         at = end + 1;
     }
