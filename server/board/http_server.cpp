@@ -62,7 +62,7 @@ void answer(const Api::Response& a, httplib::Response& r) {
 const char* reasonOf(int status) {
     switch (status) {
     case 400:
-        return "the request is malformed";
+        return "the request is malformed, or its line and headers are over their bound";
     case 404:
         return "there is nothing here";
     case 413:
