@@ -365,7 +365,10 @@ TEST(SettingsFile, AByteOrderMarkIsSkipped) {
     EXPECT_TRUE(complaints.empty());
     std::string written = Settings::fileText(v, "\xEF\xBB\xBFmusic_volume = 30\n");
     EXPECT_EQ(written.find("music_volume"), 0u) << "the setting's line is rewritten in its place";
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), Settings::optionCount + 10);
+    // Every row but the sparse ones at their defaults, and the ten bindings' lines.
+    long rows = std::count_if(std::begin(Settings::options), std::end(Settings::options),
+                              [](const Settings::Option& o) { return !o.sparse; });
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), rows + 10);
 }
 
 // Rewritten, a file never grows beyond what the game reads back: the player's

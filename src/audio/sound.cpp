@@ -23,6 +23,7 @@ int songTotal;
 int current;
 // The frame's cue; each thread updates a world of its own.
 thread_local constinit MusicCue cue{};
+thread_local constinit bool quiet = false;
 
 int songHandle(int n) {
     return n >= 1 && n <= songTotal ? songs[n] : 0;
@@ -71,6 +72,7 @@ void reset() {
     current = 0;
     bonusSample = explodeSample = fireSample = hitSample = 0;
     cue = {};
+    quiet = false;
 }
 
 bool start(bool openDevice) {
@@ -85,6 +87,7 @@ bool start(bool openDevice) {
 }
 
 void playEffect(int sample, int worldX) {
+    if (quiet) return;
     double d = worldX - world.game.cameraX;
     if (d < -100 || d > 899) return;
     SoundDevice::playEffect(sample);
@@ -106,6 +109,7 @@ int songChoice(double r, int count) {
 // The music takes one random number in every frame, whether a song starts or not.
 void updateMusic() {
     int n = songChoice(nextRandom(world.random), songTotal);
+    if (quiet) return;
     bool zero = world.game.heldKeys & HeldKey::zero;
     bool due = SoundDevice::songFinished(songHandle(current)) || zero;
     cue = due ? MusicCue{true, n, zero} : MusicCue{};
@@ -113,6 +117,10 @@ void updateMusic() {
 
 const MusicCue& musicCue() {
     return cue;
+}
+
+void setQuiet(bool on) {
+    quiet = on;
 }
 
 void stop() {

@@ -38,6 +38,10 @@ struct MusicCue {
     bool pause;
 };
 const MusicCue& musicCue();
+// While quiet, on this thread, no effect is heard and the music's check leaves
+// the frame's cue as it was (its random number is still drawn): for a world
+// played only for what it does, as a ghost's run before a level.
+void setQuiet(bool quiet);
 void stop();
 
 // The playlist as read, and the song last started (0 before the first).

@@ -2,11 +2,13 @@
 #include "level_play.h"
 
 #include "frame.h"
+#include "ghost_choice.h"
 #include "level/loader.h"
 #include "level/replay_format.h"
 #include "level_outcome.h"
 #include "menu_screen.h"
 #include "platform/platform.h"
+#include "race.h"
 #include "replay_files.h"
 #include "status_readout.h"
 #include "world/screen_frame.h"
@@ -61,6 +63,7 @@ bool levelOver() {
 
 void playLevel(bool practice) {
     LevelLoader::load();
+    GhostChoice::beforeLevel(practice);
     ReplayFiles::beginRecording();
     Platform::setInPlay(true);
     FramePacer pacer = FramePacer::start();
@@ -69,6 +72,7 @@ void playLevel(bool practice) {
         Replay::Recorder::input(input);
         runFrame(input);
         Replay::Recorder::afterUpdates();
+        Race::afterFrame();
         followMusicCue();
         StatusReadout::drawPlayFrame();
         pacer.sleepOutFrame();

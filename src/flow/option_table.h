@@ -4,14 +4,18 @@
 // The settings file, the options screen and the command line all read this
 // table: a new option is a field of Values and a row here. After the rows the
 // file has two lines for each play key, its key and its pad button, named after
-// KeyBindings' action: key_climb, pad_climb ... key_next_song, pad_next_song.
+// KeyBindings' action: key_climb, pad_climb ... key_next_song, pad_next_song;
+// then a line for each level of each option of levelOptions (ghost_level_3).
 #pragma once
 
 #include "platform/key_bindings.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
+#include "race.h"
 #include "status_readout.h"
+#include "version.h"
 
+#include <array>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -27,7 +31,11 @@ struct Values {
     bool smooth{};
     bool statusReadout{};
     Platform::PresentPath present{};
+    int ghostOpacity{};
+    bool raceClock{};
     KeyBindings::Table keys = KeyBindings::defaults();
+    // The ghost each level is raced against, by level (1 to lastLevel).
+    std::array<Ghost::Source, lastLevel + 1> ghosts{};
     bool operator==(const Values&) const = default;
 };
 
@@ -41,6 +49,19 @@ template <auto member> constexpr Field field() {
     using Type = std::remove_cvref_t<decltype(std::declval<Values&>().*member)>;
     return {[](const Values& v) { return static_cast<int>(v.*member); },
             [](Values& v, int value) { v.*member = static_cast<Type>(value); }};
+}
+
+// An option of each level's: a field of Values holding a value for each level,
+// 1 to lastLevel.
+struct LevelField {
+    int (*get)(const Values& v, int level);
+    void (*set)(Values& v, int level, int value);
+};
+
+template <auto member> constexpr LevelField levelField() {
+    using Type = std::remove_cvref_t<decltype((std::declval<Values&>().*member)[0])>;
+    return {[](const Values& v, int level) { return static_cast<int>((v.*member)[level]); },
+            [](Values& v, int level, int value) { (v.*member)[level] = static_cast<Type>(value); }};
 }
 
 // A word an option's value can be, in lower case (reading ignores case). The
@@ -76,6 +97,9 @@ struct Option {
     std::span<const Flag> flags = {};
     // Puts its value in force (rows that share one are applied once).
     void (*apply)(const Values& v);
+    // Its line is written only once its value is not the default (or the file
+    // has the line already): a file written before it stays as it was.
+    bool sparse = false;
 };
 
 constexpr int volumeStep = 10;
@@ -105,6 +129,13 @@ inline constexpr Flag scaleFlags[] = {
     {.name = "--scale",
      .help = "fit the window, or whole multiples only (this run only)",
      .takesWord = true}};
+
+// The file of --ghost is the run's own, never remembered.
+inline constexpr Choice ghostSources[] = {{number(Ghost::Source::best), "best"},
+                                          {number(Ghost::Source::none), "off"},
+                                          {number(Ghost::Source::board), "board"}};
+
+constexpr const char* ghostPage = "Ghosts and splits";
 
 inline constexpr Option options[] = {
     {.name = "music_volume",
@@ -160,12 +191,52 @@ inline constexpr Option options[] = {
      .standard = number(Platform::PresentPath::automatic),
      .choices = presents,
      .apply = applyDisplay},
+    // The race against a ghost (race.h).
+    {.name = "ghost_opacity",
+     .field = field<&Values::ghostOpacity>(),
+     .standard = 40,
+     .high = 100,
+     .step = 10,
+     .page = ghostPage,
+     .label = "Ghost's opacity",
+     .apply = [](const Values& v) { Race::ghostOpacity = v.ghostOpacity; },
+     .sparse = true},
+    {.name = "race_clock",
+     .field = field<&Values::raceClock>(),
+     .standard = 0,
+     .choices = onOff,
+     .page = ghostPage,
+     .label = "Clock in the readout",
+     .apply = [](const Values& v) { Race::clockShown = v.raceClock; },
+     .sparse = true},
 };
 
 constexpr int optionCount = static_cast<int>(std::size(options));
 
+// An option of each level's: its words and default as an Option's (its line
+// named NAME_N for level N, and always sparse), and its field.
+struct LevelOption {
+    Option option;
+    LevelField field;
+};
+
+// The ghost chosen before the level starts, remembered for the next time.
+inline constexpr LevelOption levelOptions[] = {
+    {{.name = "ghost_level",
+      .field = {},
+      .standard = number(Ghost::Source::best),
+      .choices = ghostSources,
+      .apply = nullptr},
+     levelField<&Values::ghosts>()},
+};
+
+constexpr int levelOptionCount = static_cast<int>(std::size(levelOptions));
+
 inline Values::Values() {
     for (const Option& o : options) o.field.set(*this, o.standard);
+    for (const LevelOption& o : levelOptions)
+        for (int level = 1; level <= lastLevel; level++)
+            o.field.set(*this, level, o.option.standard);
 }
 
 } // namespace Settings

@@ -40,8 +40,14 @@ bool readNumber(const Option& o, std::string_view text, int& value) {
 }
 
 // The file's lines: the table's options, then for each play key its key and
-// its pad button.
-constexpr int lineCount = optionCount + 2 * KeyBindings::actionCount;
+// its pad button, then each level's line of each option of levelOptions.
+constexpr int bindingLines = 2 * KeyBindings::actionCount;
+constexpr int levelLines = levelOptionCount * lastLevel;
+constexpr int lineCount = optionCount + bindingLines + levelLines;
+
+bool bindingLine(int line) {
+    return line >= optionCount && line < optionCount + bindingLines;
+}
 
 Action actionOf(int line) {
     return Action((line - optionCount) / 2);
@@ -51,20 +57,46 @@ bool padLine(int line) {
     return (line - optionCount) % 2 == 1;
 }
 
+// A level's line: its option and its level.
+struct LevelLine {
+    const LevelOption* option;
+    int level;
+};
+
+LevelLine levelLine(int line) {
+    int i = line - optionCount - bindingLines;
+    return {&levelOptions[i / lastLevel], i % lastLevel + 1};
+}
+
+bool perLevel(int line) {
+    return line >= optionCount + bindingLines;
+}
+
 std::string bindingName(int line) {
     std::string name = lowerCase(KeyBindings::actionName(actionOf(line)));
     std::replace(name.begin(), name.end(), ' ', '_');
     return (padLine(line) ? "pad_" : "key_") + name;
 }
 
+std::string lineName(int line) {
+    if (line < optionCount) return options[line].name;
+    if (bindingLine(line)) return bindingName(line);
+    LevelLine l = levelLine(line);
+    return std::string(l.option->option.name) + "_" + decimal(l.level);
+}
+
 const std::string& nameOf(int line) {
     static const auto names = [] {
         std::vector<std::string> all;
-        for (int i = 0; i < lineCount; i++)
-            all.push_back(i < optionCount ? options[i].name : bindingName(i));
+        for (int i = 0; i < lineCount; i++) all.push_back(lineName(i));
         return all;
     }();
     return names[line];
+}
+
+// Written only once it is set: see Option::sparse.
+bool sparse(int line) {
+    return perLevel(line) || (line < optionCount && options[line].sparse);
 }
 
 bool readBinding(int line, std::string_view text, Values& v) {
@@ -75,8 +107,14 @@ bool readBinding(int line, std::string_view text, Values& v) {
 }
 
 bool readSetting(int line, std::string_view text, Values& v) {
-    if (line >= optionCount) return readBinding(line, text, v);
+    if (bindingLine(line)) return readBinding(line, text, v);
     int value = 0;
+    if (perLevel(line)) {
+        LevelLine l = levelLine(line);
+        if (!readValue(l.option->option, text, value)) return false;
+        l.option->field.set(v, l.level, value);
+        return true;
+    }
     if (!readValue(options[line], text, value)) return false;
     options[line].field.set(v, value);
     return true;
@@ -84,6 +122,10 @@ bool readSetting(int line, std::string_view text, Values& v) {
 
 std::string settingText(int line, const Values& v) {
     if (line < optionCount) return valueText(options[line], options[line].field.get(v));
+    if (perLevel(line)) {
+        LevelLine l = levelLine(line);
+        return valueText(l.option->option, l.option->field.get(v, l.level));
+    }
     const KeyBindings::Binding& b = v.keys.of[actionOf(line)];
     if (!padLine(line)) return std::string(KeyBindings::keyName(b.key));
     std::string_view name = KeyBindings::padButtonName(b.padButton);
@@ -92,6 +134,7 @@ std::string settingText(int line, const Values& v) {
 
 std::string expectedOf(int line) {
     if (line < optionCount) return expected(options[line]);
+    if (perLevel(line)) return expected(levelLine(line).option->option);
     return padLine(line) ? "a pad button (D-pad up, A, B, X, Y, LB, RB, Back) or none"
                          : "a key's name (Up, Space, A, F2 ...)";
 }
@@ -150,7 +193,7 @@ std::vector<bool> clashingBindings(const std::string& text) {
         number++;
         std::string_view value;
         int i = ignored(line) ? -1 : settingOf(line, value);
-        if (i >= optionCount && lowerCase(value) != "none")
+        if (bindingLine(i) && lowerCase(value) != "none")
             given.push_back({number, actionOf(i), padLine(i), lowerCase(value)});
     });
     std::vector<bool> clashing(number + 1, false);
@@ -275,8 +318,10 @@ std::string fileText(const Values& v, const std::string& oldFile) {
         lines.emplace_back(i >= 0 ? lineOf(i, v) : std::string(line), i >= 0);
         if (i >= 0) written[i] = true;
     });
+    const Values standard;
     for (int i = 0; i < lineCount; i++)
-        if (!written[i]) lines.emplace_back(lineOf(i, v), true);
+        if (!written[i] && !(sparse(i) && settingText(i, v) == settingText(i, standard)))
+            lines.emplace_back(lineOf(i, v), true);
     // Never more than the game reads back: the last of the player's own lines
     // go first.
     size_t total = old.empty() ? std::string_view(header).size() : 0;

@@ -25,7 +25,9 @@ constexpr const char* usageTail =
     "  --save-dir DIR     keep the progress, high scores, settings, screenshots and\n"
     "                     replays in DIR\n"
     "  [--replay] FILE    watch a replay in the window (Right: 4x, Space: pause,\n"
-    "                     Escape: end)\n";
+    "                     Escape: end)\n"
+    "  --ghost FILE       race the run of this replay as the ghost of its level, or\n"
+    "                     show it beside the replay watched\n";
 
 constexpr size_t helpColumn = 21;
 
@@ -102,6 +104,10 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
         return error = "--level takes a level from 1 to " + decimal(lastLevel) + ", not " + value,
                false;
     }
+    if (option == "--ghost") {
+        if (value.empty()) return error = "--ghost needs a file", false;
+        return line.ghostFile = value, true;
+    }
     if (value.empty()) return error = option + " needs a folder", false;
     (option == "--data" ? line.contentFolder : line.saveFolder) = value;
     return true;
@@ -110,7 +116,7 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
 bool takesValue(const std::string& option) {
     TableFlag t = tableFlag(option);
     return (t.flag && t.flag->takesWord) || option == "--level" || option == "--data" ||
-           option == "--save-dir";
+           option == "--save-dir" || option == "--ghost";
 }
 
 bool takeOption(const std::string& option, CommandLine& line, std::string& error) {
