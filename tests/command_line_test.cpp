@@ -80,6 +80,12 @@ TEST(CommandLine, OptionsAndTheirValues) {
         {"--data pack", [](const CommandLine& l) { return l.contentFolder == "pack"; }},
         {"--save-dir saves", [](const CommandLine& l) { return l.saveFolder == "saves"; }},
         {"run.zyr", [](const CommandLine& l) { return l.replayFile == "run.zyr"; }},
+        {"--ghost best.zyr run.zyr",
+         [](const CommandLine& l) {
+             return l.ghostFile == "best.zyr" && l.replayFile == "run.zyr";
+         }},
+        {"--level 2 --ghost best.zyr",
+         [](const CommandLine& l) { return l.ghostFile == "best.zyr" && l.level == 2; }},
         {"--fullscreen --scale whole --mute --replay run.zyr --data pack --save-dir s",
          [](const CommandLine& l) {
              return gives(l,
@@ -124,6 +130,7 @@ TEST(CommandLine, WhatItRefusesAndWhy) {
         {"--level 99999999999", "--level takes a level from 1 to 17, not 99999999999"},
         {"--data", "--data needs a value"},
         {"--save-dir", "--save-dir needs a value"},
+        {"--ghost", "--ghost needs a value"},
         {"--fullscreen --windowed", "--fullscreen and --windowed: one or the other"},
         {"--windowed --fullscreen --fullscreen", "--windowed and --fullscreen: one or the other"},
         {"--scale fit --scale sharp", "--scale takes fit or whole, not sharp"},
