@@ -23,7 +23,7 @@ int songTotal;
 int current;
 // The frame's cue; each thread updates a world of its own.
 thread_local constinit MusicCue cue{};
-thread_local constinit bool quiet = false;
+thread_local constinit bool heard = true;
 
 int songHandle(int n) {
     return n >= 1 && n <= songTotal ? songs[n] : 0;
@@ -72,7 +72,6 @@ void reset() {
     current = 0;
     bonusSample = explodeSample = fireSample = hitSample = 0;
     cue = {};
-    quiet = false;
 }
 
 bool start(bool openDevice) {
@@ -87,9 +86,8 @@ bool start(bool openDevice) {
 }
 
 void playEffect(int sample, int worldX) {
-    if (quiet) return;
     double d = worldX - world.game.cameraX;
-    if (d < -100 || d > 899) return;
+    if (d < -100 || d > 899 || !heard) return;
     SoundDevice::playEffect(sample);
 }
 
@@ -109,9 +107,8 @@ int songChoice(double r, int count) {
 // The music takes one random number in every frame, whether a song starts or not.
 void updateMusic() {
     int n = songChoice(nextRandom(world.random), songTotal);
-    if (quiet) return;
     bool zero = world.game.heldKeys & HeldKey::zero;
-    bool due = SoundDevice::songFinished(songHandle(current)) || zero;
+    bool due = heard && (SoundDevice::songFinished(songHandle(current)) || zero);
     cue = due ? MusicCue{true, n, zero} : MusicCue{};
 }
 
@@ -119,13 +116,17 @@ const MusicCue& musicCue() {
     return cue;
 }
 
-void setQuiet(bool on) {
-    quiet = on;
-}
-
 void stop() {
     SoundDevice::stopSongs();
     SoundDevice::close();
+}
+
+Unheard::Unheard() : wasHeard(heard) {
+    heard = false;
+}
+
+Unheard::~Unheard() {
+    heard = wasHeard;
 }
 
 int songCount() {

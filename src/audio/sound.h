@@ -38,11 +38,18 @@ struct MusicCue {
     bool pause;
 };
 const MusicCue& musicCue();
-// While quiet, on this thread, no effect is heard and the music's check leaves
-// the frame's cue as it was (its random number is still drawn): for a world
-// played only for what it does, as a ghost's run before a level.
-void setQuiet(bool quiet);
 void stop();
+
+// While one lives, the games played on its thread are not heard: no effect is
+// played and no song is cued. The autopilot's trials play on worlds nobody
+// watches, on threads of their own or between the editor's frames.
+struct Unheard {
+    Unheard();
+    ~Unheard();
+    Unheard(const Unheard&) = delete;
+    Unheard& operator=(const Unheard&) = delete;
+    bool wasHeard;
+};
 
 // The playlist as read, and the song last started (0 before the first).
 int songCount();

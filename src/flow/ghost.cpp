@@ -79,10 +79,12 @@ bool trace(const Replay::Record& record, int level, const std::string& levelText
     kept->world = world;
     kept->progress = progress;
     kept->texts = LevelTexts::all();
-    Sound::setQuiet(true);
-    loadStart(record.start, levelText);
-    bool same = play(record, path);
-    Sound::setQuiet(false);
+    bool same = false;
+    {
+        Sound::Unheard unheard;
+        loadStart(record.start, levelText);
+        same = play(record, path);
+    }
     world = kept->world;
     progress = kept->progress;
     LevelTexts::restore(kept->texts);

@@ -38,8 +38,8 @@ std::string refusal(const Replay::Record& record, int level, const std::string& 
 
 // Plays the record from its start on this level, of this text, and keeps its
 // ship's path, checking the world against the record's checksums as it goes.
-// The world, the progress, the level's message texts and the music's cue are
-// after it as they were before, and no sound is heard. False with why when the
+// The world, the progress and the level's message texts are after it as they
+// were before; nothing is heard, and no song is cued. False with why when the
 // record is refused or plays otherwise in this game.
 bool trace(const Replay::Record& record, int level, const std::string& levelText, Path& path,
            std::string& why);

@@ -21,6 +21,8 @@ constexpr const char* usageTail =
     "  --mute             play without sound\n"
     "  --level N          practise level N, one already reached, then exit; the\n"
     "                     progress and the high scores stay as they are\n"
+    "  --edit FILE        edit the level file FILE (a new one if there is none),\n"
+    "                     then exit\n"
     "  --data DIR         read the pictures, sounds and levels from DIR, not data/\n"
     "  --save-dir DIR     keep the progress, high scores, settings, screenshots and\n"
     "                     replays in DIR\n"
@@ -94,6 +96,20 @@ bool wholeNumber(std::string_view text) {
     return true;
 }
 
+// The options that name a file, and where the file's name goes.
+struct FileOption {
+    const char* name;
+    std::string CommandLine::*file;
+};
+constexpr FileOption fileOptions[] = {{"--edit", &CommandLine::editFile},
+                                      {"--ghost", &CommandLine::ghostFile}};
+
+const FileOption* fileOption(std::string_view name) {
+    for (const FileOption& o : fileOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
 // The other options that take a value, and what each does with it; false with
 // the reason for a value it cannot take.
 bool takeValue(const std::string& option, const std::string& value, CommandLine& line,
@@ -104,9 +120,9 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
         return error = "--level takes a level from 1 to " + decimal(lastLevel) + ", not " + value,
                false;
     }
-    if (option == "--ghost") {
-        if (value.empty()) return error = "--ghost needs a file", false;
-        return line.ghostFile = value, true;
+    if (const FileOption* o = fileOption(option)) {
+        if (value.empty()) return error = option + " needs a file", false;
+        return line.*o->file = value, true;
     }
     if (value.empty()) return error = option + " needs a folder", false;
     (option == "--data" ? line.contentFolder : line.saveFolder) = value;
@@ -116,7 +132,7 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
 bool takesValue(const std::string& option) {
     TableFlag t = tableFlag(option);
     return (t.flag && t.flag->takesWord) || option == "--level" || option == "--data" ||
-           option == "--save-dir" || option == "--ghost";
+           option == "--save-dir" || fileOption(option);
 }
 
 bool takeOption(const std::string& option, CommandLine& line, std::string& error) {
@@ -138,6 +154,8 @@ bool consistent(int argc, const CommandLine& line, std::string& error) {
         return error = "--help and --version take nothing else", false;
     if (line.level && !line.replayFile.empty())
         return error = "--level and a replay: one or the other", false;
+    if (!line.editFile.empty() && (line.level || !line.replayFile.empty()))
+        return error = "--edit, --level and a replay: one at a time", false;
     return true;
 }
 

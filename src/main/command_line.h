@@ -18,6 +18,7 @@ struct CommandLine {
     std::string contentFolder; // --data DIR
     std::string saveFolder;    // --save-dir DIR
     std::string ghostFile;     // --ghost FILE: a replay to race, or to race the one watched
+    std::string editFile;      // --edit FILE: the level editor on it
 };
 
 // False, with the reason, for an option the game does not know, a value
