@@ -417,3 +417,68 @@ TEST_F(GhostChoiceTest, TheFileOfTheCommandLineIsOfferedForItsLevel) {
     EXPECT_EQ(why, "there is no such file");
     EXPECT_EQ(GhostChoice::file(), nullptr);
 }
+
+// The board's record is offered when the game has a board to ask, and asked
+// for once chosen; a board that has none says so, and the level is raced
+// without a ghost.
+TEST_F(GhostChoiceTest, TheBoardsRecordIsAskedForOnceChosen) {
+    static Replay::Record record;
+    static int asked;
+    record = recordRun(41);
+    asked = 0;
+    GhostChoice::boardRecord = [](int level, const std::string&, Replay::Record& r, std::string&) {
+        asked++;
+        r = record;
+        return level == 1;
+    };
+    playWith({Keys::down(), Keys::enter()});
+    EXPECT_EQ(asked, 0) << "No ghost chosen";
+    playWith({Keys::up(), Keys::enter()});
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(Race::hasGhost());
+    EXPECT_NEAR(Race::ghostTimes().at[0], 13.05833, 1e-5);
+    EXPECT_NE(readTextFile(Paths::settingsFile()).find("ghost_level_1 = board\n"),
+              std::string::npos);
+
+    GhostChoice::boardRecord = [](int, const std::string&, Replay::Record&, std::string& why) {
+        why = "the board cannot be reached";
+        return false;
+    };
+    std::string said = playWith({Keys::enter()});
+    EXPECT_FALSE(Race::hasGhost());
+    EXPECT_NE(said.find("zyndrax: the board has no record of level 1 to race: the board cannot "
+                        "be reached\n"),
+              std::string::npos)
+        << said;
+}
+
+// Watching a replay with another as its ghost races the two; a ghost of
+// another level is named, and the replay plays without it.
+TEST_F(GhostChoiceTest, WatchingAReplayRacesItsGhost) {
+    saveReplay(recordRun(41), "slower.zyr");
+    Replay::Record ghost = recordRun(1);
+    struct Case {
+        const char* what;
+        void (*change)(Replay::Record& r);
+        bool raced;
+        const char* says;
+    } cases[] = {{"a run of the level", [](Replay::Record&) {}, true, ""},
+                 {"another game's", [](Replay::Record& r) { r.start.gameVersion = "0.9"; }, false,
+                  "zyndrax: the ghost cannot race this replay: it was made by Zyndrax 0.9"}};
+    for (const Case& c : cases) {
+        Replay::Record r = ghost;
+        c.change(r);
+        Headless::reset();
+        Headless::requestCloseAt(20.0);
+        StderrPipe said;
+        std::string problem;
+        EXPECT_EQ(ReplayFiles::watch("slower.zyr", problem, &r), 0) << problem;
+        std::string text = said.text();
+        EXPECT_EQ(Race::hasGhost(), c.raced) << c.what;
+        EXPECT_EQ(text.rfind(c.says, 0), 0u) << c.what << ": " << text;
+        if (c.raced) {
+            EXPECT_EQ(Race::runTimes().count, 1) << "the first split passed in 20 s";
+            EXPECT_NEAR(Race::runTimes().at[0] - Race::ghostTimes().at[0], 0.5, 1e-9);
+        }
+    }
+}
