@@ -482,3 +482,43 @@ TEST_F(GhostChoiceTest, WatchingAReplayRacesItsGhost) {
         }
     }
 }
+
+// A completed level's result lists its splits in a box of its own (in the
+// game's presentation only): a header and a row for each split and the
+// portal, the times behind in red; without a ghost, its column goes.
+TEST_F(GhostTest, TheResultListsTheSplits) {
+    constexpr uint32_t red = 0xFFC00000, green = 0xFF007000;
+    Replay::Record slow = recordRun(41), fast = recordRun(1);
+    ReplayFiles::loadStart(slow.start);
+    Ghost::Path path = traced(fast);
+    const Splits::Times best = Race::timesOf(path);
+    auto count = [](int x0, int x1, uint32_t color) {
+        int n = 0;
+        for (int y = 228; y < 290; y++)
+            for (int x = x0; x < x1; x++) n += getPixel(Platform::screen(), x, y) == color;
+        return n;
+    };
+    for (bool ghost : {true, false}) {
+        ReplayFiles::loadStart(slow.start);
+        Race::start(ghost ? path : Ghost::Path{}, &best);
+        Replay::Playback playback{slow};
+        while (!playback.done()) {
+            runFrame(playback.next());
+            Race::afterFrame();
+        }
+        for (bool presentation : {false, true}) {
+            Presentation::on = presentation;
+            Platform::screen() = solid(800, 480, opaqueBlack);
+            Race::drawResultBox(Platform::screen(), 228);
+            EXPECT_EQ(getPixel(Platform::screen(), 400, 271) == opaqueWhite, presentation)
+                << "four rows of ten pixels";
+            EXPECT_EQ(getPixel(Platform::screen(), 400, 277), opaqueBlack);
+            if (!presentation) continue;
+            EXPECT_GT(count(0, 800, red), 40) << ghost;
+            EXPECT_EQ(count(0, 800, green), 0) << ghost;
+            int left = ghost ? 260 : 292; // 33 characters wide, or 25, and a margin of 8
+            EXPECT_EQ(getPixel(Platform::screen(), left + 1, 230), opaqueWhite) << ghost;
+            EXPECT_EQ(getPixel(Platform::screen(), left - 2, 230), opaqueBlack) << ghost;
+        }
+    }
+}

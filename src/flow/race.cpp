@@ -60,42 +60,46 @@ std::string_view labelled(Splits::Text& buffer, std::string_view label, std::str
     return {buffer, n + m};
 }
 
-// The result box: a row for each split of distance and one for the portal;
-// the columns of the ghost and the best only when there are.
+// The result box: a row for each split of distance and one for the portal,
+// each cell starting at its column (in characters); the race's columns, the
+// ghost's and the best's, only when there are.
 constexpr float rowHeight = 10;
-constexpr int splitColumn = 0, timeColumn = 8, firstRaceColumn = 18, raceColumnWidth = 8;
+constexpr int columns[] = {0, 8, 18, 26};
+constexpr int cellWidth = 7;
 
-struct Row {
-    std::string_view label;
-    double time;
-    double ghost, best; // the times the ghost and the best passed the split; -1 for none
+struct Cell {
+    std::string_view text;
+    uint32_t ink = opaqueBlack;
 };
 
-struct Table {
-    float left, top;
-};
-
-void drawCell(Image& screen, const Table& t, int column, float y, std::string_view text,
-              uint32_t color = opaqueBlack) {
-    drawText(screen, t.left + static_cast<float>(8 * column), y, text, color);
+int shownColumns() {
+    return 2 + hasGhost() + hasBest();
 }
 
-void drawDifference(Image& screen, const Table& t, int column, float y, double time, double other) {
-    Splits::Text text;
-    if (other < 0) return drawCell(screen, t, column, y, "-");
+void drawRow(Image& screen, float left, float y, const Cell (&cells)[4]) {
+    int column = 0;
+    for (int i = 0; i < 4; i++)
+        if (i < 2 || (i == 2 ? hasGhost() : hasBest()))
+            drawText(screen, left + 8.0f * static_cast<float>(columns[column++]), y, cells[i].text,
+                     cells[i].ink);
+}
+
+// The time against another run's at the split, in its ink; "-" when that run
+// did not pass it.
+Cell against(Splits::Text& text, double time, double other) {
+    if (other < 0) return {"-"};
     double d = time - other;
-    drawCell(screen, t, column, y, Splits::difference(text, d),
-             colorOf(d, aheadInk, behindInk, opaqueBlack));
+    return {Splits::difference(text, d), colorOf(d, aheadInk, behindInk, opaqueBlack)};
 }
 
-void drawRow(Image& screen, const Table& t, float y, const Row& row) {
-    Splits::Text text;
-    drawCell(screen, t, splitColumn, y, row.label);
-    drawCell(screen, t, timeColumn, y, Splits::clock(text, row.time));
-    int column = firstRaceColumn;
-    if (hasGhost())
-        drawDifference(screen, t, column, y, row.time, row.ghost), column += raceColumnWidth;
-    if (hasBest()) drawDifference(screen, t, column, y, row.time, row.best);
+void drawSplit(Image& screen, float left, float y, std::string_view label, double time,
+               double ghost, double best) {
+    Splits::Text clock, toGhost, toBest;
+    drawRow(screen, left, y,
+            {{label},
+             {Splits::clock(clock, time)},
+             against(toGhost, time, ghost),
+             against(toBest, time, best)});
 }
 
 double timeAt(const Splits::Times& times, int k) {
@@ -193,25 +197,19 @@ void drawResultBox(Image& screen, float top) {
     int room = static_cast<int>((Platform::screenHeight - 4 - top - 8) / rowHeight) - 1;
     int rows = std::min(run.count, room - portal);
     if (rows + portal <= 0) return;
-    int columns = hasGhost() + hasBest();
-    float half = 4.0f * static_cast<float>(firstRaceColumn - 1 + columns * raceColumnWidth);
-    Table t{400 - half, top};
-    float bottom = top + 8 + rowHeight * static_cast<float>(rows + portal + 1);
-    fillBox(screen, t.left - 8, top, 400 + half + 8, bottom, opaqueWhite);
+    float half = 4.0f * static_cast<float>(columns[shownColumns() - 1] + cellWidth);
+    float left = 400 - half, bottom = top + 8 + rowHeight * static_cast<float>(rows + portal + 1);
+    fillBox(screen, left - 8, top, 400 + half + 8, bottom, opaqueWhite);
     float y = top + 4;
-    drawCell(screen, t, splitColumn, y, "SPLIT");
-    drawCell(screen, t, timeColumn, y, "TIME");
-    int column = firstRaceColumn;
-    if (hasGhost()) drawCell(screen, t, column, y, "GHOST"), column += raceColumnWidth;
-    if (hasBest()) drawCell(screen, t, column, y, "BEST");
+    drawRow(screen, left, y, {{"SPLIT"}, {"TIME"}, {"GHOST"}, {"BEST"}});
     for (int k = 0; k < rows; k++) {
         std::string distance = decimal(static_cast<int>(Splits::every) * (k + 1));
-        drawRow(screen, t, y += rowHeight,
-                {distance, run.at[k], timeAt(s.ghostTimes, k), timeAt(s.bestTimes, k)});
+        drawSplit(screen, left, y += rowHeight, distance, run.at[k], timeAt(s.ghostTimes, k),
+                  timeAt(s.bestTimes, k));
     }
     if (portal)
-        drawRow(screen, t, y + rowHeight,
-                {"PORTAL", run.portal, s.ghostTimes.portal, s.bestTimes.portal});
+        drawSplit(screen, left, y + rowHeight, "PORTAL", run.portal, s.ghostTimes.portal,
+                  s.bestTimes.portal);
 }
 
 } // namespace Race
