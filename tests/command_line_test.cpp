@@ -402,6 +402,27 @@ TEST_F(FoldersTest, AReplayThatCannotBePlayedSaysWhyOnScreen) {
     }
 }
 
+// A ghost that does not read is named in a line at start-up, and the replay
+// watched plays without it.
+TEST_F(FoldersTest, AGhostThatDoesNotReadIsNamed) {
+    writePortalLevel(1, 200);
+    writeTextFile("keys.zyr", "1-100 right\n");
+    Headless::holdKeyBetween(0, 10, Scan::right);
+    CommandLine practice;
+    practice.level = 1;
+    ASSERT_EQ(practiseLevel(practice), 0);
+    std::vector<std::string> replays = filesIn("replays");
+    ASSERT_FALSE(replays.empty());
+    Headless::reset();
+    CommandLine line;
+    line.replayFile = "replays/" + replays.back();
+    line.ghostFile = "keys.zyr";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(watchReplay(line), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zyndrax: --ghost keys.zyr: it is not a replay\n");
+}
+
 // A practice shows the game's presentation as play does: the level's own
 // background and the readout over the frame.
 TEST_F(FoldersTest, APracticeShowsTheLevelsBackgroundAndTheReadout) {
