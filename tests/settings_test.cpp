@@ -393,7 +393,9 @@ TEST(SettingsFile, TheGhostsLinesAreWrittenOnceSet) {
 
     Values v = read;
     v.ghosts[3] = Ghost::Source::none;
-    EXPECT_EQ(Settings::fileText(v, before), plain + "ghost_level_3 = off\n");
+    std::string set = Settings::fileText(v, before);
+    EXPECT_NE(set.find("\nghost_level_3 = off\n"), std::string::npos) << set;
+    EXPECT_EQ(without(set, {"ghost_level_3 = off\n"}), plain) << set;
     v = read;
     v.ghostOpacity = 0;
     v.raceClock = true;

@@ -4,8 +4,8 @@
 // The settings file, the options screen and the command line all read this
 // table: a new option is a field of Values and a row here. After the rows the
 // file has two lines for each play key, its key and its pad button, named after
-// KeyBindings' action: key_climb, pad_climb ... key_next_song, pad_next_song;
-// then a line for each level of each option of levelOptions (ghost_level_3).
+// KeyBindings' action: key_climb, pad_climb ... key_next_song, pad_next_song.
+// An option of each level's has a line for each level instead (ghost_level_3).
 #pragma once
 
 #include "platform/key_bindings.h"
@@ -39,26 +39,23 @@ struct Values {
     bool operator==(const Values&) const = default;
 };
 
-// An option's field of Values, read and written as a whole number.
+// An option's field of Values, read and written as a whole number; an option
+// of each level's has one value for each level, 1 to lastLevel (the others
+// ignore the level).
 struct Field {
-    int (*get)(const Values& v);
-    void (*set)(Values& v, int value);
+    int (*getAt)(const Values& v, int level);
+    void (*setAt)(Values& v, int level, int value);
+    int get(const Values& v, int level = 0) const { return getAt(v, level); }
+    void set(Values& v, int value, int level = 0) const { setAt(v, level, value); }
 };
 
 template <auto member> constexpr Field field() {
     using Type = std::remove_cvref_t<decltype(std::declval<Values&>().*member)>;
-    return {[](const Values& v) { return static_cast<int>(v.*member); },
-            [](Values& v, int value) { v.*member = static_cast<Type>(value); }};
+    return {[](const Values& v, int) { return static_cast<int>(v.*member); },
+            [](Values& v, int, int value) { v.*member = static_cast<Type>(value); }};
 }
 
-// An option of each level's: a field of Values holding a value for each level,
-// 1 to lastLevel.
-struct LevelField {
-    int (*get)(const Values& v, int level);
-    void (*set)(Values& v, int level, int value);
-};
-
-template <auto member> constexpr LevelField levelField() {
+template <auto member> constexpr Field levelField() {
     using Type = std::remove_cvref_t<decltype((std::declval<Values&>().*member)[0])>;
     return {[](const Values& v, int level) { return static_cast<int>((v.*member)[level]); },
             [](Values& v, int level, int value) { (v.*member)[level] = static_cast<Type>(value); }};
@@ -95,11 +92,15 @@ struct Option {
     const char* label = nullptr;
     bool heard = false; // a sound effect plays at each change on the screen
     std::span<const Flag> flags = {};
-    // Puts its value in force (rows that share one are applied once).
+    // Puts its value in force (rows that share one are applied once); none
+    // for one its users read from the values.
     void (*apply)(const Values& v);
     // Its line is written only once its value is not the default (or the file
     // has the line already): a file written before it stays as it was.
     bool sparse = false;
+    // A value for each level (its field a levelField), each its own line:
+    // NAME_N for level N.
+    bool perLevel = false;
 };
 
 constexpr int volumeStep = 10;
@@ -209,34 +210,30 @@ inline constexpr Option options[] = {
      .label = "Clock in the readout",
      .apply = [](const Values& v) { Race::clockShown = v.raceClock; },
      .sparse = true},
+    // The ghost chosen before the level starts, remembered for the next time.
+    {.name = "ghost_level",
+     .field = levelField<&Values::ghosts>(),
+     .standard = number(Ghost::Source::best),
+     .choices = ghostSources,
+     .apply = nullptr,
+     .sparse = true,
+     .perLevel = true},
 };
 
 constexpr int optionCount = static_cast<int>(std::size(options));
 
-// An option of each level's: its words and default as an Option's (its line
-// named NAME_N for level N, and always sparse), and its field.
-struct LevelOption {
-    Option option;
-    LevelField field;
-};
-
-// The ghost chosen before the level starts, remembered for the next time.
-inline constexpr LevelOption levelOptions[] = {
-    {{.name = "ghost_level",
-      .field = {},
-      .standard = number(Ghost::Source::best),
-      .choices = ghostSources,
-      .apply = nullptr},
-     levelField<&Values::ghosts>()},
-};
-
-constexpr int levelOptionCount = static_cast<int>(std::size(levelOptions));
+// Its levels: 1 to lastLevel for an option of each level's, else only 0.
+constexpr int firstLevel(const Option& o) {
+    return o.perLevel ? 1 : 0;
+}
+constexpr int finalLevel(const Option& o) {
+    return o.perLevel ? lastLevel : 0;
+}
 
 inline Values::Values() {
-    for (const Option& o : options) o.field.set(*this, o.standard);
-    for (const LevelOption& o : levelOptions)
-        for (int level = 1; level <= lastLevel; level++)
-            o.field.set(*this, level, o.option.standard);
+    for (const Option& o : options)
+        for (int level = firstLevel(o); level <= finalLevel(o); level++)
+            o.field.set(*this, o.standard, level);
 }
 
 } // namespace Settings

@@ -7,6 +7,7 @@
 #include "world/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 
@@ -39,37 +40,48 @@ bool readNumber(const Option& o, std::string_view text, int& value) {
     return true;
 }
 
-// The file's lines: the table's options, then for each play key its key and
-// its pad button, then each level's line of each option of levelOptions.
-constexpr int bindingLines = 2 * KeyBindings::actionCount;
-constexpr int levelLines = levelOptionCount * lastLevel;
-constexpr int lineCount = optionCount + bindingLines + levelLines;
+// The file's lines: the table's options, one line each or, for an option of
+// each level's, one for each level; then for each play key its key and its
+// pad button.
+struct OptionLine {
+    int option, level;
+};
+
+constexpr int optionLines = [] {
+    int n = 0;
+    for (const Option& o : options) n += finalLevel(o) - firstLevel(o) + 1;
+    return n;
+}();
+
+constexpr auto optionLineTable = [] {
+    std::array<OptionLine, optionLines> lines{};
+    int n = 0;
+    for (int i = 0; i < optionCount; i++)
+        for (int level = firstLevel(options[i]); level <= finalLevel(options[i]); level++)
+            lines[n++] = {i, level};
+    return lines;
+}();
+
+constexpr int lineCount = optionLines + 2 * KeyBindings::actionCount;
 
 bool bindingLine(int line) {
-    return line >= optionCount && line < optionCount + bindingLines;
+    return line >= optionLines;
+}
+
+const Option& optionOf(int line) {
+    return options[optionLineTable[line].option];
+}
+
+int levelOf(int line) {
+    return optionLineTable[line].level;
 }
 
 Action actionOf(int line) {
-    return Action((line - optionCount) / 2);
+    return Action((line - optionLines) / 2);
 }
 
 bool padLine(int line) {
-    return (line - optionCount) % 2 == 1;
-}
-
-// A level's line: its option and its level.
-struct LevelLine {
-    const LevelOption* option;
-    int level;
-};
-
-LevelLine levelLine(int line) {
-    int i = line - optionCount - bindingLines;
-    return {&levelOptions[i / lastLevel], i % lastLevel + 1};
-}
-
-bool perLevel(int line) {
-    return line >= optionCount + bindingLines;
+    return (line - optionLines) % 2 == 1;
 }
 
 std::string bindingName(int line) {
@@ -79,10 +91,9 @@ std::string bindingName(int line) {
 }
 
 std::string lineName(int line) {
-    if (line < optionCount) return options[line].name;
     if (bindingLine(line)) return bindingName(line);
-    LevelLine l = levelLine(line);
-    return std::string(l.option->option.name) + "_" + decimal(l.level);
+    std::string name = optionOf(line).name;
+    return levelOf(line) > 0 ? name + "_" + decimal(levelOf(line)) : name;
 }
 
 const std::string& nameOf(int line) {
@@ -96,7 +107,7 @@ const std::string& nameOf(int line) {
 
 // Written only once it is set: see Option::sparse.
 bool sparse(int line) {
-    return perLevel(line) || (line < optionCount && options[line].sparse);
+    return !bindingLine(line) && optionOf(line).sparse;
 }
 
 bool readBinding(int line, std::string_view text, Values& v) {
@@ -108,23 +119,17 @@ bool readBinding(int line, std::string_view text, Values& v) {
 
 bool readSetting(int line, std::string_view text, Values& v) {
     if (bindingLine(line)) return readBinding(line, text, v);
+    const Option& o = optionOf(line);
     int value = 0;
-    if (perLevel(line)) {
-        LevelLine l = levelLine(line);
-        if (!readValue(l.option->option, text, value)) return false;
-        l.option->field.set(v, l.level, value);
-        return true;
-    }
-    if (!readValue(options[line], text, value)) return false;
-    options[line].field.set(v, value);
+    if (!readValue(o, text, value)) return false;
+    o.field.set(v, value, levelOf(line));
     return true;
 }
 
 std::string settingText(int line, const Values& v) {
-    if (line < optionCount) return valueText(options[line], options[line].field.get(v));
-    if (perLevel(line)) {
-        LevelLine l = levelLine(line);
-        return valueText(l.option->option, l.option->field.get(v, l.level));
+    if (!bindingLine(line)) {
+        const Option& o = optionOf(line);
+        return valueText(o, o.field.get(v, levelOf(line)));
     }
     const KeyBindings::Binding& b = v.keys.of[actionOf(line)];
     if (!padLine(line)) return std::string(KeyBindings::keyName(b.key));
@@ -133,8 +138,7 @@ std::string settingText(int line, const Values& v) {
 }
 
 std::string expectedOf(int line) {
-    if (line < optionCount) return expected(options[line]);
-    if (perLevel(line)) return expected(levelLine(line).option->option);
+    if (!bindingLine(line)) return expected(optionOf(line));
     return padLine(line) ? "a pad button (D-pad up, A, B, X, Y, LB, RB, Back) or none"
                          : "a key's name (Up, Space, A, F2 ...)";
 }
@@ -230,8 +234,9 @@ void readLine(std::string_view line, int number, Values& v, std::vector<std::str
 void apply() {
     const Values& v = s.current;
     for (int i = 0; i < optionCount; i++)
-        if (std::none_of(options, options + i,
-                         [&](const Option& o) { return o.apply == options[i].apply; }))
+        if (options[i].apply && std::none_of(options, options + i, [&](const Option& o) {
+                return o.apply == options[i].apply;
+            }))
             options[i].apply(v);
     KeyBindings::use(v.keys);
 }
