@@ -205,6 +205,28 @@ bool recordsOf(const Http::Reply& reply, std::vector<BoardRecord>& out, std::str
     return true;
 }
 
+Http::Reply awaited(int request, double seconds) {
+    double asked = Platform::clockSeconds();
+    Http::Reply reply;
+    while (!(reply = Http::take(request)).done && !Platform::closeRequested() &&
+           Platform::clockSeconds() - asked < seconds)
+        Platform::sleepMs(20);
+    return reply;
+}
+
+bool recordToRace(int, const std::string& levelText, Replay::Record& record, std::string& why) {
+    constexpr double patience = 5;
+    std::vector<BoardRecord> best;
+    Http::Reply list = awaited(askRecords(levelText, 1), patience);
+    if (!list.done) return why = "the board did not answer", false;
+    if (!recordsOf(list, best, why)) return false;
+    if (best.empty()) return why = "no one has a record on it yet", false;
+    Http::Reply replay = awaited(askReplay(best.front().id), patience);
+    if (replay.status != 200)
+        return why = replay.done ? reasonOf(replay) : "the board did not answer", false;
+    return Replay::decode(replay.body, record, why);
+}
+
 bool on() {
     return Settings::values().online;
 }

@@ -44,6 +44,14 @@ int askReplay(long long id);
 bool recordsOf(const Http::Reply& reply, std::vector<BoardRecord>& out, std::string& why);
 // Why a request gave no answer the game can use.
 std::string reasonOf(const Http::Reply& reply);
+// A request's reply, waited for at most so many seconds (not done when none
+// came in time, or the window was closed).
+Http::Reply awaited(int request, double seconds);
+// The board's best record of a level as a ghost to race (GhostChoice's
+// boardRecord while the online records are on): false with why when the board
+// has none or does not answer in a few seconds.
+bool recordToRace(int level, const std::string& levelText, Replay::Record& record,
+                  std::string& why);
 
 // Back to the start of a run of the program, nothing in flight (for tests).
 void reset();

@@ -8,6 +8,8 @@
 // An option of each level's has a line for each level instead (ghost_level_3).
 #pragma once
 
+#include "ghost_choice.h"
+#include "online.h"
 #include "platform/key_bindings.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
@@ -230,7 +232,14 @@ inline constexpr Option options[] = {
      .choices = onOff,
      .page = "Online records",
      .label = "Send my best runs",
-     .apply = [](const Values&) {}},
+     // The board's record is a ghost to race while they are on.
+     .apply =
+         [](const Values& v) {
+             if (v.online)
+                 GhostChoice::boardRecord = Online::recordToRace;
+             else if (GhostChoice::boardRecord == Online::recordToRace)
+                 GhostChoice::boardRecord = nullptr;
+         }},
 };
 
 constexpr int optionCount = static_cast<int>(std::size(options));

@@ -88,12 +88,7 @@ KeyText showPass(const Listing& l) {
 // The run's replay from the board, kept in replays/records/ and watched; a
 // problem is said on a notice.
 void watch(const Online::BoardRecord& r) {
-    int request = Online::askReplay(r.id);
-    double asked = Platform::clockSeconds();
-    Http::Reply reply;
-    while (!(reply = Http::take(request)).done && !Platform::closeRequested() &&
-           Platform::clockSeconds() - asked < patienceSeconds)
-        Platform::sleepMs(20);
+    Http::Reply reply = Online::awaited(Online::askReplay(r.id), patienceSeconds);
     std::string folder = ReplayFiles::folder() + "/records", why;
     std::string path = folder + "/run" + std::to_string(r.id) + Replay::extension;
     std::error_code error;

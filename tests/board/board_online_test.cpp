@@ -4,13 +4,16 @@
 // waits and goes later, one the board refuses is dropped with its reason, and
 // with the option off nothing is sent.
 #include "board_fixture.h"
+#include "flow/ghost_choice.h"
 #include "flow/online.h"
 #include "flow/records_screen.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
 #include "gfx/text.h"
+#include "io/files.h"
 #include "io/paths.h"
 #include "io/sha256.h"
+#include "level/level_lines.h"
 #include "platform/headless/headless.h"
 
 #include <filesystem>
@@ -164,6 +167,34 @@ TEST_F(OnlineTest, TheRecordsScreenSaysWhenTheBoardCannotBeReached) {
     }
     EXPECT_GT(black, 100);
     EXPECT_EQ(missing, 0);
+}
+
+// The ghost to race can be the board's record, fetched when chosen, while the
+// online records are on.
+TEST_F(OnlineTest, TheBoardsRecordIsAGhostToRaceWhileTheyAreOn) {
+    std::string session = Json::parse(call("POST", "/api/v1/sessions").body)["session"];
+    clock += 25ll * recordedRun(1).frames;
+    submit(recordedReplay(1), "ANN", "player-one-token-0001", "&session=" + session);
+    verifyAll();
+    auto text = [](int level) {
+        std::string t;
+        readFile(levelFileName(level), t, FileKind::level);
+        return t;
+    };
+    ASSERT_EQ(GhostChoice::boardRecord, Online::recordToRace);
+    Replay::Record raced;
+    std::string why;
+    ASSERT_TRUE(GhostChoice::boardRecord(1, text(1), raced, why)) << why;
+    EXPECT_EQ(Replay::encode(raced), recordedReplay(1));
+    EXPECT_FALSE(Online::recordToRace(2, text(2), raced, why));
+    EXPECT_EQ(why, "no one has a record on it yet");
+    Headless::setHttpServer(nullptr);
+    EXPECT_FALSE(Online::recordToRace(1, text(1), raced, why));
+    EXPECT_EQ(why, "no network");
+    Settings::Values v = Settings::values();
+    v.online = false;
+    Settings::change(v);
+    EXPECT_EQ(GhostChoice::boardRecord, nullptr) << "no board offered with them off";
 }
 
 TEST_F(OnlineTest, WithTheOptionOffNothingIsSent) {
