@@ -177,6 +177,37 @@ TEST_F(ReplayTest, AChangedFrameIsFoundAtTheNextChecksum) {
     EXPECT_EQ(differsAt, 80);
 }
 
+// Only the frames that have a checksum are compared: every 40th and the last.
+TEST_F(ReplayTest, AWrongChecksumIsFoundAtItsFrame) {
+    flyAndPause(1.0, enter());
+    playLevel();
+    const Replay::Record record = onlyReplay();
+    ASSERT_GT(record.frames, 120);
+    ASSERT_NE(record.frames % Replay::checksumEvery, 0);
+    struct Case {
+        const char* what;
+        void (*spoil)(Replay::Record&);
+        int differsAt; // 0: never
+    };
+    const Case cases[] = {
+        {"as recorded", [](Replay::Record&) {}, 0},
+        {"the second", [](Replay::Record& r) { r.checksums[1] ^= 1; }, 80},
+        {"the last", [](Replay::Record& r) { r.finalChecksum ^= 1; }, record.frames},
+    };
+    for (const Case& c : cases) {
+        Replay::Record spoilt = record;
+        c.spoil(spoilt);
+        ReplayFiles::loadStart(spoilt.start);
+        Replay::Playback playback{spoilt};
+        int differsAt = 0;
+        for (int f = 1; !playback.done() && differsAt == 0; f++) {
+            runFrame(playback.next());
+            if (!playback.matches(f)) differsAt = f;
+        }
+        EXPECT_EQ(differsAt, c.differsAt) << c.what;
+    }
+}
+
 // An obstacle list's line can be longer than a replay keeps a name: the
 // replay still plays back in the game that made it.
 TEST_F(ReplayTest, AnObstacleOfAVeryLongNamePlaysBack) {
