@@ -707,6 +707,7 @@ void printSummary() {
     line("stress_floor_ms", median("stress frame, floor"));
     line("stress_traffic_mb", median("stress frame, traffic"));
     line("stress_vs_floor", median("stress frame / floor"));
+    line("stress_update_ms", median("stress update, full"));
     line("stress_update_full_vs_half", ratio("stress update, full", "stress update, half"));
     line("level_frame_ms", median("level frame"));
     line("level_recorded_vs_plain", ratio("level frame, recorded", "level frame"));

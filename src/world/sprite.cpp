@@ -1,6 +1,7 @@
 // Sprites.
 #include "sprite.h"
 
+#include "collide.h"
 #include "gfx/bmp.h"
 #include "gfx/runs.h"
 
@@ -12,6 +13,7 @@ void loadSprite(const std::string& fileName, Sprite& sprite) {
 void indexSprite(Sprite& sprite) {
     indexRuns(sprite);
     indexSolid(sprite);
+    sprite.samples = samplePointsOf(sprite);
 }
 
 void freeSprite(Sprite& sprite) {
