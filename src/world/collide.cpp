@@ -19,7 +19,7 @@ void samplePoints(int size, int points[5]) {
 } // namespace
 
 SamplePoints samplePointsOf(const Sprite& picture) {
-    SamplePoints s{{}, {}, 0, true};
+    SamplePoints s{{}, {}, 0};
     samplePoints(picture.width, s.columns);
     samplePoints(picture.height, s.rows);
     for (int u = 0; u < 5; u++)
@@ -29,7 +29,7 @@ SamplePoints samplePointsOf(const Sprite& picture) {
 }
 
 Samples samplesOf(const Sprite& picture) {
-    const SamplePoints p = picture.samples.known ? picture.samples : samplePointsOf(picture);
+    const SamplePoints p = picture.index.made ? picture.index.samples : samplePointsOf(picture);
     Samples s{&picture, {}, {}, p.opaque};
     for (int i = 0; i < 5; i++) s.columns[i] = p.columns[i], s.rows[i] = p.rows[i];
     return s;

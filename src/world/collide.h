@@ -21,7 +21,7 @@ struct Samples {
 
 // As the picture's indexing found them, or worked out now for one not indexed.
 Samples samplesOf(const Sprite& picture);
-// Worked out from the picture's pixels (or its bits): what indexing keeps.
+// Worked out from the picture's pixels (or its bits), as indexing keeps them.
 SamplePoints samplePointsOf(const Sprite& picture);
 
 // pixelCollide for two pictures whose samples are known and whose rectangles
