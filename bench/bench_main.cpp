@@ -415,6 +415,37 @@ void startupWithoutBackgrounds(benchmark::State& state) {
     fs::remove_all(copy);
 }
 
+// The machine's own limit: the same arithmetic on one thread, then once on
+// every thread at the same time. A core each would take as long; on a virtual
+// machine whose host runs others as well, the threads get less, and what they
+// get changes from minute to minute: it is measured just before and just after
+// every search on all threads.
+void arithmetic() {
+    uint64_t x = 1;
+    for (int i = 0; i < 200000000; i++) x = x * 6364136223846793005u + 1442695040888963407u;
+    benchmark::DoNotOptimize(x);
+}
+
+void measureCapacity() {
+    samples["arithmetic, 1 thread"].push_back(secondsOf(arithmetic) * 1000);
+    Workers workers(Workers::machineThreads());
+    samples["arithmetic, all threads"].push_back(
+        secondsOf([&] { workers.run(workers.size(), [](int) { arithmetic(); }); }) * 1000);
+}
+
+// Times a search, with the machine's capacity beside it when it runs on all threads.
+template <class Search>
+void timedSearch(benchmark::State& state, const char* name, int jobs, Search search) {
+    bool allThreads = jobs > 1;
+    timed(
+        state, name,
+        [&] {
+            if (allThreads) measureCapacity();
+        },
+        search);
+    if (allThreads) measureCapacity();
+}
+
 // The autopilot's search for level 17 (or the last shipped level before it) on
 // one thread, as it searched before it had threads, and on every thread the
 // machine runs; the same keys either way.
@@ -426,7 +457,7 @@ void autopilot(benchmark::State& state, const char* name, int jobs) {
     settings.graceFrames = 100;
     settings.jobs = jobs;
     startHeadlessGame();
-    timed(state, name, [&] {
+    timedSearch(state, name, jobs, [&] {
         AutopilotResult r = findKeyScript(settings);
         if (!r.found) state.SkipWithError("no key script found");
     });
@@ -444,7 +475,7 @@ void autopilotAllThreads(benchmark::State& state) {
 // every thread: short levels must use the threads too.
 void autopilotAllLevels(benchmark::State& state, const char* name, int jobs) {
     startHeadlessGame();
-    timed(state, name, [&] {
+    timedSearch(state, name, jobs, [&] {
         for (int level : shippedLevels()) {
             AutopilotSettings settings;
             settings.level = level;
@@ -461,24 +492,6 @@ void autopilotAllLevelsOneThread(benchmark::State& state) {
 }
 void autopilotAllLevelsAllThreads(benchmark::State& state) {
     autopilotAllLevels(state, "autopilot, all levels, all threads", Workers::machineThreads());
-}
-
-// The machine's own limit: the same arithmetic on one thread, then once on
-// every thread at the same time. A core each would take as long; on a virtual
-// machine whose host runs others as well, the threads get less.
-void arithmetic() {
-    uint64_t x = 1;
-    for (int i = 0; i < 200000000; i++) x = x * 6364136223846793005u + 1442695040888963407u;
-    benchmark::DoNotOptimize(x);
-}
-
-void machineOneThread(benchmark::State& state) {
-    timed(state, "arithmetic, 1 thread", arithmetic);
-}
-void machineAllThreads(benchmark::State& state) {
-    Workers workers(Workers::machineThreads());
-    timed(state, "arithmetic, all threads",
-          [&] { workers.run(workers.size(), [](int) { arithmetic(); }); });
 }
 
 // The grey copy and its 20 fade passes over a frame of level 1; sleeps take no time.
@@ -618,8 +631,6 @@ BENCHMARK(autopilotAllLevelsAllThreads)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(machineOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(machineAllThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(greyFade)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(startupWithoutBackgrounds)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
