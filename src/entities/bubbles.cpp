@@ -109,15 +109,15 @@ void update() {
     const Sprite& bubble = picture(Pic::bubble);
     const Sprite& ship = picture(Pic::player);
     if (Moving m = moving(); m.count > 0) placeObstacles(m, bubble);
-    // Nothing here moves the ship.
-    const double shipX = world.player.x, shipY = world.player.y;
+    // Nothing here moves the ship; most bubbles are clearly ahead of it.
+    const ContactsWith shipHere(ship, world.player.x, world.player.y);
     for (int i = 0, n = world.bubbles.count; i < n; i++) {
         Bubble& b = world.bubbles[i];
         b.x += b.vx;
         b.y += b.vy;
         bounceOffEdges(b.y, b.vy, bubble.height);
         stick(b, bubble);
-        if (touching(bubble, b.x, b.y, ship, shipX, shipY)) world.player.hitFlag = yes;
+        if (shipHere.touches(bubble, b.x, b.y)) world.player.hitFlag = yes;
         if (leftBehind(b.x, bubble.width)) b.popped = yes;
     }
     world.bubbles.removeFlagged(&Bubble::popped);
