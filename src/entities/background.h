@@ -43,7 +43,7 @@ void choose(std::string_view name);
 const Sprite& levelPicture();
 // Start-up leaves the themes' pictures to be decoded when shown: the level's
 // own is decoded as the game loads the level, before play (which allocates
-// nothing), and by the map before it draws.
+// nothing), and by the map and the editor before they show it.
 void decodeLevelPicture();
 
 void draw();
