@@ -5,6 +5,7 @@
 // longer than most tasks.
 #include "workers.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -81,13 +82,20 @@ void Workers::serve() {
     while (waitForRound(seen, work, tasks)) takeTasks(seen, *work, tasks);
 }
 
+// Tasks are claimed a few at a time, fewer as the round's end nears: claiming
+// them one by one, threads whose tasks take a few microseconds (short levels)
+// queue for the counter more than they work.
 void Workers::takeTasks(int64_t inRound, const std::function<void(int)>& work, int tasks) {
     const uint64_t first = static_cast<uint64_t>(inRound) << 32;
+    const uint64_t last = first + static_cast<uint64_t>(tasks);
     uint64_t claim = next;
-    while (claim >= first && claim - first < static_cast<uint64_t>(tasks)) {
-        if (!next.compare_exchange_weak(claim, claim + 1)) continue;
-        work(static_cast<int>(claim - first));
-        if (done.fetch_add(1) + 1 == tasks) {
+    while (claim >= first && claim < last) {
+        uint64_t end =
+            std::min(last, claim + 1 + (last - claim) / static_cast<uint64_t>(4 * size()));
+        if (!next.compare_exchange_weak(claim, end)) continue;
+        for (uint64_t i = claim; i < end; i++) work(static_cast<int>(i - first));
+        int claimed = static_cast<int>(end - claim);
+        if (done.fetch_add(claimed) + claimed == tasks) {
             std::lock_guard<std::mutex> lock(mutex);
             finished.notify_one();
         }

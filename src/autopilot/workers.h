@@ -38,7 +38,9 @@ class Workers {
     // The round's number in the high half and its next task in the low half,
     // so that a thread that wakes late takes no task of a later round.
     std::atomic<uint64_t> next{0};
-    std::atomic<int> done{0}; // tasks of the round that have returned
+    // Tasks of the round that have returned, on a line of its own: the caller
+    // watches it while the others claim.
+    alignas(64) std::atomic<int> done{0};
     bool closing = false;
 
     void serve();
