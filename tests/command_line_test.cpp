@@ -88,6 +88,12 @@ TEST(CommandLine, OptionsAndTheirValues) {
          }},
         {"p.zyp", [](const CommandLine& l) { return l.packFile == "p.zyp" && !l.installOnly; }},
         {"--replay p.zyp", [](const CommandLine& l) { return l.replayFile == "p.zyp"; }},
+        {"--ghost best.zyr run.zyr",
+         [](const CommandLine& l) {
+             return l.ghostFile == "best.zyr" && l.replayFile == "run.zyr";
+         }},
+        {"--level 2 --ghost best.zyr",
+         [](const CommandLine& l) { return l.ghostFile == "best.zyr" && l.level == 2; }},
         {"--fullscreen --scale whole --mute --replay run.zyr --data pack --save-dir s",
          [](const CommandLine& l) {
              return gives(l,
@@ -132,6 +138,7 @@ TEST(CommandLine, WhatItRefusesAndWhy) {
         {"--level 99999999999", "--level takes a level from 1 to 999, not 99999999999"},
         {"--data", "--data needs a value"},
         {"--save-dir", "--save-dir needs a value"},
+        {"--ghost", "--ghost needs a value"},
         {"--fullscreen --windowed", "--fullscreen and --windowed: one or the other"},
         {"--windowed --fullscreen --fullscreen", "--windowed and --fullscreen: one or the other"},
         {"--scale fit --scale sharp", "--scale takes fit or whole, not sharp"},
@@ -139,7 +146,8 @@ TEST(CommandLine, WhatItRefusesAndWhy) {
         {"--install", "--install needs a value"},
         {"--pack", "--pack needs a value"},
         {"--install a.zyp b.zyp", "one pack at a time"},
-        {"--install a.zyp --level 2", "a pack to install goes with no --level, --pack, --edit or replay"},
+        {"--install a.zyp --level 2",
+         "a pack to install goes with no --level, --pack, --edit or replay"},
         {"a.zyp run.zyr", "a pack to install goes with no --level, --pack, --edit or replay"},
         {"--pack p a.zyp", "a pack to install goes with no --level, --pack, --edit or replay"},
     };
@@ -201,12 +209,13 @@ struct HelpCase {
 TEST(CommandLine, EveryProgramAnswersHelpOnStandardOutput) {
     ScratchDir dir;
     const HelpCase cases[] = {
-        {"zyndrax", false, false},         {"zyndrax-run", true, true},
-        {"zyndrax-lint", true, true},      {"zyndrax-map", true, true},
-        {"zyndrax-autopilot", true, true}, {"zyndrax-icon", true, true},
-        {"zyndrax-web-bench", true, true}, {"zyndrax-menu-frame", true, true},
-        {"zyndrax-assetgen", false, true}, {"zyndrax-close-window", false, true},
-        {"zyndrax-pack", true, true},
+        {"zyndrax", false, false},           {"zyndrax-run", true, true},
+        {"zyndrax-lint", true, true},        {"zyndrax-map", true, true},
+        {"zyndrax-autopilot", true, true},   {"zyndrax-icon", true, true},
+        {"zyndrax-web-bench", true, true},   {"zyndrax-menu-frame", true, true},
+        {"zyndrax-assetgen", false, true},   {"zyndrax-close-window", false, true},
+        {"zyndrax-pack", true, true},        {"zyndrax-board", false, true},
+        {"zyndrax-board-load", false, true},
     };
     for (const HelpCase& c : cases) {
         if (!std::filesystem::exists(std::string(ZYNDRAX_BINARY_DIR) + "/" + c.program)) {
@@ -411,6 +420,27 @@ TEST_F(FoldersTest, AReplayThatCannotBePlayedSaysWhyOnScreen) {
                 black += getPixel(Platform::screen(), x, y) == opaqueBlack;
         EXPECT_GT(black, 40) << c.file << ": \"Press a key\"";
     }
+}
+
+// A ghost that does not read is named in a line at start-up, and the replay
+// watched plays without it.
+TEST_F(FoldersTest, AGhostThatDoesNotReadIsNamed) {
+    writePortalLevel(1, 200);
+    writeTextFile("keys.zyr", "1-100 right\n");
+    Headless::holdKeyBetween(0, 10, Scan::right);
+    CommandLine practice;
+    practice.level = 1;
+    ASSERT_EQ(practiseLevel(practice), 0);
+    std::vector<std::string> replays = filesIn("replays");
+    ASSERT_FALSE(replays.empty());
+    Headless::reset();
+    CommandLine line;
+    line.replayFile = "replays/" + replays.back();
+    line.ghostFile = "keys.zyr";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(watchReplay(line), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zyndrax: --ghost keys.zyr: it is not a replay\n");
 }
 
 // A practice shows the game's presentation as play does: the level's own

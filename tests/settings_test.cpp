@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ constexpr const char* defaultFile =
     "smoothing = sharp\n"
     "status_readout = on\n"
     "present = auto\n"
+    "online = off\n"
     "key_climb = Up\n"
     "pad_climb = D-pad up\n"
     "key_faster = Right\n"
@@ -36,7 +38,9 @@ constexpr const char* defaultFile =
     "key_pause = Escape\n"
     "pad_pause = B\n"
     "key_next_song = 0\n"
-    "pad_next_song = none\n";
+    "pad_next_song = none\n"
+    "board_server = http://127.0.0.1:8080\n"
+    "board_name = PLAYER\n";
 
 Values changedEverywhere() {
     Values v;
@@ -47,6 +51,9 @@ Values changedEverywhere() {
     v.smooth = true;
     v.statusReadout = false;
     v.present = Platform::PresentPath::software;
+    v.online = true;
+    v.boardServer = "https://board.example.org";
+    v.boardName = "ACE of 'x'";
     KeyBindings::bindKey(v.keys, KeyBindings::climb, 17);         // W
     KeyBindings::bindKey(v.keys, KeyBindings::nextSong, 73);      // Page Up
     KeyBindings::bindPadButton(v.keys, KeyBindings::fire, 8);     // Y
@@ -117,12 +124,39 @@ TEST(SettingsFile, ReadingLines) {
          ""},
         {"pad_pause = Start",
          [](const Values& v) { return v.keys.of[KeyBindings::pause].padButton == 5; }, "line 1"},
+        {"online = on", [](const Values& v) { return v.online; }, ""},
+        {"board_server = https://Board.example.org:8443/",
+         [](const Values& v) { return v.boardServer == "https://Board.example.org:8443/"; }, ""},
+        {"board_server = ftp://board.example.org",
+         [](const Values& v) { return v.boardServer == "http://127.0.0.1:8080"; },
+         "line 1: board_server = ftp://board.example.org: a server's address, http://HOST:PORT "
+         "or https://HOST expected, http://127.0.0.1:8080 used"},
+        {"board_server = http://a b", [](const Values& v) { return v == Values{}; }, "line 1"},
+        {"board_name = Ace Pilot", [](const Values& v) { return v.boardName == "Ace Pilot"; }, ""},
+        {"board_name =", [](const Values& v) { return v.boardName == "PLAYER"; }, "line 1"},
+        {"board_name = ABCDEFGHIJKLMNOPQ", [](const Values& v) { return v == Values{}; }, "line 1"},
+        {"board_name = caf\xC3\xA9", [](const Values& v) { return v == Values{}; }, "line 1"},
         {"# music_volume = 10", [](const Values& v) { return v.musicVolume == 100; }, ""},
         {"; music_volume = 10", [](const Values& v) { return v.musicVolume == 100; }, ""},
         {"window_title = mine", [](const Values& v) { return v == Values{}; }, ""},
         {"music volume 40", [](const Values& v) { return v == Values{}; },
          "line 1: music volume 40: NAME = VALUE expected, the line is kept as it is"},
         {"", [](const Values& v) { return v == Values{}; }, ""},
+        {"ghost_opacity = 70", [](const Values& v) { return v.ghostOpacity == 70; }, ""},
+        {"ghost_opacity = 45", [](const Values& v) { return v.ghostOpacity == 40; },
+         "line 1: ghost_opacity = 45: 0 to 100 in steps of 10 expected, 40 used"},
+        {"race_clock = on", [](const Values& v) { return v.raceClock; }, ""},
+        {"ghost_level_3 = off",
+         [](const Values& v) {
+             return v.ghosts[3] == Ghost::Source::none && v.ghosts[4] == Ghost::Source::best;
+         },
+         ""},
+        {"Ghost_Level_17 = BOARD",
+         [](const Values& v) { return v.ghosts[17] == Ghost::Source::board; }, ""},
+        {"ghost_level_3 = file", [](const Values& v) { return v == Values{}; },
+         "line 1: ghost_level_3 = file: best, off or board expected, best used"},
+        {"ghost_level_0 = off", [](const Values& v) { return v == Values{}; }, ""},
+        {"ghost_level_18 = off", [](const Values& v) { return v == Values{}; }, ""},
     };
     for (const LineCase& c : cases) {
         std::vector<std::string> complaints;
@@ -149,6 +183,7 @@ constexpr const char* changedLines = "music_volume = 30\n"
                                      "smoothing = smooth\n"
                                      "status_readout = off\n"
                                      "present = software\n"
+                                     "online = on\n"
                                      "key_climb = W\n"
                                      "pad_climb = D-pad up\n"
                                      "key_faster = Right\n"
@@ -158,7 +193,9 @@ constexpr const char* changedLines = "music_volume = 30\n"
                                      "key_pause = Escape\n"
                                      "pad_pause = B\n"
                                      "key_next_song = Page Up\n"
-                                     "pad_next_song = LB\n";
+                                     "pad_next_song = LB\n"
+                                     "board_server = https://board.example.org\n"
+                                     "board_name = ACE of 'x'\n";
 
 struct RewriteCase {
     const char* what;
@@ -191,6 +228,7 @@ TEST(SettingsFile, TheBytesItWrites) {
          "effects_volume = 100\n"
          "scaling = fit\n"
          "smoothing = sharp\n"
+         "online = off\n"
          "key_climb = Up\n"
          "key_faster = Right\n"
          "pad_faster = D-pad right\n"
@@ -198,7 +236,9 @@ TEST(SettingsFile, TheBytesItWrites) {
          "pad_fire = A\n"
          "pad_pause = B\n"
          "key_next_song = 0\n"
-         "pad_next_song = none\n"},
+         "pad_next_song = none\n"
+         "board_server = http://127.0.0.1:8080\n"
+         "board_name = PLAYER\n"},
         {"bad values, names without values, strangers and blanks", [] { return Values{}; },
          "\r\n"
          "pad_climb = Start\r\n"
@@ -238,9 +278,12 @@ TEST(SettingsFile, TheBytesItWrites) {
          "status_readout = on\n"
          "present = auto\n"
          "effects_volume = 100\n"
+         "online = off\n"
          "key_pause = Escape\n"
          "pad_pause = B\n"
-         "key_next_song = 0\n"},
+         "key_next_song = 0\n"
+         "board_server = http://127.0.0.1:8080\n"
+         "board_name = PLAYER\n"},
     };
     for (const RewriteCase& c : cases)
         EXPECT_EQ(Settings::fileText(c.values(), c.old), c.text) << c.what;
@@ -357,6 +400,41 @@ TEST(SettingsFile, KeysGivenTwiceAreReported) {
     }
 }
 
+// Without the lines named.
+std::string without(std::string text, std::initializer_list<const char*> lines) {
+    for (std::string_view line : lines)
+        if (size_t at = text.find(line); at != std::string::npos) text.erase(at, line.size());
+    return text;
+}
+
+// The ghosts' settings are written only once set: a file from before them
+// stays as it was when another setting changes, and a level's ghost that was
+// set keeps its line in its place.
+TEST(SettingsFile, TheGhostsLinesAreWrittenOnceSet) {
+    constexpr const char* before = "music_volume = 30\n# mine\nkey_fire = Space\n";
+    std::vector<std::string> complaints;
+    const Values read = Settings::read(before, complaints);
+    const std::string plain = Settings::fileText(read, before);
+    for (const char* name : {"ghost", "race_clock"})
+        EXPECT_EQ(plain.find(name), std::string::npos) << name;
+
+    Values v = read;
+    v.ghosts[3] = Ghost::Source::none;
+    std::string set = Settings::fileText(v, before);
+    EXPECT_NE(set.find("\nghost_level_3 = off\n"), std::string::npos) << set;
+    EXPECT_EQ(without(set, {"ghost_level_3 = off\n"}), plain) << set;
+    v = read;
+    v.ghostOpacity = 0;
+    v.raceClock = true;
+    std::string text = Settings::fileText(v, before);
+    EXPECT_EQ(without(text, {"ghost_opacity = 0\n", "race_clock = on\n"}), plain) << text;
+    EXPECT_TRUE(Settings::read(text, complaints) == v);
+    EXPECT_TRUE(complaints.empty());
+    EXPECT_EQ(Settings::fileText(read, "ghost_level_3 = off\nmusic_volume = 30\n")
+                  .rfind("ghost_level_3 = best\nmusic_volume = 30\n", 0),
+              0u);
+}
+
 // A byte order mark before the first line, as some editors write, is no part of it.
 TEST(SettingsFile, AByteOrderMarkIsSkipped) {
     std::vector<std::string> complaints;
@@ -365,7 +443,12 @@ TEST(SettingsFile, AByteOrderMarkIsSkipped) {
     EXPECT_TRUE(complaints.empty());
     std::string written = Settings::fileText(v, "\xEF\xBB\xBFmusic_volume = 30\n");
     EXPECT_EQ(written.find("music_volume"), 0u) << "the setting's line is rewritten in its place";
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), Settings::optionCount + 10);
+    // Every row but the sparse ones at their defaults, the ten bindings' lines
+    // and the texts.
+    long rows = std::count_if(std::begin(Settings::options), std::end(Settings::options),
+                              [](const Settings::Option& o) { return !o.sparse; });
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'),
+              rows + 10 + Settings::textOptionCount);
 }
 
 // Rewritten, a file never grows beyond what the game reads back: the player's

@@ -9,6 +9,7 @@
 #include "level/level_lines.h"
 #include "menu_screen.h"
 #include "platform/platform.h"
+#include "race.h"
 #include "scores/high_scores.h"
 #include "status_readout.h"
 #include "world/numbers.h"
@@ -104,6 +105,7 @@ void levelOutcome(bool practice) {
     StatusReadout::draw();
     drawResult(resultText());
     drawBoxed(nextText(practice), 208);
+    if (world.game.levelComplete) Race::drawResultBox(Platform::screen(), 228);
     Platform::unlockScreen();
     makeGreyCopy();
     fadeToGrey();

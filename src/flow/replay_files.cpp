@@ -11,7 +11,9 @@
 #include "io/time_stamp.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
+#include "online.h"
 #include "platform/platform.h"
+#include "race.h"
 #include "status_readout.h"
 #include "world/numbers.h"
 #include "world/world.h"
@@ -148,6 +150,7 @@ bool play(const Replay::Record& record, std::string& problem) {
         Platform::lockScreen();
         for (int i = 0; i < (paused ? 0 : fast ? fastFrames : 1) && !playback.done(); i++) {
             runFrame(playback.next());
+            Race::afterFrame();
             followMusicCue();
             frame++;
             if (!playback.matches(frame)) {
@@ -218,15 +221,17 @@ std::string save(const Replay::Record& record, std::string& why) {
     return path;
 }
 
-void keepIfBest(const Replay::Record& record) {
-    if (record.outcome != Replay::Outcome::complete) return;
+bool keepIfBest(const Replay::Record& record) {
+    if (record.outcome != Replay::Outcome::complete) return false;
     Replay::Record best;
     std::string error, file = bestFile(record.start.level);
     bool playable = load(file, best, error) && Replay::difference(best.start, record.start).empty();
-    if (playable && !Replay::better(record, best)) return;
+    if (playable && !Replay::better(record, best)) return false;
     std::string why;
-    if (!makeFolder(bestFolder(), why) || !replaceFile(file, Replay::encode(record), why))
-        complain("could not save the best replay as " + file + ": " + why);
+    if (makeFolder(bestFolder(), why) && replaceFile(file, Replay::encode(record), why))
+        return true;
+    complain("could not save the best replay as " + file + ": " + why);
+    return false;
 }
 
 void pruneOldReplays(const std::string& keep) {
@@ -245,7 +250,7 @@ void saveRecording() {
     }
     std::string why, saved = save(record, why);
     if (saved.empty()) complain("could not save the replay in " + folder() + "/: " + why);
-    keepIfBest(record);
+    if (keepIfBest(record)) Online::bestMade(record);
     pruneOldReplays(saved);
 }
 
@@ -260,11 +265,19 @@ Replay::Start startHere(const Replay::Start& recorded) {
     return Replay::startOfLevel(recorded.level, recorded.totalScore, levelText(recorded.level));
 }
 
-void loadStart(const Replay::Start& start) {
+namespace {
+
+void setStart(const Replay::Start& start) {
     progress.currentLevel = start.level;
     progress.totalScore = start.totalScore;
     world.graceFrames = start.graceFrames;
     world.random.state = start.randomState;
+}
+
+} // namespace
+
+void loadStart(const Replay::Start& start) {
+    setStart(start);
     LevelLoader::load();
 }
 
@@ -274,11 +287,32 @@ std::string loadToPlay(const Replay::Start& start) {
         start, Replay::startOfLevel(start.level, start.totalScore, LevelLoader::loadedText()));
 }
 
-int watch(const std::string& path, std::string& problem) {
+std::string loadToPlay(const Replay::Start& start, const std::string& levelText) {
+    setStart(start);
+    LevelLoader::loadText(levelText);
+    return Replay::difference(start,
+                              Replay::startOfLevel(start.level, start.totalScore, levelText));
+}
+
+namespace {
+
+// A ghost that cannot race the replay is named, and the replay plays without.
+void raceAgainst(const Replay::Record* ghost, int level) {
+    Ghost::Path path;
+    std::string why;
+    if (ghost && !Ghost::trace(*ghost, level, LevelLoader::loadedText(), path, why))
+        complain("the ghost cannot race this replay: " + why);
+    Race::start(std::move(path), nullptr);
+}
+
+} // namespace
+
+int watch(const std::string& path, std::string& problem, const Replay::Record* ghost) {
     Replay::Record record;
     if (!load(path, record, problem)) return 2;
     problem = loadToPlay(record.start);
     if (!problem.empty()) return 3;
+    raceAgainst(ghost, record.start.level);
     return play(record, problem) ? 0 : 3;
 }
 

@@ -37,7 +37,8 @@ bool hasBest(int level);
 bool practisable(int level, int progressLevel);
 // Keeps a record as its level's best replay when it completed the level better
 // than the best kept, or when that one is not a replay this game can play.
-void keepIfBest(const Replay::Record& record);
+// True when it was kept.
+bool keepIfBest(const Replay::Record& record);
 // Deletes the oldest of the game's own ordinary replays beyond the newest 50,
 // by the time in their names, never the one just saved (keep) nor a file of
 // another name. A name of a moment to come does not push out the new ones: the
@@ -55,11 +56,16 @@ void loadStart(const Replay::Start& start);
 // The same, and what differs between the recorded start and the level as this
 // game loaded it, its file read once (empty when the replay can play back).
 std::string loadToPlay(const Replay::Start& start);
+// The same with the level's text given instead of its file (a level of the
+// board's or a pack's).
+std::string loadToPlay(const Replay::Start& start, const std::string& levelText);
 
 // Plays a replay in the window at the game's speed, with its sound: Right held
-// plays four times faster, Space pauses and resumes, Escape ends it. Gives the
-// exit status: 0 when it played to its end, 2 when the file cannot be read,
-// 3 when it cannot play back exactly in this game; then problem says why.
-int watch(const std::string& path, std::string& problem);
+// plays four times faster, Space pauses and resumes, Escape ends it; with a
+// ghost racing it when given one (one that cannot race it is named in a line
+// on stderr, and the replay plays without). Gives the exit status: 0 when it played to its end, 2
+// when the file cannot be read, 3 when it cannot play back exactly in this
+// game; then problem says why.
+int watch(const std::string& path, std::string& problem, const Replay::Record* ghost = nullptr);
 
 } // namespace ReplayFiles

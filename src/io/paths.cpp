@@ -120,6 +120,10 @@ std::string replaysFolder() {
     return playSaved("replays", "replays");
 }
 
+std::string boardTokenFile() {
+    return saved("board-token", "data/board-token");
+}
+
 std::string levelsFolder() {
     return saved("levels", "levels");
 }

@@ -48,6 +48,8 @@ std::string settingsFile();
 // replays of its own.
 std::string screenshotsFolder();
 std::string replaysFolder();
+// The player's token for the online records: data/board-token, or DIR/board-token.
+std::string boardTokenFile();
 // levels, or DIR/levels: the player's own levels, as the editor saves them.
 std::string levelsFolder();
 

@@ -22,7 +22,8 @@ struct CommandLine {
     // manager opens it, installs it and plays it.
     std::string packFile;
     bool installOnly = false;
-    std::string editFile; // --edit FILE: the level editor on it
+    std::string ghostFile; // --ghost FILE: a replay to race, or to race the one watched
+    std::string editFile;  // --edit FILE: the level editor on it
 };
 
 // False, with the reason, for an option the game does not know, a value

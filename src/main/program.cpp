@@ -4,14 +4,18 @@
 #include "audio/sound.h"
 #include "editor/editor.h"
 #include "editor/level_chooser.h"
+#include "flow/ghost_choice.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/notice_screen.h"
+#include "flow/online.h"
 #include "flow/options_screen.h"
 #include "flow/packs.h"
+#include "flow/records_screen.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
 #include "io/paths.h"
+#include "io/quote.h"
 #include "io/save_lock.h"
 #include "pack_choice.h"
 #include "packs_screen.h"
@@ -56,6 +60,13 @@ namespace {
 void readSettings(const CommandLine& line) {
     Settings::load();
     Settings::overrideForRun(line.settings);
+}
+
+// A ghost that does not read is named, and the game plays without it.
+void readGhost(const std::string& file) {
+    std::string why;
+    if (!file.empty() && !GhostChoice::useFile(file, why))
+        std::fprintf(stderr, "zyndrax: --ghost %s: %s\n", printable(file).c_str(), why.c_str());
 }
 
 // Without a sound device the game plays in silence, and says so once here and
@@ -130,6 +141,7 @@ StartUp startUp(const CommandLine& line) {
     if (Paths::saving()) Packs::removeLeftovers();
     progress = readProgress();
     PackChoice::remember(line.mute);
+    readGhost(line.ghostFile);
     return StartUp::play;
 }
 
@@ -173,6 +185,13 @@ void startNewGame() {
     playLevel();
 }
 
+// The high-score table, then, with the online records on, the board's
+// records of the level the player is at.
+void showScores() {
+    HighScores::show();
+    if (Online::on() && !Platform::closeRequested()) RecordsScreen::show(progress.currentLevel);
+}
+
 // Until "Quit", or until the window is closed on any screen.
 void mainLoop() {
     using namespace MenuScreen;
@@ -190,7 +209,7 @@ void mainLoop() {
         else if (choice == MainItem::newGame)
             startNewGame();
         else if (choice == MainItem::highScores)
-            HighScores::show();
+            showScores();
     }
 }
 
@@ -232,7 +251,7 @@ int watchReplay(const CommandLine& line) {
     if (int status = 0; !readyToPlay(line, status)) return status;
     Sound::playSong(1);
     std::string problem;
-    int status = ReplayFiles::watch(line.replayFile, problem);
+    int status = ReplayFiles::watch(line.replayFile, problem, GhostChoice::file());
     if (status != 0) tellReplayProblem(line.replayFile, status, problem);
     shutDown(false);
     return status;
@@ -272,6 +291,7 @@ int practiseLevel(const CommandLine& line) {
     Sound::playSong(1);
     progress = {line.level, 0};
     playLevel(true);
+    if (Online::on() && !Platform::closeRequested()) RecordsScreen::show(line.level);
     shutDown(false);
     return 0;
 }

@@ -3,8 +3,10 @@
 
 #include "audio/sound.h"
 #include "entities/background.h"
+#include "flow/ghost_choice.h"
 #include "flow/options_screen.h"
 #include "flow/packs.h"
+#include "flow/race.h"
 #include "flow/settings.h"
 #include "gfx/blits.h"
 #include "io/paths.h"
@@ -31,4 +33,6 @@ void resetAll() {
     progress = Progress{};
     HighScores::clear();
     Sound::reset();
+    Race::reset();
+    GhostChoice::reset();
 }
