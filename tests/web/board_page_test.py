@@ -25,9 +25,9 @@ import cdp
 from browser_test import FRAME_HOOK, Failures, KEYS, check_console, first_frame, says, step
 
 TOKEN = "browser-page-token-0001"
-# From the top of the help screen: its six options, the key bindings and the
-# page of the ghosts, then the page of the online records.
-TO_ONLINE_PAGE = ["Down"] * 8 + ["Enter"]
+# From the top of the help screen: its six options, the key bindings, the level
+# packs and the page of the ghosts, then the page of the online records.
+TO_ONLINE_PAGE = ["Down"] * 9 + ["Enter"]
 
 
 def start_board(board, site, folder):

@@ -490,8 +490,8 @@ def check_ghost(browser, url, replay, check):
     page.evaluate("""(() => { const fs = Module.FS, best = fs.cwd() + '/replays/best';
         fs.mkdirTree(best); fs.writeFile(best + '/level01.zyr', new Uint8Array(%s)); })()"""
                   % list(replay))
-    # F1, then the page after Key bindings, the opacity from 40 to 100 %, and back.
-    step(page, "F1", *["Down"] * 7, "Enter", *["Right"] * 6, "Escape", "Escape")
+    # F1, then the page after Key bindings and Level packs, the opacity from 40 to 100 %, and back.
+    step(page, "F1", *["Down"] * 8, "Enter", *["Right"] * 6, "Escape", "Escape")
     settings = page.evaluate("""(() => { try { return Module.FS.readFile(Module.FS.cwd() +
         '/settings.ini', {encoding: 'utf8'}); } catch (e) { return ''; } })()""")
     check("ghost_opacity = 100" in settings, "the options screen sets the ghost's opacity")
