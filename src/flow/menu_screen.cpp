@@ -4,8 +4,10 @@
 #include "gfx/blits.h"
 #include "gfx/text.h"
 #include "options_screen.h"
+#include "platform/input.h"
 #include "platform/key_release.h"
 #include "platform/platform.h"
+#include "settings.h"
 #include "version.h"
 #include "world/numbers.h"
 #include "world/pictures.h"
@@ -23,6 +25,21 @@ namespace {
 
 constexpr char marker[] = "\x01 ";
 constexpr char noMarker[] = "  ";
+
+// Item i's text row, 8 pixels high, 16 apart.
+float itemY(int i) {
+    return static_cast<float>(100 + 16 * i);
+}
+
+// The item a click or tap lands on, in its row or the gap around it across the
+// box; 0 for none.
+int clickedItem(const Menu& menu) {
+    int x, y;
+    if (!Platform::takeClick(x, y) || x < 150 || x > 650) return 0;
+    for (int i = 1; i <= menu.itemCount; i++)
+        if (y >= itemY(i) - 4 && y < itemY(i) + 12) return i;
+    return 0;
+}
 
 // A digit key gives its digit; every other key 0, as a level file's number would.
 int numberOf(const KeyText& key) {
@@ -63,9 +80,8 @@ KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
     Image& screen = Platform::screen();
     if (menu.titled) drawTitle(screen);
     for (int i = 1; i <= menu.itemCount; i++) {
-        float y = static_cast<float>(100 + 16 * i);
-        drawText(screen, 158, y, i == highlighted ? marker : noMarker, opaqueBlack);
-        drawText(screen, 174, y, menu.items[i - 1], opaqueBlack);
+        drawText(screen, 158, itemY(i), i == highlighted ? marker : noMarker, opaqueBlack);
+        drawText(screen, 174, itemY(i), menu.items[i - 1], opaqueBlack);
     }
     for (int i = 0; i < footCapacity; i++) {
         const std::string& text = menu.foot[i];
@@ -85,13 +101,18 @@ void initMenus() {
     endMenu = {{"Game Complete!"}, 1, {}};
 }
 
+// A click or tap on an item chooses it at once. The window's display (its
+// fullscreen, its smoothing) as the player left it is kept as the settings.
 int run(const Menu& menu, bool onBackground) {
     waitForKeyRelease();
-    int highlighted = 1;
+    int highlighted = 1, x, y;
+    Platform::takeClick(x, y);
     KeyText key;
     for (;;) {
         highlighted = afterKey(menu, highlighted, key);
         key = showPass(menu, highlighted, onBackground);
+        Settings::followWindow();
+        if (int clicked = clickedItem(menu)) return clicked;
         if (chooses(key, highlighted) || Platform::closeRequested()) return highlighted;
     }
 }

@@ -13,7 +13,12 @@ struct State {
     // A tap can come and go between two asks; it still counts once as held.
     bool pressedSinceAsked[Scan::count] = {};
     PadKeys::Pad pads[Input::padCapacity];
+    // The touch controls, by play key action, as the pads' controls are kept.
+    bool touched[KeyBindings::actionCount] = {};
+    bool touchedSinceAsked[KeyBindings::actionCount] = {};
     KeyQueue buffer;
+    bool clicked = false;
+    int clickX = 0, clickY = 0;
     bool inPlay = false;
 };
 
@@ -33,6 +38,8 @@ void push(KeyText key) {
 
 void forgetTaps() {
     for (bool& t : s.pressedSinceAsked) t = false;
+    for (bool& t : s.touchedSinceAsked) t = false;
+    s.clicked = false;
     for (PadKeys::Pad& pad : s.pads)
         for (bool& t : pad.pressedSinceAsked) t = false;
 }
@@ -46,6 +53,15 @@ bool standsFor(int control, int scanCode) {
     int button = KeyBindings::inUse().of[action].padButton;
     return button != KeyBindings::noButton &&
            static_cast<int>(PadKeys::buttonOf(control)) == button;
+}
+
+// A touch control holds a play key's code during play only.
+bool touchHolds(int scanCode) {
+    int action = KeyBindings::actionReading(scanCode);
+    if (action < 0) return false;
+    bool held = s.touched[action] || s.touchedSinceAsked[action];
+    s.touchedSinceAsked[action] = false;
+    return held;
 }
 
 bool padHolds(PadKeys::Pad& pad, int scanCode) {
@@ -99,6 +115,21 @@ void queue(KeyText key) {
     push(key);
 }
 
+void touchAction(int action, bool down) {
+    if (action < 0 || action >= KeyBindings::actionCount) return;
+    bool press = down && !s.touched[action];
+    s.touched[action] = down;
+    if (!press) return;
+    s.touchedSinceAsked[action] = true;
+    if (action == KeyBindings::pause) s.buffer.push(KeyText::character(KeyCode::escape));
+}
+
+void click(int x, int y) {
+    s.clicked = true;
+    s.clickX = x;
+    s.clickY = y;
+}
+
 void padButton(int pad, PadKeys::Button button, bool down) {
     if (padInRange(pad)) setControl(s.pads[pad], static_cast<int>(button), down);
 }
@@ -116,6 +147,7 @@ void padGone(int pad) {
 
 void releaseAll() {
     for (bool& d : s.down) d = false;
+    for (bool& t : s.touched) t = false;
     for (PadKeys::Pad& pad : s.pads)
         for (bool& on : pad.on) on = false;
 }
@@ -139,6 +171,7 @@ bool keyHeld(int scanCode) {
     pollInput();
     bool held = false;
     for (PadKeys::Pad& pad : s.pads) held = padHolds(pad, scanCode) || held;
+    held = touchHolds(scanCode) || held;
     int key = KeyBindings::physicalKey(scanCode);
     held = s.down[key] || s.pressedSinceAsked[key] || held;
     s.pressedSinceAsked[key] = false;
@@ -158,6 +191,15 @@ bool keyIsDown(int scanCode) {
 KeyText nextKey() {
     pollInput();
     return s.buffer.pop();
+}
+
+bool takeClick(int& x, int& y) {
+    pollInput();
+    if (!s.clicked) return false;
+    s.clicked = false;
+    x = s.clickX;
+    y = s.clickY;
+    return true;
 }
 
 void setInPlay(bool on) {

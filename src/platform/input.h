@@ -33,6 +33,13 @@ void padButton(int pad, PadKeys::Button button, bool down);
 void padAxis(int pad, PadKeys::Axis axis, int value);
 void padGone(int pad);
 
+// A touch screen's controls: a play key's action (KeyBindings::Action) held by
+// a touch or let go. During play climb, faster and fire hold what the action's
+// key holds, whatever key is bound to it; pause types an Escape on every screen.
+void touchAction(int action, bool down);
+// A click or a tap on the screen, at x, y in its pixels.
+void click(int x, int y);
+
 // The window lost the keyboard's focus: keys let go meanwhile are never seen
 // let go, so every key and pad control is let go now; during play an Escape
 // goes into the buffer, as if the player had pressed it.
@@ -47,6 +54,10 @@ void reset();
 } // namespace Input
 
 namespace Platform {
+
+// The last click or tap on the screen since the last ask (forgotten at each
+// change of setInPlay), in the screen's pixels; false when there was none.
+bool takeClick(int& x, int& y);
 
 // What each backend does before the input layer answers: delivers the events
 // that came since the last time (SDL's events, the page's pads, a script's keys).

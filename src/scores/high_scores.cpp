@@ -9,6 +9,7 @@
 #include "world/numbers.h"
 #include "world/pictures.h"
 #include "world/screen_frame.h"
+#include "world/state.h"
 
 #include <vector>
 
@@ -146,7 +147,10 @@ void typeKey(std::string& name, const KeyText& key) {
 }
 
 void enter(int score) {
-    if (qualifies(score)) insert(typedName(score), score);
+    if (qualifies(score)) {
+        insert(typedName(score), score);
+        keepSaves();
+    }
     show();
 }
 

@@ -44,6 +44,7 @@ void GameTest::SetUp() {
     Background::reset();
     world = World{};
     progress = Progress{};
+    setSavesKeeper(nullptr);
     HighScores::clear();
     Sound::start();
 }

@@ -35,6 +35,11 @@ void padButtonAt(double seconds, PadKeys::Button button, bool down);
 void padAxis(PadKeys::Axis axis, int value);
 void padAxisAt(double seconds, PadKeys::Axis axis, int value);
 
+// A touch control (a KeyBindings::Action) held or let go, and a click on the
+// screen at x, y, at a virtual time.
+void touchAt(double seconds, int action, bool down);
+void clickAt(double seconds, int x, int y);
+
 // The window loses the keyboard's focus, now or at a virtual time.
 void loseFocus();
 void loseFocusAt(double seconds);

@@ -10,10 +10,10 @@
 namespace {
 
 // What the player does at a moment: a key typed, a key pressed as a window
-// reports it, a key going down or up, the pad pressed or moved, or the window
-// left for another.
+// reports it, a key going down or up, the pad pressed or moved, a touch control
+// held or let go, a click on the screen, or the window left for another.
 struct TimedInput {
-    enum Kind { typed, pressed, keyDown, keyUp, padButton, padAxis, focusLoss };
+    enum Kind { typed, pressed, keyDown, keyUp, padButton, padAxis, touch, click, focusLoss };
     double at;
     Kind kind;
     KeyText key;
@@ -60,6 +60,12 @@ void apply(const TimedInput& input) {
         break;
     case TimedInput::padAxis:
         Input::padAxis(0, static_cast<PadKeys::Axis>(input.control), input.value);
+        break;
+    case TimedInput::touch:
+        Input::touchAction(input.control, input.value);
+        break;
+    case TimedInput::click:
+        Input::click(input.control, input.value);
         break;
     case TimedInput::focusLoss:
         Input::focusLost();
@@ -199,6 +205,16 @@ void padAxis(PadKeys::Axis axis, int value) {
 
 void padAxisAt(double seconds, PadKeys::Axis axis, int value) {
     schedule({seconds, TimedInput::padAxis, {}, static_cast<int>(axis), value});
+    deliver();
+}
+
+void touchAt(double seconds, int action, bool down) {
+    schedule({seconds, TimedInput::touch, {}, action, down});
+    deliver();
+}
+
+void clickAt(double seconds, int x, int y) {
+    schedule({seconds, TimedInput::click, {}, x, y});
     deliver();
 }
 
