@@ -1,13 +1,21 @@
-// The page around the game: its messages, the scaling switch, and the start
-// of zyndrax.js, unless the browser cannot run it.
+// The page around the game: its messages, the three downloads side by side
+// under a loading bar, the start of the game once this tab holds the saves
+// (zyndrax-saves.js) or to watch a replay from a link, the smoothing switch and
+// the service worker that keeps the site for playing offline.
 (function () {
   'use strict';
+  var site = window.zyndraxSite || {files: {}};
   var messages = document.getElementById('messages');
+  var canvas = document.getElementById('screen');
+  var bar = document.querySelector('#loading div');
+  var typing = document.getElementById('typing');
 
   function line(topic) {
     return messages.querySelector('p[data-topic="' + topic + '"]');
   }
-  function say(topic, text, fatal) {
+  // A line of the page's messages, one per topic, with buttons after it if any:
+  // [label, what it does] pairs.
+  function say(topic, text, fatal, buttons) {
     var p = line(topic);
     if (!p) {
       p = document.createElement('p');
@@ -16,64 +24,217 @@
     }
     p.textContent = text;
     p.className = fatal ? 'fatal' : '';
+    (buttons || []).forEach(function (b) {
+      var button = document.createElement('button');
+      button.textContent = b[0];
+      button.addEventListener('click', b[1]);
+      p.appendChild(button);
+    });
   }
   function clear(topic) {
     var p = line(topic);
     if (p) p.remove();
   }
-  function stopped(text) {
+  function stopped(text, buttons) {
     clear('loading');
-    say('fatal', text, true);
+    document.getElementById('loading').classList.add('hide');
+    say('fatal', text, true, buttons);
   }
-  window.zyndraxPage = {say: say, clear: clear};
+  function download(name, bytes) {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  }
+  // The page without the part after '#': the game itself, not a replay.
+  function gameAddress() {
+    return location.href.split('#')[0];
+  }
+  function playTheGame() {
+    location.href = gameAddress();
+  }
 
-  var canvas = document.getElementById('screen');
+  var page = {say: say, clear: clear, download: download, gameAddress: gameAddress};
+  page.controlFocused = function () {
+    var e = document.activeElement;
+    return !!e && e != document.body && e != canvas && e != typing;
+  };
+  page.gameEnded = function () {
+    page.saves.ended();
+    if (page.watch) {
+      say('end', 'The replay has ended.', false,
+          [['Watch it again', function () { location.reload(); }], ['Play Zyndrax', playTheGame]]);
+    } else {
+      say('end', 'The game has ended.', false, [['Play again', function () { location.reload(); }]]);
+    }
+  };
+  page.noStorage = function () {
+    say('storage', 'This browser gives the page no storage: progress, high scores, settings and ' +
+        'replays are kept only until the page is closed.');
+  };
+  page.touch = window.zyndraxTouchControls(page);
+  page.saves = window.zyndraxSavesPanel(page);
+  page.holdSaves = page.saves.holdSaves;
+  page.savesChanged = page.saves.changed;
+
+  // A button used with the mouse or a finger gives the keys back to the game;
+  // one reached with Tab keeps them until Escape.
+  document.addEventListener('pointerup', function () {
+    setTimeout(function () {
+      var e = document.activeElement;
+      if (e && e.matches('button, input[type=checkbox]')) e.blur();
+    });
+  });
+  document.addEventListener('keydown', function (e) {
+    if (e.key == 'Escape' && page.controlFocused()) {
+      document.activeElement.blur();
+      e.stopPropagation();
+    }
+  });
+
   var smooth = document.getElementById('smooth');
   smooth.addEventListener('change', function () {
     canvas.classList.toggle('sharp', !smooth.checked);
+    if (window.Module && Module._zyndraxSetSmooth) Module._zyndraxSetSmooth(smooth.checked ? 1 : 0);
   });
 
+  // The loading bar: the bytes of the three downloads against their sizes.
+  var loaded = {}, total = 0;
+  ['zyndrax.js', 'zyndrax.wasm', 'zyndrax.pack'].forEach(function (name) {
+    total += site.files[name] || 0;
+  });
+  function progress(name, bytes) {
+    loaded[name] = Math.min(bytes, site.files[name] || bytes);
+    var sum = 0;
+    Object.keys(loaded).forEach(function (n) { sum += loaded[n]; });
+    if (total) bar.style.width = Math.min(100, 100 * sum / total) + '%';
+  }
+
+  // A part of the site, counted as it comes; a missing one is named.
+  function fetchPart(name) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) {
+        throw new Error(name + ' is missing from this site (' + response.status + '): copy every ' +
+                        'file of build-web/ to it, as they are.');
+      }
+      var got = 0, reader = response.body.getReader();
+      return new Response(new ReadableStream({
+        pull: function (control) {
+          return reader.read().then(function (r) {
+            if (r.done) return control.close();
+            got += r.value.length;
+            progress(name, got);
+            control.enqueue(r.value);
+          });
+        },
+      }), {headers: {'Content-Type': response.headers.get('Content-Type') || ''}});
+    }, function () {
+      throw new Error(name + ' could not be downloaded: check the connection, then reload the ' +
+                      'page.');
+    });
+  }
+
+  // The content comes packed with gzip, unpacked here as it comes; a host that
+  // sends it with Content-Encoding: gzip has the browser unpack it already.
+  function unpacked(response) {
+    var reader = response.body.getReader();
+    return reader.read().then(function (first) {
+      var head = first.done ? new Uint8Array(0) : first.value;
+      var stream = new ReadableStream({
+        start: function (control) {
+          if (head.length) control.enqueue(head);
+        },
+        pull: function (control) {
+          return reader.read().then(function (r) {
+            if (r.done) control.close();
+            else control.enqueue(r.value);
+          });
+        },
+      });
+      if (head[0] != 0x1f || head[1] != 0x8b) return new Response(stream).arrayBuffer();
+      if (typeof DecompressionStream != 'function') {
+        throw new Error('This browser cannot unpack the game\'s content. A current Firefox, ' +
+                        'Chrome, Edge or Safari can.');
+      }
+      return new Response(stream.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+    });
+  }
+
+  function compiled(response) {
+    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') == 'application/wasm') {
+      return WebAssembly.compileStreaming(response);
+    }
+    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+  }
+
+  function start(content, wasm) {
+    var args = ['--save-dir', '/saves'];
+    if (page.watch) args.push('--replay', '/watch/' + page.watch.name);
+    window.Module = {
+      canvas: canvas,
+      arguments: args,
+      zyndraxPage: page,
+      print: function (text) { console.log(text); },
+      // The game's own lines about files it could not read or write.
+      printErr: function (text) { console.warn(text); },
+      // The content, unpacked, instead of the packer's own download of zyndrax.data.
+      getPreloadedPackage: function () { return content; },
+      instantiateWasm: function (imports, done) {
+        WebAssembly.instantiate(wasm, imports).then(function (instance) { done(instance, wasm); },
+                                                    function (e) { stopped('The game could not start: ' + e); });
+        return {};
+      },
+      monitorRunDependencies: function (left) {
+        if (left) return;
+        clear('loading');
+        document.getElementById('loading').classList.add('hide');
+        keepOffline();
+      },
+      onAbort: function (what) {
+        stopped('The game stopped: ' + what);
+      },
+    };
+    var script = document.createElement('script');
+    script.src = 'zyndrax.js';
+    script.onload = function () { progress('zyndrax.js', site.files['zyndrax.js'] || 0); };
+    script.onerror = function () {
+      stopped('zyndrax.js is missing from this site: copy every file of build-web/ to it, as ' +
+              'they are.');
+    };
+    document.body.appendChild(script);
+  }
+
+  // The site is kept by a service worker once the game runs, so that it starts
+  // without the network after one visit.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('zyndrax-sw.js').catch(function (e) {
+      console.warn('zyndrax: the site is not kept for playing offline: ' + e);
+    });
+  }
+
+  if (location.protocol == 'file:') {
+    stopped('The game cannot run from a file opened in the browser: serve its folder over HTTP, ' +
+            'for example with "python3 -m http.server" in build-web/ (or "./web serve"), and ' +
+            'open http://127.0.0.1:8000/ instead.');
+    return;
+  }
   if (typeof WebAssembly != 'object' || typeof WebAssembly.instantiate != 'function') {
     stopped('This browser cannot run WebAssembly, which the game needs. A current Firefox, ' +
             'Chrome, Edge or Safari can.');
     return;
   }
-  window.Module = {
-    canvas: canvas,
-    print: function (text) { console.log(text); },
-    // The game's own lines about files it could not read or write.
-    printErr: function (text) { console.warn(text); },
-    monitorRunDependencies: function (left) {
-      if (left == 0) clear('loading');
-    },
-    onAbort: function (what) {
-      stopped('The game stopped: ' + what);
-    },
-  };
-  function start(content) {
-    // The content, unpacked, instead of the packer's own download of zyndrax.data.
-    Module.getPreloadedPackage = function () { return content; };
-    var script = document.createElement('script');
-    script.src = 'zyndrax.js';
-    script.onerror = function () {
-      stopped('The game could not be loaded from this site (zyndrax.js is missing).');
-    };
-    document.body.appendChild(script);
-  }
-
-  // The pictures, sounds and levels come packed with gzip, which the browser unpacks.
-  if (typeof DecompressionStream != 'function') {
-    stopped('This browser cannot unpack the game\'s content. A current Firefox, Chrome, Edge ' +
-            'or Safari can.');
-    return;
-  }
-  fetch('zyndrax.data.gz')
-    .then(function (response) {
-      if (!response.ok) throw new Error('zyndrax.data.gz is missing');
-      var unpacked = response.body.pipeThrough(new DecompressionStream('gzip'));
-      return new Response(unpacked).arrayBuffer();
+  var content = fetchPart('zyndrax.pack').then(unpacked);
+  var wasm = fetchPart('zyndrax.wasm').then(compiled);
+  Promise.all([content, wasm, page.saves.watchRequest()])
+    .then(function (parts) {
+      page.watch = parts[2];
+      start(parts[0], parts[1]);
     })
-    .then(start, function (error) {
-      stopped('The game\'s content could not be loaded from this site (' + error.message + ').');
+    .catch(function (error) {
+      stopped(error.message, location.hash ? [['Play Zyndrax', playTheGame]] : []);
     });
 })();

@@ -162,6 +162,10 @@ void reset() {
     KeyBindings::setInPlay(false);
 }
 
+bool inPlay() {
+    return s.inPlay;
+}
+
 } // namespace Input
 
 namespace Platform {

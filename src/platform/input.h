@@ -50,6 +50,9 @@ void focusLost();
 void releaseAll();
 // Back to the start: nothing held, an empty buffer, out of play.
 void reset();
+// Whether level play's keys are on (Platform::setInPlay): a backend with
+// controls of its own on the screen shows those of play or of the menus.
+bool inPlay();
 
 } // namespace Input
 

@@ -47,12 +47,18 @@ class Browser:
         every document it loads, before the page's own."""
         target = self.session.send("Target.createTarget", url="about:blank")["targetId"]
         page = Page("ws://127.0.0.1:%d/devtools/page/%s" % (self.port, target))
+        page.target = target
         self.pages.append(page)
         for domain in ("Runtime", "Log", "Page"):
             page.send(domain + ".enable")
         for script in scripts:
             page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
         return page
+
+    def close_page(self, page):
+        """Closes the tab; what its console said is kept."""
+        self.session.send("Target.closeTarget", targetId=page.target)
+        page.close()
 
     def close(self):
         for page in self.pages:
@@ -74,7 +80,8 @@ class Page:
         self.events = []
 
     def close(self):
-        self.socket.close()
+        if self.socket.connected:
+            self.socket.close()
 
     def _receive(self):
         message = json.loads(self.socket.recv())
@@ -127,7 +134,13 @@ class Page:
     def wait_for(self, expression, seconds=20, what=None):
         end = time.time() + seconds
         while time.time() < end:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError as e:
+                # A page that navigates meanwhile is asked again once it is there.
+                if "navigated" not in str(e) and "context" not in str(e):
+                    raise
+                value = None
             if value:
                 return value
             self.pump(0.05)

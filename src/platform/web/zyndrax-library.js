@@ -1,11 +1,12 @@
 // The page's side of the browser backend (src/platform/web/page.h): the
-// canvas, downloads, the saves' storage and Web Audio. Linked into zyndrax.js.
+// canvas, downloads, sleeps, the page's sight and controls, and Web Audio.
+// Linked into zyndrax.js; the page itself is Module.zyndraxPage.
 mergeInto(LibraryManager.library, {
   $zyndraxSay: function (topic, text) {
-    if (typeof zyndraxPage != 'undefined') zyndraxPage.say(topic, text);
+    Module.zyndraxPage.say(topic, text);
   },
   $zyndraxClear: function (topic) {
-    if (typeof zyndraxPage != 'undefined') zyndraxPage.clear(topic);
+    Module.zyndraxPage.clear(topic);
   },
 
   zyndraxCanvasReady: function () {
@@ -21,17 +22,23 @@ mergeInto(LibraryManager.library, {
     Module.zyndraxContext.putImageData(new ImageData(pixels, 800, 480), 0, 0);
   },
 
-  zyndraxToggleFullscreen: function () {
-    var canvas = document.getElementById('screen');
-    if (document.fullscreenElement) {
+  // The game's box goes fullscreen, the page's touch controls over it with it.
+  $zyndraxFullscreen: function (on) {
+    var box = document.getElementById('game');
+    if (!on) {
       document.exitFullscreen().catch(function () {});
-    } else if (canvas.requestFullscreen) {
-      canvas.requestFullscreen().catch(function () {});
+    } else if (box.requestFullscreen) {
+      box.requestFullscreen().catch(function () {});
     }
+  },
+  zyndraxToggleFullscreen__deps: ['$zyndraxFullscreen'],
+  zyndraxToggleFullscreen: function () {
+    zyndraxFullscreen(!document.fullscreenElement);
   },
 
   // Whole multiples keep the canvas at 800 x 480 times the largest whole number
   // the window has room for; otherwise the page's style fits it to the window.
+  zyndraxSetDisplay__deps: ['$zyndraxFullscreen'],
   zyndraxSetDisplay: function (fullscreen, wholeMultiples, smooth) {
     var canvas = document.getElementById('screen');
     canvas.classList.toggle('sharp', !smooth);
@@ -55,13 +62,7 @@ mergeInto(LibraryManager.library, {
     }
     Module.zyndraxWhole = !!wholeMultiples;
     Module.zyndraxFit();
-    if (!!fullscreen != !!document.fullscreenElement) {
-      if (document.fullscreenElement) {
-        document.exitFullscreen().catch(function () {});
-      } else if (canvas.requestFullscreen) {
-        canvas.requestFullscreen().catch(function () {});
-      }
-    }
+    if (!!fullscreen != !!document.fullscreenElement) zyndraxFullscreen(!!fullscreen);
   },
 
   zyndraxIsFullscreen: function () {
@@ -69,20 +70,53 @@ mergeInto(LibraryManager.library, {
   },
 
   zyndraxDownload: function (name, bytes, length) {
-    var blob = new Blob([HEAPU8.slice(bytes, bytes + length)], {type: 'image/png'});
-    var link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = UTF8ToString(name);
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    Module.zyndraxPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
   },
 
-  zyndraxGameEnded__deps: ['$zyndraxSay', '$zyndraxClear'],
+  zyndraxGameEnded__deps: ['$zyndraxClear'],
   zyndraxGameEnded: function () {
     zyndraxClear('sound');
-    zyndraxSay('end', 'The game has ended. Reload the page to play again.');
+    Module.zyndraxPage.gameEnded();
+  },
+
+  // The game is woken through a message, not by the timer itself: browsers
+  // hold back a timer set from a timer's callback to 4 ms or more, and every
+  // sleep here would be one. A stopped page (another tab took the game over)
+  // never wakes it again.
+  $zyndraxWaker: {},
+  zyndraxSleep__deps: ['$zyndraxWaker'],
+  zyndraxSleep: function (ms) {
+    var w = zyndraxWaker;
+    if (!w.port) {
+      var channel = new MessageChannel();
+      w.port = channel.port2;
+      channel.port1.onmessage = function () {
+        var wake = w.wake;
+        w.wake = null;
+        if (wake && !Module.zyndraxStopped) wake();
+      };
+    }
+    return Asyncify.handleSleep(function (wakeUp) {
+      w.wake = wakeUp;
+      if (ms > 0) setTimeout(function () { w.port.postMessage(0); }, ms);
+      else w.port.postMessage(0);
+    });
+  },
+
+  zyndraxPageHidden: function () {
+    return document.hidden ? 1 : 0;
+  },
+
+  zyndraxPageControlFocused: function () {
+    return Module.zyndraxPage.controlFocused() ? 1 : 0;
+  },
+
+  zyndraxShowTouchControls: function (inPlay) {
+    Module.zyndraxPage.touch.show(!!inPlay);
+  },
+
+  zyndraxPadUsed: function () {
+    Module.zyndraxPage.touch.hide();
   },
 
   // Sound. Browsers let a page sound only after the player's first key or
@@ -109,7 +143,10 @@ mergeInto(LibraryManager.library, {
     a.songs = [];
     a.stream = 0;
     a.sounding = 0;
-    a.unlock = function () { context.resume(); };
+    a.hidden = document.hidden;
+    a.unlock = function () {
+      if (!a.hidden) context.resume().catch(function () {});
+    };
     ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) {
       window.addEventListener(type, a.unlock, true);
     });
@@ -118,10 +155,26 @@ mergeInto(LibraryManager.library, {
         zyndraxClear('sound');
         var song = a.songs[a.stream - 1];
         if (song && song.waiting) a.start(song);
-      } else if (context.state == 'suspended') {
+      } else if (context.state == 'suspended' && !a.hidden) {
         zyndraxSay('sound', 'Press a key or click the game to start the sound.');
       }
     };
+    // Out of sight the page is silent: the sound stops, the song waits where it was.
+    a.followSight = function () {
+      a.hidden = document.hidden || !!Module.zyndraxStopped;
+      var song = a.songs[a.stream - 1];
+      if (a.hidden) {
+        context.suspend().catch(function () {});
+        if (song && !song.element.paused) {
+          song.element.pause();
+          song.waiting = true;
+        }
+      } else {
+        context.resume().catch(function () {});
+      }
+    };
+    document.addEventListener('visibilitychange', a.followSight);
+    Module.zyndraxMute = a.followSight;
     a.start = function (song) {
       song.waiting = false;
       song.element.play().catch(function (e) {
@@ -140,8 +193,10 @@ mergeInto(LibraryManager.library, {
     ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) {
       window.removeEventListener(type, a.unlock, true);
     });
+    document.removeEventListener('visibilitychange', a.followSight);
+    Module.zyndraxMute = null;
     a.context.onstatechange = null;
-    a.context.close();
+    a.context.close().catch(function () {});
   },
 
   // The file is decoded while the game starts; an effect played before its
@@ -224,24 +279,5 @@ mergeInto(LibraryManager.library, {
     var a = zyndraxAudio, song = a.songs[handle - 1];
     if (!song || a.stream != handle) return 0;
     return song.finished ? 2 : 1;
-  },
-
-  // The browser's file system has no hard links. The game links a finished
-  // temporary file under a new name that must not exist yet; a copy made
-  // under that name, exclusively, leaves the same files behind.
-  __syscall_linkat__deps: ['$FS', '$SYSCALLS'],
-  __syscall_linkat: function (olddirfd, oldpath, newdirfd, newpath, flags) {
-    try {
-      var from = SYSCALLS.calculateAt(olddirfd, SYSCALLS.getStr(oldpath));
-      var to = SYSCALLS.calculateAt(newdirfd, SYSCALLS.getStr(newpath));
-      var data = FS.readFile(from);
-      var stream = FS.open(to, 'wx');
-      FS.write(stream, data, 0, data.length, 0);
-      FS.close(stream);
-      return 0;
-    } catch (e) {
-      if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
-      return -e.errno;
-    }
   },
 });

@@ -1,0 +1,235 @@
+"""The saves in the browser: an option kept over a reload, the page's smoothing
+switch and the game's option as one setting, a level attempt's replay listed
+and downloaded, two tabs on one site, the whole save exported and imported into
+a fresh profile, and a replay watched from a link."""
+
+import base64
+import glob
+import io
+import os
+import tarfile
+import time
+
+import cdp
+from pages import (FRAME_HOOK, box_outline_black, canvas_now, click, first_frame, load,
+                   messages, read_save, says, step, stored)
+
+HIGH_SCORES = b"ACE\r\n 900\r\nBOB\r\n 40\r\n" + b"\r\n 0\r\n" * 6
+
+
+def listed(page):
+    """The replays the page lists, as it names them."""
+    return page.evaluate("Array.from(document.querySelectorAll('#replays tr'), "
+                         "r => r.cells[0].textContent)")
+
+
+def music_volume(settings):
+    for line in (settings or b"").decode().splitlines():
+        if line.startswith("music_volume = "):
+            return int(line.split("=")[1])
+    return None
+
+
+def reload(page):
+    page.evaluate("zyndraxFrames.count = 0")
+    page.send("Page.reload")
+    return first_frame(page)[0]
+
+
+def front(page):
+    """The tab in sight: a hidden page draws nothing and its game waits."""
+    page.send("Page.bringToFront")
+    page.pump(0.3)
+
+
+def wait_for_file(folder, pattern, seconds=10):
+    end = time.time() + seconds
+    while time.time() < end:
+        found = [f for f in glob.glob(os.path.join(folder, pattern))
+                 if not f.endswith(".crdownload")]
+        if found:
+            time.sleep(0.2)
+            with open(found[0], "rb") as f:
+                return os.path.basename(found[0]), f.read()
+        time.sleep(0.1)
+    return None, None
+
+
+def option_kept(browser, url, check):
+    page = browser.new_page([FRAME_HOOK])
+    load(page, url)
+    # F1, then Left on the first option: the music at 90.
+    step(page, "F1", "Left", "Escape")
+    check(b"music_volume = 90" in (stored(page, "settings.ini") or b""),
+          "an option changed is in the browser's storage at once")
+    reload(page)
+    check(b"music_volume = 90" in read_save(page, "settings.ini"),
+          "an option changed survives a reload")
+
+    # The page's switch is the game's Smoothing option, kept as it is.
+    click(page, "#smooth")
+    page.pump(0.5)
+    check(b"smoothing = smooth" in (stored(page, "settings.ini") or b""),
+          "the page's smoothing switch is kept as the game's setting")
+    reload(page)
+    smooth = page.evaluate("[document.getElementById('smooth').checked, "
+                           "document.getElementById('screen').classList.contains('sharp')]")
+    check(smooth == [True, False], "after a reload the page shows the game's smoothing (%s)" % smooth)
+    step(page, "F1", "Down", "Down", "Down", "Down", "Enter", "Escape")
+    check(not page.evaluate("document.getElementById('smooth').checked") and
+          b"smoothing = sharp" in (stored(page, "settings.ini") or b""),
+          "the game's Smoothing option turns the page's switch off")
+    return page
+
+
+def replay_kept(browser, url, check, downloads):
+    """A level attempt (New Game, then Quit in the pause menu) and its replay
+    after a reload; gives the replay's bytes."""
+    page = browser.new_page([FRAME_HOOK])
+    load(page, url)
+    before = set(listed(page))
+    step(page, "Down", "Enter", wait=1.5)
+    step(page, "Escape")
+    step(page, "Down", "Enter", wait=1.5)
+    reload(page)
+    click(page, "#show-saves")
+    page.pump(0.3)
+    rows = listed(page)
+    quits = [r for r in rows if r not in before and r.startswith("level01-quit-")]
+    check(len(quits) == 1 and rows.index(quits[0]) == 0,
+          "after a reload the page lists the attempt's replay first (%s)" % rows)
+    if len(quits) != 1:
+        return page, None
+    page.evaluate("document.querySelector('#replays tr button:nth-of-type(2)').click()")
+    name, downloaded = wait_for_file(downloads, "level01-quit-*.zyr")
+    kept = stored(page, "replays/" + quits[0])
+    check(downloaded is not None and downloaded == kept and downloaded.startswith(b"\x89ZYR"),
+          "the listed replay downloads as the replay kept (%s)" % name)
+    return page, downloaded
+
+
+def two_tabs(browser, url, check):
+    first = browser.new_page([FRAME_HOOK])
+    load(first, url)
+    second = browser.new_page([FRAME_HOOK])
+    second.send("Page.navigate", url=url)
+    check(says(second, "open in another tab"), "a second tab says the game is open in another")
+    second.pump(1.5)
+    check(second.evaluate("zyndraxFrames.count") == 0, "the second tab does not start the game")
+
+    # The first tab plays on and keeps its saves: the effects at 90.
+    front(first)
+    step(first, "F1", "Down", "Left", "Escape")
+    kept = stored(first, "settings.ini") or b""
+    check(b"effects_volume = 90" in kept, "the first tab keeps its saves with a second one open")
+
+    # Taken over, the first stops and keeps nothing more.
+    front(second)
+    click(second, "#messages button")
+    first_frame(second)
+    check(b"effects_volume = 90" in read_save(second, "settings.ini"),
+          "the tab that takes the game over plays with the other's last saves")
+    check(says(first, "now plays in another tab"), "the tab taken over says so")
+    front(first)
+    step(first, "F1", "Left", "Escape")
+    first.evaluate("Module.zyndraxSaves.store()")
+    first.pump(0.5)
+    check(stored(second, "settings.ini") == kept and
+          first.evaluate("document.getElementById('game').classList.contains('away')"),
+          "the tab taken over writes nothing and shows nothing")
+    front(second)
+    step(second, "F1", "Left", "Escape")
+    check(music_volume(stored(second, "settings.ini")) == music_volume(kept) - 10,
+          "the tab that took the game over keeps its saves")
+    return first, second
+
+
+def export_import(browser, url, check, downloads, seeded, progress):
+    """The save exported from one profile and imported into a fresh one."""
+    page = browser.new_page([FRAME_HOOK])
+    load(page, url)
+    page.evaluate("""new Promise(done => {
+        Module.FS.writeFile('/saves/progress.dat', new Uint8Array(%s));
+        Module.FS.writeFile('/saves/highscores.dat', new Uint8Array(%s));
+        Module.FS.syncfs(false, done); })""" % (list(progress), list(HIGH_SCORES)))
+    reload(page)
+    click(page, "#show-saves")
+    click(page, "#export")
+    name, tar = wait_for_file(downloads, "zyndrax-saves-*.tar")
+    names = []
+    if tar:
+        with tarfile.open(fileobj=io.BytesIO(tar)) as t:
+            names = t.getnames()
+    check("progress.dat" in names and "highscores.dat" in names and "settings.ini" in names,
+          "the save exports as one tar file with the desktop's names (%s)" % names)
+    if not tar:
+        return page
+    other = cdp.Browser()
+    try:
+        fresh = other.new_page([FRAME_HOOK])
+        load(fresh, url)
+        hostile = [
+            ("a file of another name", {"progress.dat": progress, "bin/sh": b"x"},
+             "bin/sh is not part of a Zyndrax save"),
+            ("a name leading out", {"../progress.dat": progress}, "../progress.dat leads out"),
+            ("another kind of file", b"not a tar file" * 100, "it is not a tar file"),
+        ]
+        for what, files, line in hostile:
+            data = files if isinstance(files, bytes) else tar_of(files)
+            said = import_file(fresh, downloads, "bad.tar", data)
+            check(line in said and "Nothing was changed" in said and
+                  stored(fresh, "progress.dat") is None,
+                  "an import with %s is refused whole, in one line" % what)
+        asked = import_file(fresh, downloads, name, tar)
+        check("Replace the progress" in asked, "an import asks before it replaces the saves")
+        fresh.evaluate("zyndraxFrames.count = 0")
+        fresh.evaluate("document.querySelectorAll('#messages p[data-topic=saves] button')[0]"
+                       ".click()")
+        fresh.pump(1.0)
+        frame = first_frame(fresh)[0]
+        check(frame == seeded and read_save(fresh, "highscores.dat") == HIGH_SCORES,
+              "the import into a fresh profile restores the progress and the high scores")
+        problems = fresh.problems()
+        check(not problems, "no errors in the fresh profile's console (%s)" % problems)
+    finally:
+        other.close()
+    return page
+
+
+def tar_of(files):
+    out = io.BytesIO()
+    with tarfile.open(fileobj=out, mode="w", format=tarfile.USTAR_FORMAT) as t:
+        for name, data in files.items():
+            info = tarfile.TarInfo(name)
+            info.size = len(data)
+            t.addfile(info, io.BytesIO(data))
+    return out.getvalue()
+
+
+def import_file(page, folder, name, data):
+    """Picks a file for the page's import; gives the page's messages after."""
+    path = os.path.join(folder, "import-" + name)
+    with open(path, "wb") as f:
+        f.write(data)
+    document = page.send("DOM.getDocument")["root"]["nodeId"]
+    node = page.send("DOM.querySelector", nodeId=document, selector="#import")["nodeId"]
+    page.send("DOM.setFileInputFiles", nodeId=node, files=[path])
+    page.pump(0.5)
+    return messages(page)
+
+
+def watch_link(browser, url, check, replay, name):
+    """A replay's link opens the page watching it; gives the page, watching."""
+    link = url + "#replay=" + base64.urlsafe_b64encode(replay).decode().rstrip("=") + \
+        "&name=" + name
+    page = browser.new_page([FRAME_HOOK])
+    page.send("Page.navigate", url=link)
+    first_frame(page)
+    page.pump(1.0)
+    frame = canvas_now(page)
+    # The caption's black box at the foot of the screen, white letters in it.
+    caption = [frame[y][400] for y in range(467, 479)]
+    check(not box_outline_black(frame) and (0, 0, 0) in caption and
+          (255, 255, 255) in [frame[y][x] for y in range(467, 479) for x in range(250, 550)],
+          "a replay's link opens the page watching it, its caption at the foot")
+    return page
