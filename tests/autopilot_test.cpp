@@ -116,6 +116,22 @@ TEST_F(AutopilotTest, AnyNumberOfThreadsWritesTheSameScript) {
     EXPECT_EQ(keys[0], keys[1]);
 }
 
+// Where the keys cannot go is known before a search that may take minutes;
+// more threads than the machine runs are bounded, with a line.
+TEST_F(AutopilotTest, WhatCannotBeDoneIsSaidAtOnce) {
+    std::string bin = std::string(ZYNDRAX_BINARY_DIR) + "/zyndrax-autopilot --level 1 ";
+    int status = -1;
+    std::string said = output(bin + "--out /dev/full 2>&1", status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(said,
+              "zyndrax-autopilot: cannot write /dev/full: it is a device, not a regular file\n");
+    said = output(bin + "--grace 100 --out keys.txt --jobs 100000 2>&1", status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said.rfind("zyndrax-autopilot: --jobs 100000 is more than this machine runs: ", 0),
+              0u)
+        << said;
+}
+
 TEST_F(AutopilotTest, TheScriptPlaysTheSameInTheRunner) {
     std::string bin = std::string(ZYNDRAX_BINARY_DIR) + "/";
     int status = -1;

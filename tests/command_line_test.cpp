@@ -39,18 +39,41 @@ struct OptionCase {
     bool (*holds)(const CommandLine& line);
 };
 
+// The settings given for the run, each once, in the order first given.
+bool gives(const CommandLine& l, std::vector<Settings::Override> settings) {
+    return l.settings == settings;
+}
+
 TEST(CommandLine, OptionsAndTheirValues) {
-    using Platform::Scaling;
+    using Platform::Scaling, Settings::number;
     const OptionCase cases[] = {
-        {"",
-         [](const CommandLine& l) { return !l.fullscreen && !l.scaling && !l.mute && !l.level; }},
+        {"", [](const CommandLine& l) { return gives(l, {}) && !l.mute && !l.level; }},
         {"--help", [](const CommandLine& l) { return l.help; }},
         {"--version", [](const CommandLine& l) { return l.version; }},
-        {"--fullscreen", [](const CommandLine& l) { return l.fullscreen == true; }},
-        {"--windowed --windowed", [](const CommandLine& l) { return l.fullscreen == false; }},
-        {"--scale fit", [](const CommandLine& l) { return l.scaling == Scaling::fit; }},
+        {"--fullscreen",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("fullscreen"), 1}});
+         }},
+        {"--windowed --windowed",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("fullscreen"), 0}});
+         }},
+        {"--scale fit",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::fit)}});
+         }},
         {"--scale whole",
-         [](const CommandLine& l) { return l.scaling == Scaling::wholeMultiples; }},
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::wholeMultiples)}});
+         }},
+        {"--scale WHOLE",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::wholeMultiples)}});
+         }},
+        {"--scale whole --scale fit",
+         [](const CommandLine& l) {
+             return gives(l, {{Settings::optionNamed("scaling"), number(Scaling::fit)}});
+         }},
         {"--mute", [](const CommandLine& l) { return l.mute; }},
         {"--level 1", [](const CommandLine& l) { return l.level == 1; }},
         {"--level 17", [](const CommandLine& l) { return l.level == 17; }},
@@ -59,11 +82,16 @@ TEST(CommandLine, OptionsAndTheirValues) {
         {"run.zyr", [](const CommandLine& l) { return l.replayFile == "run.zyr"; }},
         {"--fullscreen --scale whole --mute --replay run.zyr --data pack --save-dir s",
          [](const CommandLine& l) {
-             return l.fullscreen == true && l.scaling == Scaling::wholeMultiples && l.mute &&
-                    l.replayFile == "run.zyr" && l.contentFolder == "pack" && l.saveFolder == "s";
+             return gives(l,
+                          {{Settings::optionNamed("fullscreen"), 1},
+                           {Settings::optionNamed("scaling"), number(Scaling::wholeMultiples)}}) &&
+                    l.mute && l.replayFile == "run.zyr" && l.contentFolder == "pack" &&
+                    l.saveFolder == "s";
          }},
         {"--level 3 --windowed --data pack",
-         [](const CommandLine& l) { return l.level == 3 && l.fullscreen == false; }},
+         [](const CommandLine& l) {
+             return l.level == 3 && gives(l, {{Settings::optionNamed("fullscreen"), 0}});
+         }},
     };
     for (const OptionCase& c : cases) {
         Parsed p = parse(c.arguments);
@@ -97,12 +125,29 @@ TEST(CommandLine, WhatItRefusesAndWhy) {
         {"--data", "--data needs a value"},
         {"--save-dir", "--save-dir needs a value"},
         {"--fullscreen --windowed", "--fullscreen and --windowed: one or the other"},
+        {"--windowed --fullscreen --fullscreen", "--windowed and --fullscreen: one or the other"},
+        {"--scale fit --scale sharp", "--scale takes fit or whole, not sharp"},
         {"--level 2 run.zyr", "--level and a replay: one or the other"},
     };
     for (const ErrorCase& c : cases) {
         Parsed p = parse(c.arguments);
         EXPECT_FALSE(p.ok) << c.arguments;
         EXPECT_EQ(p.error, c.error) << c.arguments;
+    }
+}
+
+// The settings' options in the usage, in the table's order, with their words.
+TEST(CommandLine, TheUsageListsTheSettingsOptions) {
+    const std::string& usage = commandLineUsage();
+    size_t at = 0;
+    for (const char* line :
+         {"\n  --version          print the version and exit\n",
+          "\n  --fullscreen       play fullscreen (this run only)\n",
+          "\n  --windowed         play in a window (this run only)\n",
+          "\n  --scale fit|whole  fit the window, or whole multiples only (this run only)\n",
+          "\n  --mute             play without sound\n"}) {
+        at = usage.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << usage;
     }
 }
 
@@ -195,6 +240,15 @@ TEST_F(FoldersTest, ThePathsFollowTheCommandLine) {
     EXPECT_EQ(ReplayFiles::folder(), "my/saves/replays");
 }
 
+// What the command line gives is in force for the run, and not written.
+TEST_F(FoldersTest, TheSettingsItGivesAreForThisRun) {
+    KeyTimeline(1.0).quitFromMainMenu();
+    EXPECT_EQ(runGame(parse("--fullscreen --scale whole").line), 0);
+    EXPECT_TRUE(Platform::display().fullscreen);
+    EXPECT_EQ(Platform::display().scaling, Platform::Scaling::wholeMultiples);
+    EXPECT_FALSE(std::filesystem::exists("settings.ini"));
+}
+
 // A level pack and a save folder: the levels come from the pack, and nothing
 // is written outside the save folder.
 TEST_F(FoldersTest, AGameWithALevelPackAndASaveFolder) {
@@ -219,18 +273,65 @@ TEST_F(FoldersTest, AGameWithALevelPackAndASaveFolder) {
     EXPECT_FALSE(std::filesystem::exists("replays"));
 }
 
+// Someone's levels given with --data alone share the usual saves, but keep
+// their best replays apart: a run of theirs never replaces the game's own best
+// of the same number, nor unlocks the game's levels.
+TEST_F(FoldersTest, SomeonesLevelsKeepTheirBestsApart) {
+    auto bestOf = [](int level, const std::string& content) {
+        Paths::setContentFolder(content);
+        loadModules();
+        Headless::reset();
+        world = World{};
+        progress = {level, 0};
+        playLevel(true);
+    };
+    writePortalLevel(5);
+    std::filesystem::create_directories("pack/levels");
+    std::filesystem::copy("data/gfx", "pack/gfx", std::filesystem::copy_options::recursive);
+    writeTextFile("pack/levels/5.dat", "SPACE: 40\nPORTAL: 0\n");
+    bestOf(5, "");
+    std::string own = readTextFile(ReplayFiles::bestFile(5));
+    bestOf(5, "pack");
+    EXPECT_TRUE(ReplayFiles::hasBest(5)) << "the pack's own best";
+    EXPECT_NE(ReplayFiles::bestFile(5).find("replays/best/"), std::string::npos);
+    Paths::setContentFolder("");
+    EXPECT_EQ(readTextFile(ReplayFiles::bestFile(5)), own) << "the game's own best is untouched";
+    EXPECT_TRUE(ReplayFiles::hasBest(5));
+    std::filesystem::remove(ReplayFiles::bestFile(5));
+    EXPECT_FALSE(levelReached(6)) << "the pack's best unlocks nothing of the game's";
+}
+
 struct ReachedCase {
     int level;
     bool reached;
 };
 
-// A level up to the progress's, or one whose level before was completed
-// (its best replay kept, as when the game was completed and began again).
+// A level up to the progress's, or one whose level before was completed (its
+// best replay kept, as when the game was completed and began again): a best
+// replay that reads, of the level as its file is now. A file merely named so,
+// or the best of another level 15 (another data folder's), unlocks nothing.
 TEST_F(FoldersTest, TheLevelsThatCanBePractised) {
+    for (int level : {9, 15}) {
+        writePortalLevel(level);
+        loadModules();
+        Headless::reset();
+        world = World{};
+        progress = {level, 0};
+        playLevel(true);
+        ASSERT_TRUE(ReplayFiles::hasBest(level)) << level;
+    }
+    writeTextFile("data/levels/15.dat", "SPACE: 10\nPORTAL: 0\n");
+    writeTextFile(ReplayFiles::bestFile(12), "");
     writeTextFile("data/progress.dat", " 3\r\n 10\r\n");
-    writeTextFile(ReplayFiles::bestFile(9), "");
-    for (ReachedCase c :
-         {ReachedCase{1, true}, {3, true}, {4, false}, {9, true}, {10, true}, {11, false}})
+    for (ReachedCase c : {ReachedCase{1, true},
+                          {3, true},
+                          {4, false},
+                          {9, true},
+                          {10, true},
+                          {11, false},
+                          {13, false},
+                          {15, false},
+                          {16, false}})
         EXPECT_EQ(levelReached(c.level), c.reached) << c.level;
 }
 

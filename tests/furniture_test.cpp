@@ -206,13 +206,8 @@ class BackgroundTest : public FurnitureTest {
   protected:
     void SetUp() override {
         FurnitureTest::SetUp();
-        Background::scroll = {};
         Pictures::sprites[Pic::background] = solid(800, 480, 0xFF204060);
         Headless::advance(10); // a clock at 0 would read as "no reading yet"
-    }
-    void TearDown() override {
-        Background::scroll = {};
-        FurnitureTest::TearDown();
     }
 };
 

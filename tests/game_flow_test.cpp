@@ -3,6 +3,7 @@
 #include "audio/sound.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
+#include "flow/replay_files.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -355,18 +357,35 @@ TEST_F(GameFlowTest, FilesThatCannotBeWritten) {
     EXPECT_EQ(scoreFile(), "old\r\n 1\r\n");
 }
 
-// A file where the replays' folder should be: the lines say what stands in
-// the way, never an unrelated "Success".
-TEST_F(GameFlowTest, AFileInPlaceOfTheReplaysFolderIsNamedInTheLines) {
+// What stands where the replays go is named in the lines, never an unrelated
+// "Success" or "Invalid argument": a file in place of the folder, a FIFO in
+// place of the best replay.
+TEST_F(GameFlowTest, WhatStandsInTheReplaysWayIsNamed) {
     writePortalLevel(1);
-    writeTextFile("replays", "");
-    KeyTimeline().key(enter()).wait(levelAndFade).quitFromMainMenu();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(runGame(), 0);
-    std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "zyndrax: could not save the replay in replays/: Not a directory\n"
-                      "zyndrax: could not save the best replay as replays/best/level01.zyr: "
-                      "Not a directory\n");
+    struct Case {
+        void (*inTheWay)();
+        std::string said;
+    } cases[] = {
+        {[] { writeTextFile("replays", ""); },
+         "zyndrax: could not save the replay in replays/: Not a directory\n"
+         "zyndrax: could not save the best replay as replays/best/level01.zyr: Not a directory\n"},
+        {[] {
+             std::filesystem::create_directories("replays/best");
+             mkfifo("replays/best/level01.zyr", 0644);
+         },
+         "zyndrax: could not save the best replay as replays/best/level01.zyr: it is a FIFO, "
+         "not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("replays");
+        std::filesystem::remove("data/progress.dat");
+        c.inTheWay();
+        Headless::reset();
+        KeyTimeline().key(enter()).wait(levelAndFade).quitFromMainMenu();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runGame(), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
 }
 
 TEST_F(GameFlowTest, AFolderInTheWayIsNamedInTheLine) {
@@ -401,7 +420,13 @@ TEST_F(GameFlowTest, ASecondCopyPlaysWithoutSavingOrQuits) {
         Headless::reset();
         KeyTimeline keys;
         if (c.play)
-            keys.key(enter()).key(enter()).wait(levelAndFade).quitFromMainMenu();
+            keys.key(enter())
+                .key(enter())
+                .wait(levelAndFade)
+                .key(KeyText::extended(Scan::f1))
+                .key(KeyText::extended(Scan::left))
+                .key(escape())
+                .quitFromMainMenu();
         else
             keys.key(down()).key(enter());
         testing::internal::CaptureStderr();
@@ -414,6 +439,7 @@ TEST_F(GameFlowTest, ASecondCopyPlaysWithoutSavingOrQuits) {
         EXPECT_EQ(progressFile(), " 1\r\n 5\r\n") << c.what;
         EXPECT_FALSE(std::filesystem::exists("data/highscores.dat")) << c.what;
         EXPECT_FALSE(std::filesystem::exists("replays")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists("settings.ini")) << c.what << ": a volume changed";
     }
     close(other);
     Headless::reset();

@@ -132,6 +132,15 @@ TEST_F(LoaderTest, LoadingResetsEverything) {
     EXPECT_EQ(world.graceFrames, 42); // grace carries from level to level
 }
 
+TEST_F(LoaderTest, EveryPoolEmptiesAtALevelLoad) {
+    forEachPool(world, [](const char*, auto& pool) {
+        while (!pool.full()) pool.spawn();
+    });
+    load("");
+    forEachPool(world,
+                [](const char* name, const auto& pool) { EXPECT_EQ(pool.count, 0) << name; });
+}
+
 TEST_F(LoaderTest, AMissingFileIsAnEmptyLevel) {
     load("ALIEN: 5");
     progress.currentLevel = 99;

@@ -5,8 +5,10 @@
 #include "flow/frame.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
+#include "flow/options_screen.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
+#include "gfx/text.h"
 #include "level/replay_format.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
@@ -19,8 +21,10 @@
 #include "world/screen_frame.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Keys;
@@ -40,9 +44,13 @@ KeyText f1() {
     return key(Scan::f1);
 }
 
-// The options' rows, counted from the first.
-constexpr int musicRow = 0, effectsRow = 1, fullscreenRow = 2, scalingRow = 3, smoothingRow = 4,
-              readoutRow = 5, bindingsRow = 6, backRow = 7;
+// The options' rows, counted from the first; after the help screen's options
+// as the table has them comes Key bindings, and Back is the last row.
+constexpr int fullscreenRow = 2, pastTheLastRow = 40;
+const int bindingsRow = static_cast<int>(std::count_if(
+    std::begin(Settings::options), std::end(Settings::options), [](const Settings::Option& o) {
+        return o.label && o.page && o.page == std::string_view(Settings::helpPage);
+    }));
 
 KeyTimeline& goTo(KeyTimeline& keys, int row) {
     for (int i = 0; i < row; i++) keys.key(down());
@@ -63,6 +71,20 @@ class OptionsTest : public ScratchScreenTest {
         EXPECT_LT(Headless::now(), timeline.at()) << "the screen closed on another key";
     }
 };
+
+// Over a frame of play (here as dark as text, the worst there is) the screen's
+// box is a pale panel, so a level's messages never run through its text; the
+// design's own menus keep the backdrop as it is.
+TEST_F(OptionsTest, ThePanelKeepsTheTextReadableOverAnyBackdrop) {
+    Sprite dark = solid(800, 480, opaqueBlack);
+    Headless::reset();
+    Platform::screen() = solid(800, 480, opaqueBlack);
+    KeyTimeline().wait(1.0).key(escape());
+    openHelpScreen(dark);
+    auto brightness = [](uint32_t p) { return static_cast<int>(p & 0xFF); };
+    EXPECT_GT(brightness(getPixel(Platform::screen(), 640, 390)), 200) << "inside the box";
+    EXPECT_EQ(getPixel(Platform::screen(), 100, 300), opaqueBlack) << "outside it";
+}
 
 struct VolumeCase {
     const char* what;
@@ -115,7 +137,7 @@ TEST_F(OptionsTest, BackEscapeAndF1Close) {
         runWith({down(), close});
     }
     KeyTimeline keys;
-    goTo(keys, backRow).key(enter());
+    goTo(keys, pastTheLastRow).key(enter());
     openHelpScreen(picture(Pic::background));
     EXPECT_LT(Headless::now(), keys.at());
 }
@@ -156,6 +178,137 @@ TEST_F(OptionsTest, KeyBindingsFromTheScreen) {
     openHelpScreen(picture(Pic::background));
     EXPECT_TRUE(KeyBindings::inUse() == KeyBindings::defaults());
     EXPECT_LT(Headless::now(), reset.at());
+}
+
+// A table as the game's may grow: an option on the help screen, two on a page
+// "Accessibility" and sixteen on "Online", more than a page has room for.
+std::vector<Settings::Option> grownTable() {
+    using Settings::field, Settings::helpPage;
+    std::vector<Settings::Option> table = {
+        {.name = "music_volume",
+         .field = field<&Settings::Values::musicVolume>(),
+         .standard = 100,
+         .high = 100,
+         .step = 10,
+         .page = helpPage,
+         .label = "Music volume",
+         .apply = Settings::applyDisplay},
+        {.name = "status_readout",
+         .field = field<&Settings::Values::statusReadout>(),
+         .standard = 1,
+         .choices = Settings::onOff,
+         .page = "Accessibility",
+         .label = "Status readout",
+         .apply = Settings::applyDisplay},
+    };
+    for (int i = 0; i < 16; i++)
+        table.push_back({.name = "effects_volume",
+                         .field = field<&Settings::Values::effectsVolume>(),
+                         .standard = 100,
+                         .high = 100,
+                         .step = 10,
+                         .page = "Online",
+                         .label = "Effects volume",
+                         .apply = Settings::applyDisplay});
+    table.insert(table.begin() + 2, {.name = "smoothing",
+                                     .field = field<&Settings::Values::smooth>(),
+                                     .standard = 0,
+                                     .choices = Settings::smoothings,
+                                     .page = "Accessibility",
+                                     .label = "Smoothing",
+                                     .apply = Settings::applyDisplay});
+    return table;
+}
+
+// The help screen's items: Music volume, Key bindings, Accessibility, Online, Back.
+constexpr int accessibilityRow = 2, onlineRow = 3;
+
+void pressPad(KeyTimeline& keys, PadKeys::Button button) {
+    Headless::padButtonAt(keys.at(), button, true);
+    Headless::padButtonAt(keys.at() + 0.05, button, false);
+    keys.wait(0.1);
+}
+
+struct PageCase {
+    const char* what;
+    void (*press)(KeyTimeline& keys); // from the help screen back to it, then closing it
+};
+
+// A page the table names is an item of the help screen and a screen of its
+// own, with the keyboard alone and with the pad alone: Escape (the pad's B) on
+// it goes back to the help screen, which stays where it was.
+TEST_F(OptionsTest, ThePagesOfTheTable) {
+    using PadKeys::Button;
+    const PageCase cases[] = {
+        {"the keyboard",
+         [](KeyTimeline& k) {
+             goTo(k, accessibilityRow).key(enter()).key(enter()).key(down()).key(left());
+             k.key(escape()).key(up()).key(up()).key(left()).key(escape());
+         }},
+        {"the pad",
+         [](KeyTimeline& k) {
+             for (Button b :
+                  {Button::down, Button::down, Button::south, Button::south, Button::down,
+                   Button::right, Button::east, Button::up, Button::up, Button::left, Button::east})
+                 pressPad(k, b);
+         }},
+    };
+    std::vector<Settings::Option> table = grownTable();
+    for (const PageCase& c : cases) {
+        Headless::reset();
+        Settings::reset();
+        KeyTimeline keys;
+        c.press(keys);
+        OptionsScreen::runWith(picture(Pic::background), table);
+        EXPECT_LT(Headless::now(), keys.at()) << c.what;
+        EXPECT_FALSE(Settings::values().statusReadout) << c.what;
+        EXPECT_TRUE(Settings::values().smooth) << c.what;
+        EXPECT_EQ(Settings::values().musicVolume, 90) << c.what;
+    }
+}
+
+// Whether the screen shows this text in black at (x, y) on its white, and
+// nothing else in the text's cells.
+bool shows(float x, float y, std::string_view text) {
+    Image expected = makeImage(800, 480, opaqueWhite);
+    drawText(expected, x, y, text, opaqueBlack);
+    const Image& screen = Platform::screen();
+    for (int row = 0; row < 8; row++)
+        for (int column = 0; column < 8 * static_cast<int>(text.size()); column++) {
+            int px = static_cast<int>(x) + column, py = static_cast<int>(y) + row;
+            if ((getPixel(screen, px, py) == opaqueBlack) !=
+                (getPixel(expected, px, py) == opaqueBlack))
+                return false;
+        }
+    return true;
+}
+
+// A page longer than its room scrolls to keep the highlight in view, a mark
+// at the top saying that rows are above; its last item is Back, and reached.
+TEST_F(OptionsTest, ALongPageScrolls) {
+    Pictures::sprites[Pic::background] = solid(800, 480, opaqueWhite);
+    Platform::screen() = solid(800, 480, opaqueWhite);
+    std::vector<Settings::Option> table = grownTable();
+    KeyTimeline keys;
+    goTo(keys, onlineRow).key(enter());
+    goTo(keys, 16);
+    Headless::requestCloseAt(keys.at());
+    OptionsScreen::runWith(picture(Pic::background), table);
+    constexpr float lastRow = 100 + 16 * 13;
+    EXPECT_TRUE(shows(174, lastRow, "Back"));
+    EXPECT_TRUE(shows(158, lastRow, "\x01"));
+    EXPECT_TRUE(shows(174, lastRow - 16, "Effects volume"));
+    EXPECT_TRUE(shows(634, 100, "^"));
+    EXPECT_TRUE(shows(634, lastRow, " "));
+    EXPECT_TRUE(shows(158, lastRow + 28, "Up, Down: choose   Left, Right, Enter: change"));
+
+    Headless::reset();
+    KeyTimeline back;
+    goTo(back, onlineRow).key(enter());
+    goTo(back, 16).key(enter()).key(escape());
+    OptionsScreen::runWith(picture(Pic::background), table);
+    EXPECT_LT(Headless::now(), back.at());
+    EXPECT_TRUE(shows(634, 100, " "));
 }
 
 struct ScreenCase {

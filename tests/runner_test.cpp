@@ -110,6 +110,33 @@ TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
     }
 }
 
+// What is missing is named as it is: an empty file name, no data folder where
+// it runs, no file of the level asked for (which would play as an empty level).
+TEST_F(RunnerTest, WhatIsMissingIsNamed) {
+    struct Case {
+        const char* arguments;
+        bool levels; // a data/levels folder with level 1
+        std::string line;
+    } cases[] = {
+        {"--replay ''", true, "zyndrax-run: --replay needs a file\n"},
+        {"--level 1 --keys ''", true, "zyndrax-run: --keys needs a file\n"},
+        {"--level 1", false,
+         "zyndrax-run: there is no data/levels folder in " +
+             std::filesystem::current_path().string() + ": run it where the game's data/ is\n"},
+        {"--replay one.zyr", false,
+         "zyndrax-run: there is no data/levels folder in " +
+             std::filesystem::current_path().string() + ": run it where the game's data/ is\n"},
+        {"--level 7", true, "zyndrax-run: level 7: there is no data/levels/7.dat\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("data/levels");
+        if (c.levels) writeTextFile("data/levels/1.dat", "SPACE: 10\n");
+        Result r = run(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_EQ(r.out, c.line) << c.arguments;
+    }
+}
+
 // What it was asked for and could not do makes the run fail, each with a line:
 // a snapshot that cannot be written, one of a frame the run never reached.
 TEST_F(RunnerTest, ASnapshotNotTakenFailsTheRun) {

@@ -76,7 +76,7 @@ const ClockTime noon{2024, 3, 9, 12, 5, 7, 42};
 
 TEST(Screenshot, NamedAfterTheTimeInItsOwnFolder) {
     ScratchDir dir;
-    std::string path = saveScreenshot(picture(), noon);
+    std::string why, path = saveScreenshot(picture(), noon, why);
     EXPECT_EQ(path, "screenshots/zyndrax-20240309-120507-042.png");
     EXPECT_EQ(readTextFile(path), encodePng(picture()));
 }
@@ -84,16 +84,21 @@ TEST(Screenshot, NamedAfterTheTimeInItsOwnFolder) {
 TEST(Screenshot, NeverOverwritesAFile) {
     ScratchDir dir;
     writeTextFile("screenshots/zyndrax-20240309-120507-042.png", "mine");
-    EXPECT_EQ(saveScreenshot(picture(), noon), "screenshots/zyndrax-20240309-120507-042-2.png");
-    EXPECT_EQ(saveScreenshot(picture(), noon), "screenshots/zyndrax-20240309-120507-042-3.png");
+    std::string why;
+    EXPECT_EQ(saveScreenshot(picture(), noon, why),
+              "screenshots/zyndrax-20240309-120507-042-2.png");
+    EXPECT_EQ(saveScreenshot(picture(), noon, why),
+              "screenshots/zyndrax-20240309-120507-042-3.png");
     EXPECT_EQ(readTextFile("screenshots/zyndrax-20240309-120507-042.png"), "mine");
 }
 
 TEST(Screenshot, FailsWithoutAFolderToWriteIn) {
     ScratchDir dir;
     writeTextFile("screenshots", "a file where the folder should be");
-    EXPECT_EQ(saveScreenshot(picture(), noon), "");
-    EXPECT_EQ(saveScreenshot(Image{}, noon), "");
+    std::string why;
+    EXPECT_EQ(saveScreenshot(picture(), noon, why), "");
+    EXPECT_EQ(why, "it is not a folder");
+    EXPECT_EQ(saveScreenshot(Image{}, noon, why), "");
     EXPECT_EQ(std::filesystem::file_size("screenshots"), 33u);
 }
 

@@ -1,10 +1,12 @@
 // The settings file: its exact bytes, the lines it cannot read, the lines it
 // keeps, and the settings in force as the player and the command line change them.
 #include "flow/settings.h"
+#include "io/files.h"
 #include "io/paths.h"
 #include "platform/headless/silent.h"
 #include "support/fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -135,16 +137,247 @@ TEST(SettingsFile, ReadingLines) {
     }
 }
 
-// The same key in two lines: the later one wins, and the action that had it
-// takes the other's old key, so no key is bound twice.
-TEST(SettingsFile, AKeyNamedTwiceIsSwapped) {
+constexpr const char* header =
+    "# Zyndrax settings, NAME = VALUE on each line. The game writes this file when\n"
+    "# a setting changes on its help and options screen (F1); it keeps every line\n"
+    "# it does not know.\n";
+
+constexpr const char* changedLines = "music_volume = 30\n"
+                                     "effects_volume = 0\n"
+                                     "fullscreen = on\n"
+                                     "scaling = whole\n"
+                                     "smoothing = smooth\n"
+                                     "status_readout = off\n"
+                                     "present = software\n"
+                                     "key_climb = W\n"
+                                     "pad_climb = D-pad up\n"
+                                     "key_faster = Right\n"
+                                     "pad_faster = D-pad right\n"
+                                     "key_fire = Space\n"
+                                     "pad_fire = Y\n"
+                                     "key_pause = Escape\n"
+                                     "pad_pause = B\n"
+                                     "key_next_song = Page Up\n"
+                                     "pad_next_song = LB\n";
+
+struct RewriteCase {
+    const char* what;
+    Values (*values)();
+    const char* old;
+    std::string text; // the file written, byte for byte
+};
+
+// The files the game has always written: the same values and the same old
+// file give the same bytes, whatever the file's lines and words were.
+TEST(SettingsFile, TheBytesItWrites) {
+    const RewriteCase cases[] = {
+        {"every setting changed, a new file", changedEverywhere, "",
+         std::string(header) + changedLines},
+        {"every setting changed over the file of the defaults", changedEverywhere, defaultFile,
+         std::string(header) + changedLines},
+        {"the defaults over a file of other words and cases", [] { return Values{}; },
+         "MUSIC_VOLUME=100\n"
+         "Fullscreen = No\n"
+         "status_readout = TRUE\n"
+         "  present = Auto  \n"
+         "key_pause = escape\n"
+         "pad_climb = d-pad UP\n",
+         "music_volume = 100\n"
+         "fullscreen = off\n"
+         "status_readout = on\n"
+         "present = auto\n"
+         "key_pause = Escape\n"
+         "pad_climb = D-pad up\n"
+         "effects_volume = 100\n"
+         "scaling = fit\n"
+         "smoothing = sharp\n"
+         "key_climb = Up\n"
+         "key_faster = Right\n"
+         "pad_faster = D-pad right\n"
+         "key_fire = Space\n"
+         "pad_fire = A\n"
+         "pad_pause = B\n"
+         "key_next_song = 0\n"
+         "pad_next_song = none\n"},
+        {"bad values, names without values, strangers and blanks", [] { return Values{}; },
+         "\r\n"
+         "pad_climb = Start\r\n"
+         "music_volume = 0100\r\n"
+         "effects_volume\r\n"
+         "  = 40\r\n"
+         "scaling == whole\r\n"
+         "key_climb = up\r\n"
+         "window = mine\r\n"
+         "\t# tabbed comment\r\n"
+         "key_fire = F1\r\n"
+         "fullscreen = maybe\r\n"
+         "pad_fire = Start\r\n"
+         "smoothing = SHARP\r\n"
+         "pad_next_song = NONE\r\n"
+         "key_faster = Right\r\n"
+         "pad_faster = Start\r\n"
+         "status_readout = on\r\n"
+         "present = auto\r\n"
+         "scaling = whole\r\n",
+         "\n"
+         "pad_climb = D-pad up\n"
+         "music_volume = 100\n"
+         "effects_volume\n"
+         "  = 40\n"
+         "scaling = fit\n"
+         "key_climb = Up\n"
+         "window = mine\n"
+         "\t# tabbed comment\n"
+         "key_fire = Space\n"
+         "fullscreen = off\n"
+         "pad_fire = A\n"
+         "smoothing = sharp\n"
+         "pad_next_song = none\n"
+         "key_faster = Right\n"
+         "pad_faster = D-pad right\n"
+         "status_readout = on\n"
+         "present = auto\n"
+         "effects_volume = 100\n"
+         "key_pause = Escape\n"
+         "pad_pause = B\n"
+         "key_next_song = 0\n"},
+    };
+    for (const RewriteCase& c : cases)
+        EXPECT_EQ(Settings::fileText(c.values(), c.old), c.text) << c.what;
+}
+
+struct FileCase {
+    const char* text;
+    bool (*holds)(const Values& v);
     std::vector<std::string> complaints;
-    Values v = Settings::read("key_climb = Space\nkey_fire = Space\n", complaints);
-    EXPECT_EQ(v.keys.of[KeyBindings::climb].key, Scan::up);
-    EXPECT_EQ(v.keys.of[KeyBindings::fire].key, Scan::space);
-    v = Settings::read("key_climb = Space\n", complaints);
-    EXPECT_EQ(v.keys.of[KeyBindings::climb].key, Scan::space);
-    EXPECT_EQ(v.keys.of[KeyBindings::fire].key, Scan::up);
+};
+
+// Whole files as players have them: every word the game has ever read still
+// reads the same, and every line it refused is still refused with the same words.
+TEST(SettingsFile, TheWordsItReads) {
+    using KeyBindings::climb, KeyBindings::fire, KeyBindings::pause, KeyBindings::nextSong;
+    const FileCase cases[] = {
+        {"fullscreen = true\nstatus_readout = no\nsmoothing = SMOOTH\npresent = Accelerated\n",
+         [](const Values& v) {
+             return v.fullscreen && !v.statusReadout && v.smooth &&
+                    v.present == Platform::PresentPath::accelerated;
+         },
+         {}},
+        {"fullscreen = false\nstatus_readout = yes\nscaling = Fit\nmusic_volume = 090\n",
+         [](const Values& v) {
+             return !v.fullscreen && v.statusReadout && v.scaling == Platform::Scaling::fit &&
+                    v.musicVolume == 90;
+         },
+         {}},
+        {"music_volume = 0100\neffects_volume = 5\nmusic_volume = +10\nsmoothing = on\n",
+         [](const Values& v) { return v == Values{}; },
+         {"line 1: music_volume = 0100: 0 to 100 in steps of 10 expected, 100 used",
+          "line 2: effects_volume = 5: 0 to 100 in steps of 10 expected, 100 used",
+          "line 3: music_volume = +10: 0 to 100 in steps of 10 expected, 100 used",
+          "line 4: smoothing = on: sharp or smooth expected, sharp used"}},
+        {"scaling = 1\npresent = opengl\nstatus_readout = 1\n",
+         [](const Values& v) { return v == Values{}; },
+         {"line 1: scaling = 1: fit or whole expected, fit used",
+          "line 2: present = opengl: auto, accelerated or software expected, auto used",
+          "line 3: status_readout = 1: on or off expected, on used"}},
+        {"key_climb = left shift\npad_climb = lb\nkey_pause = P\npad_pause = NONE\n"
+         "key_next_song = f12\npad_next_song = Start\n",
+         [](const Values& v) {
+             return v.keys.of[climb].key == 42 && v.keys.of[climb].padButton == 9 &&
+                    v.keys.of[pause].key == 25 &&
+                    v.keys.of[pause].padButton == KeyBindings::noButton &&
+                    v.keys.of[nextSong].key == Scan::digit0 &&
+                    v.keys.of[nextSong].padButton == KeyBindings::noButton;
+         },
+         {"line 5: key_next_song = f12: a key's name (Up, Space, A, F2 ...) expected, 0 used",
+          "line 6: pad_next_song = Start: a pad button (D-pad up, A, B, X, Y, LB, RB, Back) or "
+          "none expected, none used"}},
+        {"pad_fire = none\nkey_fire =\nfire = A\n= 10\n",
+         [](const Values& v) {
+             return v.keys.of[fire].padButton == KeyBindings::noButton &&
+                    v.keys.of[fire].key == Scan::space;
+         },
+         {"line 2: key_fire =: a key's name (Up, Space, A, F2 ...) expected, Space used"}},
+    };
+    for (const FileCase& c : cases) {
+        std::vector<std::string> complaints;
+        Values v = Settings::read(c.text, complaints);
+        EXPECT_TRUE(c.holds(v)) << c.text;
+        EXPECT_EQ(complaints, c.complaints) << c.text;
+    }
+}
+
+// A key given to one play key takes it from the one that had it, which gets
+// the other's old key, so no key is bound twice. Lines that give one key (or
+// button) to several play keys are each reported, and those keep their
+// defaults: nothing else is shuffled.
+TEST(SettingsFile, KeysGivenTwiceAreReported) {
+    using namespace KeyBindings;
+    std::string allEscape;
+    for (const char* name : {"climb", "faster", "fire", "pause", "next_song"})
+        allEscape += "key_" + std::string(name) + " = Escape\n";
+    struct Case {
+        std::string text;
+        Table keys;
+        size_t complaints;
+    } cases[] = {
+        {"key_climb = Space\n",
+         [] {
+             Table t = defaults();
+             t.of[climb].key = Scan::space, t.of[fire].key = Scan::up;
+             return t;
+         }(),
+         0},
+        {"key_climb = Space\nkey_fire = Space\n", defaults(), 2},
+        {allEscape, defaults(), 5},
+        {"pad_climb = A\npad_faster = a\nkey_climb = W\n",
+         [] {
+             Table t = defaults();
+             t.of[climb].key = 17;
+             return t;
+         }(),
+         2},
+        {"pad_climb = none\npad_faster = none\n",
+         [] {
+             Table t = defaults();
+             t.of[climb].padButton = t.of[faster].padButton = noButton;
+             return t;
+         }(),
+         0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> complaints;
+        Values v = Settings::read(c.text, complaints);
+        EXPECT_TRUE(v.keys == c.keys) << c.text;
+        EXPECT_EQ(complaints.size(), c.complaints) << c.text;
+        for (const std::string& line : complaints)
+            EXPECT_NE(line.find("another play key is given the same, the default kept"),
+                      std::string::npos)
+                << line;
+    }
+}
+
+// A byte order mark before the first line, as some editors write, is no part of it.
+TEST(SettingsFile, AByteOrderMarkIsSkipped) {
+    std::vector<std::string> complaints;
+    Values v = Settings::read("\xEF\xBB\xBFmusic_volume = 30\n", complaints);
+    EXPECT_EQ(v.musicVolume, 30);
+    EXPECT_TRUE(complaints.empty());
+    std::string written = Settings::fileText(v, "\xEF\xBB\xBFmusic_volume = 30\n");
+    EXPECT_EQ(written.find("music_volume"), 0u) << "the setting's line is rewritten in its place";
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), Settings::optionCount + 10);
+}
+
+// Rewritten, a file never grows beyond what the game reads back: the player's
+// own lines at its end are left out first, the settings are always there.
+TEST(SettingsFile, ItIsNeverWrittenLargerThanItIsRead) {
+    std::string old = "# mine\n";
+    while (old.size() < fileSizeLimit(FileKind::settings)) old += std::string(1000, 'x') + "\n";
+    std::string written = Settings::fileText(changedEverywhere(), old);
+    EXPECT_LE(written.size(), fileSizeLimit(FileKind::settings));
+    EXPECT_EQ(written.rfind("# mine\n", 0), 0u);
+    std::vector<std::string> complaints;
+    EXPECT_TRUE(Settings::read(written, complaints) == changedEverywhere());
 }
 
 // Rewriting keeps every line it does not know where it was, gives each
@@ -186,6 +419,23 @@ class SettingsTest : public GameTest {
     }
 };
 
+// However much junk the file holds, and whatever characters, what reaches the
+// terminal is a screenful of short lines with the control characters written out.
+TEST_F(SettingsTest, JunkGivesAFewShortLines) {
+    ScratchDir dir;
+    std::string junk = "music_volume = \x1b]0;owned\x07\n" + std::string(100000, 'j') + "\n";
+    for (int i = 0; i < 1000; i++) junk += "junk line\n";
+    writeTextFile("settings.ini", junk);
+    testing::internal::CaptureStderr();
+    Settings::load();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 21);
+    EXPECT_EQ(said.find('\x1b'), std::string::npos);
+    EXPECT_NE(said.find("music_volume = \\x1B]0;owned\\x07"), std::string::npos) << said;
+    EXPECT_NE(said.find("982 more lines like these"), std::string::npos) << said;
+    EXPECT_LT(said.size(), 21u * 200);
+}
+
 TEST_F(SettingsTest, AMissingFileMeansTheDefaultsAndIsNotWritten) {
     Settings::load();
     EXPECT_TRUE(Settings::values() == Values{});
@@ -225,8 +475,9 @@ TEST_F(SettingsTest, AFileThatCannotBeReadMeansTheDefaults) {
 TEST_F(SettingsTest, ChangesAreWrittenOverridesAreNot) {
     writeTextFile("settings.ini", "# mine\nfullscreen = off\nscaling = fit\n");
     Settings::load();
-    Settings::overrideFullscreen(true);
-    Settings::overrideScaling(Platform::Scaling::wholeMultiples);
+    Settings::overrideForRun(
+        {{Settings::optionNamed("fullscreen"), 1},
+         {Settings::optionNamed("scaling"), Settings::number(Platform::Scaling::wholeMultiples)}});
     EXPECT_TRUE(Platform::display().fullscreen);
     EXPECT_EQ(readTextFile("settings.ini"), "# mine\nfullscreen = off\nscaling = fit\n");
 

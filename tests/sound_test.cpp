@@ -3,6 +3,7 @@
 #include "flow/frame.h"
 #include "gfx/font.h"
 #include "gfx/shapes.h"
+#include "level/loader.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
@@ -138,10 +139,25 @@ TEST_F(SoundTest, TheFireSoundPlaysAtMostOnceIn13FramesFromEveryLevelStart) {
     }
 }
 
-TEST_F(SoundTest, ResetClearsTheFireSoundStamp) {
+TEST_F(SoundTest, ALevelLoadClearsTheFireSoundStamp) {
     world.sound.lastFireSoundFrame = 777;
-    Sound::reset();
+    LevelLoader::loadText("");
     EXPECT_EQ(world.sound.lastFireSoundFrame, 0);
+}
+
+// What one run loaded is not heard in the next one the same process plays.
+TEST_F(SoundTest, ResetForgetsTheEffectsThePlaylistAndTheCue) {
+    startWithThreeSongs();
+    Sound::playSong(2);
+    world.game.heldKeys = HeldKey::zero;
+    Sound::updateMusic();
+    ASSERT_TRUE(Sound::musicCue().due);
+    ASSERT_NE(Sound::fireSample, 0);
+    Sound::reset();
+    EXPECT_EQ(Sound::songCount(), 0);
+    EXPECT_EQ(Sound::currentSong(), 0);
+    EXPECT_EQ(Sound::fireSample, 0);
+    EXPECT_FALSE(Sound::musicCue().due);
 }
 
 TEST_F(SoundTest, EveryPlaylistLineIsASongUpToEight) {

@@ -3,11 +3,13 @@
 
 #include "io/files.h"
 #include "io/paths.h"
+#include "io/sound_length.h"
 #include "platform/sound_device.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace Sound {
@@ -24,6 +26,26 @@ thread_local constinit MusicCue cue{};
 
 int songHandle(int n) {
     return n >= 1 && n <= songTotal ? songs[n] : 0;
+}
+
+// An effect is decoded whole into memory: one that would last more than ten
+// seconds (the game's own last a second or so) is treated as missing before
+// it is decoded, as is a file of a kind whose length cannot be told.
+constexpr double longestEffect = 10;
+
+int loadEffect(const char* name) {
+    std::string path = Paths::content(name), file;
+    if (!readFile(path, file, FileKind::sound)) return 0;
+    SoundLength length = soundLength(file);
+    if (length.kind == SoundKind::unknown)
+        return reportUnread(path, FileKind::sound, "it is neither an MP3 nor a WAV file"), 0;
+    if (length.seconds > longestEffect) {
+        char why[96];
+        std::snprintf(why, sizeof why, "it lasts %.0f seconds, more than the %.0f an effect may",
+                      length.seconds, longestEffect);
+        return reportUnread(path, FileKind::sound, why), 0;
+    }
+    return SoundDevice::loadEffect(path);
 }
 
 void loadPlaylist() {
@@ -44,21 +66,22 @@ void readPlaylist(const std::string& text) {
     });
 }
 
-bool start(bool openDevice) {
+void reset() {
     songTotal = 0;
     current = 0;
     bonusSample = explodeSample = fireSample = hitSample = 0;
-    if (!openDevice || !SoundDevice::open()) return false;
-    bonusSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/bonus.mp3"));
-    explodeSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/explode.mp3"));
-    fireSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/fire.mp3"));
-    hitSample = SoundDevice::loadEffect(Paths::content("data/sound/fx/hit.mp3"));
-    loadPlaylist();
-    return true;
+    cue = {};
 }
 
-void reset() {
-    world.sound = SoundState{};
+bool start(bool openDevice) {
+    reset();
+    if (!openDevice || !SoundDevice::open()) return false;
+    bonusSample = loadEffect("data/sound/fx/bonus.mp3");
+    explodeSample = loadEffect("data/sound/fx/explode.mp3");
+    fireSample = loadEffect("data/sound/fx/fire.mp3");
+    hitSample = loadEffect("data/sound/fx/hit.mp3");
+    loadPlaylist();
+    return true;
 }
 
 void playEffect(int sample, int worldX) {

@@ -14,10 +14,11 @@ extern int bonusSample, explodeSample, fireSample, hitSample;
 // Opens the sound device and loads the effects and the playlist. False when no
 // device could be opened, or none was to be (the game then plays in silence).
 bool start(bool openDevice = true);
+// Forgets the effects, the playlist, the song last started and the frame's
+// cue, as before start(); start() begins so.
+void reset();
 // Adds the songs a playlist's text names, as start() reads the playlist file.
 void readPlaylist(const std::string& text);
-// At every level load.
-void reset();
 // Plays an effect if worldX is on the screen or up to 100 pixels beyond either side.
 void playEffect(int sample, int worldX);
 // Starts song n of the playlist unless it is already playing; a song that

@@ -29,10 +29,6 @@ void fire(const Alien& a) {
 
 } // namespace
 
-void reset() {
-    world.aliens.clear();
-}
-
 void spawn(int x, int y) {
     if (Alien* a = world.aliens.spawn()) *a = {2.0, double(x), double(y), no};
 }

@@ -6,6 +6,8 @@
 #include "world/presentation.h"
 #include "world/scene.h"
 
+#include <iterator>
+
 namespace Background {
 
 // The first frame after a pause jumps by the time the pause took.
@@ -21,8 +23,6 @@ constexpr Theme themeTable[] = {
     {"night", Pic::nightBackground},     {"base", Pic::baseBackground},
 };
 
-Pic::Id chosen = Pic::background;
-
 } // namespace
 
 std::span<const Theme> themes() {
@@ -36,15 +36,17 @@ const Theme* findTheme(std::string_view name) {
 }
 
 void reset() {
-    chosen = Pic::background;
+    scroll = {};
 }
 
 void choose(std::string_view name) {
-    if (const Theme* t = findTheme(name)) chosen = t->picture;
+    if (const Theme* t = findTheme(name)) world.game.background = 1 + int(t - themeTable);
 }
 
 const Sprite& levelPicture() {
-    const Sprite& own = picture(chosen);
+    int theme = world.game.background;
+    if (theme < 1 || theme > int(std::size(themeTable))) return picture(Pic::background);
+    const Sprite& own = picture(themeTable[theme - 1].picture);
     return own.empty() ? picture(Pic::background) : own;
 }
 

@@ -21,6 +21,10 @@ struct Scroll {
 
 extern Scroll scroll;
 
+// The scroll back to where the program starts it, for what plays many runs in
+// one process (the tests).
+void reset();
+
 // A background a level can name in its BACKGROUND line.
 struct Theme {
     const char* name; // as the level file writes it; case does not matter
@@ -31,9 +35,8 @@ std::span<const Theme> themes();
 // The theme of that name (any case); nullptr when there is none.
 const Theme* findTheme(std::string_view name);
 
-// The level's choice: back to background.bmp as a level starts loading, then
+// The level's choice (world.game, so background.bmp as a level starts loading):
 // the theme a BACKGROUND line names; a name of no theme changes nothing.
-void reset();
 void choose(std::string_view name);
 // The level's picture: its theme's, or background.bmp when it chose none or
 // the theme's picture is missing.

@@ -5,10 +5,6 @@
 
 namespace Beamups {
 
-void reset() {
-    world.beamups.clear();
-}
-
 void spawn(int x, int y) {
     if (Beamup* b = world.beamups.spawn()) *b = {double(x), double(y), no};
 }

@@ -3,7 +3,6 @@
 
 namespace Beamups {
 
-void reset();
 void spawn(int x, int y);
 void update();
 void draw();

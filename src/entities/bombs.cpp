@@ -7,10 +7,6 @@
 
 namespace Bombs {
 
-void reset() {
-    world.bombs.clear();
-}
-
 void spawn(int x, int y) {
     if (Bomb* b = world.bombs.spawn()) *b = {double(x), double(y), no};
 }

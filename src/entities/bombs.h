@@ -6,7 +6,6 @@
 
 namespace Bombs {
 
-void reset();
 void spawn(int x, int y);
 void update();
 void draw();

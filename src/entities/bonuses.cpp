@@ -18,10 +18,6 @@ int typeOf(std::string_view typeName) {
     return 0;
 }
 
-void reset() {
-    world.bonuses.clear();
-}
-
 void spawn(int x, int y, std::string_view typeName) {
     if (world.bonuses.full()) return;
     if (int type = typeOf(typeName)) *world.bonuses.spawn() = {type, double(x), double(y), no};

@@ -8,7 +8,6 @@ namespace Bonuses {
 // The type named exactly "ENERGY", "GEM", "HEALTH" or "MISSILE"; 0 for any other name.
 int typeOf(std::string_view typeName);
 
-void reset();
 // A typeName that names no type is ignored.
 void spawn(int x, int y, std::string_view typeName);
 void update();

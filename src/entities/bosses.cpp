@@ -71,10 +71,6 @@ void burst(Boss& b) {
 
 } // namespace
 
-void reset() {
-    world.bosses.clear();
-}
-
 void spawn(int x, int y, int health) {
     if (Boss* b = world.bosses.spawn()) *b = {health, 0.0, double(x), double(y), no};
 }

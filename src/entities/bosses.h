@@ -7,7 +7,6 @@ namespace Bosses {
 // How many gems a boss bursts into.
 constexpr int burstGems = 65;
 
-void reset();
 void spawn(int x, int y, int health);
 void update();
 void draw();

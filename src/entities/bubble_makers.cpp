@@ -6,10 +6,6 @@
 
 namespace BubbleMakers {
 
-void reset() {
-    world.bubbleMakers.clear();
-}
-
 void spawn(int x, int y) {
     if (BubbleMaker* m = world.bubbleMakers.spawn()) *m = {double(x), double(y), no};
 }

@@ -3,7 +3,6 @@
 
 namespace BubbleMakers {
 
-void reset();
 void spawn(int x, int y);
 void update();
 void draw();

@@ -79,10 +79,6 @@ void stick(Bubble& b) {
 
 } // namespace
 
-void reset() {
-    world.bubbles.clear();
-}
-
 // The three random numbers are drawn in this order: r1 for vx, then r2 and r3 for vy.
 void spawn(int x, int y) {
     Bubble* b = world.bubbles.spawn();

@@ -4,7 +4,6 @@
 
 namespace Bubbles {
 
-void reset();
 void spawn(int x, int y);
 void update();
 void draw();

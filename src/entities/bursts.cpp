@@ -35,10 +35,6 @@ const Direction directions[dotCount] = {{0x1p+0, 0x0p+0},
                                         {0x1.ee8dd4748bf11p-1, -0x1.0907dc19306aep-2},
                                         {0x1p+0, -0x1.234c4c6628b81p-49}};
 
-void reset() {
-    world.bursts.clear();
-}
-
 void spawn(int x, int y) {
     Burst* b = world.bursts.spawn();
     if (!b) return;

@@ -3,7 +3,6 @@
 
 namespace Bursts {
 
-void reset();
 // Plays the hit sound when the burst is made.
 void spawn(int x, int y);
 void update();

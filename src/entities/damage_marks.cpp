@@ -7,10 +7,6 @@
 
 namespace DamageMarks {
 
-void reset() {
-    world.damageMarks.clear();
-}
-
 void spawn(int x, int y) {
     DamageMark* m = world.damageMarks.spawn();
     if (!m) return;

@@ -12,40 +12,50 @@ namespace {
 
 constexpr int lifetime = 80;
 
+// The kinds explosions reach, and how many records they may hold in all.
+template <class Kind> constexpr bool reached(const Kind& kind) {
+    return kind.explosion.flag != nullptr;
+}
+
+constexpr int reachedCapacity = capacityOfKinds([](const auto& kind) { return reached(kind); });
+
+struct Target {
+    Placed place;
+    const Samples* samples;
+};
+
 // What the explosions of an update may strike, found once: nothing moves while
-// they strike. The samples of every picture and the place of every target
-// (scratch space of the thread's world, as the world is the thread's).
+// they strike. The samples of every picture and the place of every target,
+// kind by kind (scratch space of the thread's world, as the world is the thread's).
 struct Targets {
-    Samples fire, alien, bomb, bubble, ship;
+    Samples fire, ship;
+    Samples kinds[targetKindCount];                // of each kind's one picture
     Samples obstacle[obstaclePictureCapacity + 1]; // by obstacle picture, 0 for none
-    Placed aliens[decltype(World::aliens)::capacity];
-    Placed bombs[decltype(World::bombs)::capacity];
-    Placed bubbles[decltype(World::bubbles)::capacity];
-    Placed obstacles[decltype(World::obstacles)::capacity];
+    Target places[reachedCapacity];
     Placed player;
 };
 
 thread_local constinit Targets targets{};
 
-template <class Pool> void placeAll(const Pool& pool, const Sprite& picture, Placed* places) {
-    for (int i = 0; i < pool.count; i++) places[i] = placed(picture, pool[i].x, pool[i].y);
+template <class Kind, class R> const Samples& samplesFor(const Kind& kind, int k, const R& r) {
+    if (!kind.listEntry) return targets.kinds[k];
+    int entry = r.*kind.listEntry;
+    return targets.obstacle[entry >= 1 && entry <= obstaclePictureCapacity ? entry : 0];
 }
 
 void findTargets() {
     targets.fire = samplesOf(picture(Pic::explosion));
-    targets.alien = samplesOf(picture(Pic::alien));
-    targets.bomb = samplesOf(picture(Pic::bomb));
-    targets.bubble = samplesOf(picture(Pic::bubble));
     targets.ship = samplesOf(picture(Pic::player));
     for (int k = 0; k <= obstaclePictureCapacity; k++)
         targets.obstacle[k] = samplesOf(obstaclePicture(k));
-    placeAll(world.aliens, picture(Pic::alien), targets.aliens);
-    placeAll(world.bombs, picture(Pic::bomb), targets.bombs);
-    placeAll(world.bubbles, picture(Pic::bubble), targets.bubbles);
-    for (int i = 0; i < world.obstacles.count; i++) {
-        const Obstacle& o = world.obstacles[i];
-        targets.obstacles[i] = placed(obstaclePicture(o.picture), o.x, o.y);
-    }
+    int n = 0;
+    forEachTargetKind([&](int k, const auto& kind) {
+        if (!reached(kind)) return;
+        targets.kinds[k] = samplesOf(picture(kind.picture));
+        for (const auto& r : world.*kind.pool)
+            targets.places[n++] = {placed(targetPicture(kind, r), r.x, r.y),
+                                   &samplesFor(kind, k, r)};
+    });
     targets.player = placed(picture(Pic::player), world.player.x, world.player.y);
 }
 
@@ -64,33 +74,21 @@ void burstAtCentre(const Sprite& picture, double x, double y) {
 // No loop stops at its first contact.
 void strike(const Explosion& e) {
     Placed fire = placed(picture(Pic::explosion), e.x, e.y);
-    for (int i = 0; i < world.aliens.count; i++) {
-        if (!reaches(fire, targets.aliens[i], targets.alien)) continue;
-        Alien& a = world.aliens[i];
-        a.dead = yes;
-        burstAtCentre(picture(Pic::alien), a.x, a.y);
-    }
-    for (int i = 0; i < world.bombs.count; i++) {
-        if (!reaches(fire, targets.bombs[i], targets.bomb)) continue;
-        Bomb& b = world.bombs[i];
-        b.triggered = yes;
-        burstAtCentre(picture(Pic::bomb), b.x, b.y);
-    }
-    for (int i = 0; i < world.bubbles.count; i++)
-        if (reaches(fire, targets.bubbles[i], targets.bubble)) world.bubbles[i].popped = yes;
-    for (int i = 0; i < world.obstacles.count; i++) {
-        Obstacle& o = world.obstacles[i];
-        int k = o.picture >= 1 && o.picture <= obstaclePictureCapacity ? o.picture : 0;
-        if (reaches(fire, targets.obstacles[i], targets.obstacle[k])) o.falling = yes;
-    }
+    const Target* t = targets.places;
+    forEachTargetKind([&](int, const auto& kind) {
+        if (!reached(kind)) return;
+        for (auto& r : world.*kind.pool) {
+            if (reaches(fire, t->place, *t->samples)) {
+                r.*kind.explosion.flag = yes;
+                if (kind.explosion.burst) burstAtCentre(targetPicture(kind, r), r.x, r.y);
+            }
+            t++;
+        }
+    });
     if (reaches(fire, targets.player, targets.ship)) world.player.hitFlag = yes;
 }
 
 } // namespace
-
-void reset() {
-    world.explosions.clear();
-}
 
 void spawn(int x, int y) {
     Explosion* e = world.explosions.spawn();

@@ -5,10 +5,6 @@
 
 namespace Flames {
 
-void reset() {
-    world.flames.clear();
-}
-
 void spawn(int x, int y) {
     if (Flame* f = world.flames.spawn()) *f = {double(x), double(y), no};
 }

@@ -6,11 +6,6 @@
 
 namespace Messages {
 
-void reset() {
-    world.messages.clear();
-    LevelTexts::clear();
-}
-
 // A text is kept whole, however long: the level file's own bound is the bound.
 void spawn(int x, int y, std::string_view text) {
     Message* m = world.messages.spawn();

@@ -6,7 +6,6 @@
 
 namespace Messages {
 
-void reset();
 void spawn(int x, int y, std::string_view text);
 void update();
 void draw();

@@ -21,11 +21,16 @@ void burst(Missile& m) {
     Bursts::spawn(nearest(m.x), nearest(m.y));
 }
 
-// What a missile can hit, in the order it tests them.
-enum class Kind : uint8_t { alien, bomb, boss, bubble, obstacle, ship };
+// What a missile can hit: the kinds of targetKinds that do not let it pass, by
+// their place in the table, and the ship.
+template <class Kind> constexpr bool shot(const Kind& kind) {
+    return kind.missile.end != MissileEnd::passes;
+}
+
+constexpr uint8_t shipKind = targetKindCount;
 
 struct Target {
-    Kind kind;
+    uint8_t kind;
     int index; // in its pool
     Placed place;
     // Rounding moves each side by half a pixel at most, so a point outside the
@@ -39,10 +44,7 @@ struct Target {
     uint64_t width, height;
 };
 
-constexpr int targetCapacity =
-    decltype(World::aliens)::capacity + decltype(World::bombs)::capacity +
-    decltype(World::bosses)::capacity + decltype(World::bubbles)::capacity +
-    decltype(World::obstacles)::capacity + 1;
+constexpr int targetCapacity = capacityOfKinds([](const auto& kind) { return shot(kind); }) + 1;
 
 // Every target of this update, and the grid of their rectangles around the
 // screen: scratch space of the thread's world, as the world is the thread's.
@@ -52,7 +54,7 @@ thread_local constinit BoxGrid<targetCapacity> grid{};
 // Where a picture without pixels points its bits: nothing there is opaque.
 constexpr uint64_t noBits = 0;
 
-Target target(Kind kind, int index, const Sprite& picture, double x, double y) {
+Target target(uint8_t kind, int index, const Sprite& picture, double x, double y) {
     const uint64_t* bits = picture.solid.empty() ? nullptr : picture.solid.data();
     if (picture.empty()) bits = &noBits;
     return {kind,
@@ -69,21 +71,16 @@ Target target(Kind kind, int index, const Sprite& picture, double x, double y) {
 }
 
 // Calls visit(kind, index, picture, x, y) for every target of the world, in
-// the order they are tested.
+// the order they are tested: kind by kind as targetKinds lists them, each in
+// pool order, and the ship last.
 template <class Visit> void forEachTarget(Visit visit) {
-    for (int i = 0; i < world.aliens.count; i++)
-        visit(Kind::alien, i, picture(Pic::alien), world.aliens[i].x, world.aliens[i].y);
-    for (int i = 0; i < world.bombs.count; i++)
-        visit(Kind::bomb, i, picture(Pic::bomb), world.bombs[i].x, world.bombs[i].y);
-    for (int i = 0; i < world.bosses.count; i++)
-        visit(Kind::boss, i, picture(Pic::boss), world.bosses[i].x, world.bosses[i].y);
-    for (int i = 0; i < world.bubbles.count; i++)
-        visit(Kind::bubble, i, picture(Pic::bubble), world.bubbles[i].x, world.bubbles[i].y);
-    for (int i = 0; i < world.obstacles.count; i++) {
-        const Obstacle& o = world.obstacles[i];
-        visit(Kind::obstacle, i, obstaclePicture(o.picture), o.x, o.y);
-    }
-    visit(Kind::ship, 0, picture(Pic::player), world.player.x, world.player.y);
+    forEachTargetKind([&](uint8_t k, const auto& kind) {
+        if (!shot(kind)) return;
+        const auto& pool = world.*kind.pool;
+        for (int i = 0; i < pool.count; i++)
+            visit(k, i, targetPicture(kind, pool[i]), pool[i].x, pool[i].y);
+    });
+    visit(shipKind, 0, picture(Pic::player), world.player.x, world.player.y);
 }
 
 // Where the missiles on the grid are tested once they have moved, the box
@@ -117,7 +114,7 @@ Box missilesBox() {
 void listTargets() {
     grid.clear(world.game.cameraX - 256, -64);
     const Box box = missilesBox();
-    forEachTarget([&](Kind kind, int index, const Sprite& picture, double x, double y) {
+    forEachTarget([&](uint8_t kind, int index, const Sprite& picture, double x, double y) {
         if (!box.meets(x - 1, y - 1, x + picture.width, y + picture.height)) return;
         const Target& t = targets[grid.count] = target(kind, index, picture, x, y);
         grid.add(t.left, t.top, t.right, t.bottom);
@@ -143,33 +140,26 @@ bool under(const Missile& m, int px, int py, const Target& t) {
     return on & static_cast<bool>(word >> (x & 63) & 1);
 }
 
+template <class Kind> void hit(Missile& m, const Kind& kind, int index) {
+    auto& record = (world.*kind.pool)[index];
+    const MissileHit effect = kind.missile;
+    if (effect.change == Change::set) record.*effect.field = yes;
+    if (effect.change == Change::lessOne)
+        record.*effect.field = saturatingAdd(record.*effect.field, -1);
+    if (effect.end == MissileEnd::bursts) return burst(m);
+    m.dead = yes;
+    DamageMarks::spawn(nearest(m.x), nearest(m.y - half(picture(Pic::damageMark).height)));
+}
+
 void hit(Missile& m, const Target& t) {
-    switch (t.kind) {
-    case Kind::alien:
-        world.aliens[t.index].dead = yes;
-        burst(m);
-        break;
-    case Kind::bomb:
-        world.bombs[t.index].triggered = yes;
-        burst(m);
-        break;
-    case Kind::boss:
-        world.bosses[t.index].health = saturatingAdd(world.bosses[t.index].health, -1);
-        burst(m);
-        break;
-    case Kind::bubble:
-        world.bubbles[t.index].popped = yes;
-        burst(m);
-        break;
-    case Kind::obstacle:
-        m.dead = yes;
-        DamageMarks::spawn(nearest(m.x), nearest(m.y - half(picture(Pic::damageMark).height)));
-        break;
-    case Kind::ship:
+    if (t.kind == shipKind) {
         world.player.hitFlag = yes;
         m.dead = yes;
-        break;
+        return;
     }
+    forEachTargetKind([&](uint8_t k, const auto& kind) {
+        if (k == t.kind) hit(m, kind, t.index);
+    });
 }
 
 // A missile hits every target under its point, each with its full effect; a hit
@@ -178,7 +168,7 @@ void hit(Missile& m, const Target& t) {
 void hitTargets(Missile& m) {
     int px = nearest(m.x), py = nearest(m.y);
     if (!grid.holds(m.x, m.y)) {
-        forEachTarget([&](Kind kind, int index, const Sprite& picture, double x, double y) {
+        forEachTarget([&](uint8_t kind, int index, const Sprite& picture, double x, double y) {
             Target t = target(kind, index, picture, x, y);
             if (under(m, px, py, t)) hit(m, t);
         });
@@ -190,10 +180,6 @@ void hitTargets(Missile& m) {
 }
 
 } // namespace
-
-void reset() {
-    world.missiles.clear();
-}
 
 void spawn(int x, int y, double speed) {
     if (speed == 0.0) return;

@@ -4,7 +4,6 @@
 
 namespace Missiles {
 
-void reset();
 // Ignored when the pool is full or speed is 0.
 void spawn(int x, int y, double speed);
 void update();

@@ -13,10 +13,6 @@ int findPicture(std::string_view name) {
     return found;
 }
 
-void reset() {
-    world.obstacles.clear();
-}
-
 void spawn(int x, int y, std::string_view name) {
     if (world.obstacles.full()) return;
     int picture = findPicture(name);

@@ -10,7 +10,6 @@ namespace Obstacles {
 // several; 0 for none.
 int findPicture(std::string_view name);
 
-void reset();
 void spawn(int x, int y, std::string_view name);
 void update();
 void draw();

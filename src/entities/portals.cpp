@@ -5,10 +5,6 @@
 
 namespace Portals {
 
-void reset() {
-    world.portals.clear();
-}
-
 void spawn(int x, int y) {
     if (Portal* p = world.portals.spawn()) *p = {double(x), double(y), no};
 }

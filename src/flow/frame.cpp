@@ -41,26 +41,63 @@ unsigned heldGameKeys() {
     return held;
 }
 
+namespace {
+
+constexpr FrameStep updates[] = {
+    {"aliens", Aliens::update},
+    {"beamups", Beamups::update},
+    {"bombs", Bombs::update},
+    {"explosions", Explosions::update},
+    {"bonuses", Bonuses::update},
+    {"bosses", Bosses::update},
+    {"bubbles", Bubbles::update},
+    {"bubbleMakers", BubbleMakers::update},
+    {"damageMarks", DamageMarks::update},
+    {"flames", Flames::update},
+    {"messages", Messages::update},
+    {"missiles", Missiles::update},
+    {"obstacles", Obstacles::update},
+    {"bursts", Bursts::update},
+    {"player", Player::update},
+    {"portals", Portals::update},
+    {"music", Sound::updateMusic},
+};
+
+// Explosions behind everything, messages on top.
+constexpr FrameStep draws[] = {
+    {"background", Background::draw},
+    {"explosions", Explosions::draw},
+    {"beamups", Beamups::draw},
+    {"bubbles", Bubbles::draw},
+    {"flames", Flames::draw},
+    {"portals", Portals::draw},
+    {"bubbleMakers", BubbleMakers::draw},
+    {"obstacles", Obstacles::draw},
+    {"bombs", Bombs::draw},
+    {"bonuses", Bonuses::draw},
+    {"aliens", Aliens::draw},
+    {"bosses", Bosses::draw},
+    {"missiles", Missiles::draw},
+    {"player", Player::draw},
+    {"damageMarks", DamageMarks::draw},
+    {"bursts", Bursts::draw},
+    {"messages", Messages::draw},
+};
+
+} // namespace
+
+std::span<const FrameStep> updateOrder() {
+    return updates;
+}
+
+std::span<const FrameStep> drawOrder() {
+    return draws;
+}
+
 void updateAll(unsigned heldKeys) {
     world.game.heldKeys = heldKeys;
     world.game.frameCount++;
-    Aliens::update();
-    Beamups::update();
-    Bombs::update();
-    Explosions::update();
-    Bonuses::update();
-    Bosses::update();
-    Bubbles::update();
-    BubbleMakers::update();
-    DamageMarks::update();
-    Flames::update();
-    Messages::update();
-    Missiles::update();
-    Obstacles::update();
-    Bursts::update();
-    Player::update();
-    Portals::update();
-    Sound::updateMusic();
+    for (const FrameStep& step : updates) step.run();
     world.game.cameraX = world.player.x + -shipScreenX;
 }
 
@@ -100,21 +137,5 @@ void drawAll() {
 }
 
 void drawWorld() {
-    Background::draw();
-    Explosions::draw();
-    Beamups::draw();
-    Bubbles::draw();
-    Flames::draw();
-    Portals::draw();
-    BubbleMakers::draw();
-    Obstacles::draw();
-    Bombs::draw();
-    Bonuses::draw();
-    Aliens::draw();
-    Bosses::draw();
-    Missiles::draw();
-    Player::draw();
-    DamageMarks::draw();
-    Bursts::draw();
-    Messages::draw();
+    for (const FrameStep& step : draws) step.run();
 }

@@ -4,6 +4,20 @@
 
 #include "world/state.h"
 
+#include <span>
+
+// A module's place in an order: its name (its pool's, for a module that has
+// one) and what it does there.
+struct FrameStep {
+    const char* name;
+    void (*run)();
+};
+
+// The update order (aliens first, the music check last) and the draw order
+// (the stacking: the background first, messages on top).
+std::span<const FrameStep> updateOrder();
+std::span<const FrameStep> drawOrder();
+
 // The game's keys held now, as the frame's updates read them.
 unsigned heldGameKeys();
 

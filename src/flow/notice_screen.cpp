@@ -50,7 +50,7 @@ void show(std::span<const std::string> lines) {
     std::vector<std::string> rows = wrapped(lines);
     waitForKeyRelease();
     for (;;) {
-        beginScreenPass(picture(Pic::background), "- Zyndrax -");
+        beginPanelPass(picture(Pic::background), "- Zyndrax -");
         Image& screen = Platform::screen();
         int y = firstLineY;
         for (const std::string& row : rows) {

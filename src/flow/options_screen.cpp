@@ -7,64 +7,103 @@
 #include "platform/platform.h"
 #include "platform/sound_device.h"
 #include "settings.h"
+#include "world/numbers.h"
 #include "world/screen_frame.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace OptionsScreen {
 
 namespace {
 
 using KeyBindings::Action;
-using Settings::Values;
+using Settings::Option, Settings::Values;
+using Table = std::span<const Option>;
 
-constexpr float left = 158, itemLeft = 174, valueLeft = 350;
+constexpr float left = 158, itemLeft = 174, valueLeft = 350, moreLeft = 634;
 constexpr char marker[] = "\x01";
 
-// One option: its name, its value as shown, and what a step to the left (-1)
-// or to the right (+1) makes of it; Enter steps right, round to the first.
-struct Option {
-    const char* name;
-    std::string (*shown)(const Values& v);
-    void (*step)(Values& v, int direction, bool wrap);
+// A row of a page: an option of the table, another page, the key bindings'
+// screen or Back.
+enum class Kind { option, page, bindings, back };
+
+struct Item {
+    Kind kind;
+    const Option* option = nullptr;
+    const char* page = nullptr;
 };
 
-void stepVolume(int& volume, int direction, bool wrap) {
-    int next = volume + direction * Settings::volumeStep;
-    volume = wrap && next > 100 ? 0 : std::clamp(next, 0, 100);
+bool onPage(const Option& o, std::string_view page) {
+    return o.label && o.page && page == o.page;
 }
 
-std::string onOff(bool on) {
-    return on ? "on" : "off";
+// The pages after the help screen's own, in the order the table names them.
+std::vector<const char*> laterPages(Table table) {
+    std::vector<const char*> pages;
+    for (size_t i = 0; i < table.size(); i++) {
+        const char* page = table[i].page;
+        if (!table[i].label || !page || std::string_view(page) == Settings::helpPage) continue;
+        if (std::none_of(table.begin(), table.begin() + i,
+                         [&](const Option& o) { return onPage(o, page); }))
+            pages.push_back(page);
+    }
+    return pages;
 }
 
-const Option options[] = {
-    {"Music volume", [](const Values& v) { return std::to_string(v.musicVolume); },
-     [](Values& v, int d, bool w) { stepVolume(v.musicVolume, d, w); }},
-    {"Effects volume", [](const Values& v) { return std::to_string(v.effectsVolume); },
-     [](Values& v, int d, bool w) { stepVolume(v.effectsVolume, d, w); }},
-    {"Fullscreen", [](const Values& v) { return onOff(v.fullscreen); },
-     [](Values& v, int, bool) { v.fullscreen = !v.fullscreen; }},
-    {"Scaling",
-     [](const Values& v) {
-         return std::string(v.scaling == Platform::Scaling::fit ? "fit the window"
-                                                                : "whole multiples");
-     },
-     [](Values& v, int, bool) {
-         v.scaling = v.scaling == Platform::Scaling::fit ? Platform::Scaling::wholeMultiples
-                                                         : Platform::Scaling::fit;
-     }},
-    {"Smoothing", [](const Values& v) { return std::string(v.smooth ? "smooth" : "sharp"); },
-     [](Values& v, int, bool) { v.smooth = !v.smooth; }},
-    {"Status readout", [](const Values& v) { return onOff(v.statusReadout); },
-     [](Values& v, int, bool) { v.statusReadout = !v.statusReadout; }},
+std::vector<Item> itemsOf(Table table, std::string_view page) {
+    std::vector<Item> items;
+    for (const Option& o : table)
+        if (onPage(o, page)) items.push_back({Kind::option, &o});
+    if (page == Settings::helpPage) {
+        items.push_back({Kind::bindings});
+        for (const char* later : laterPages(table)) items.push_back({Kind::page, nullptr, later});
+    }
+    items.push_back({Kind::back});
+    return items;
+}
+
+// Where a page's items are drawn: from top, room rows at a time, the first
+// shown scrolled so that the highlighted one is in view.
+struct List {
+    float top;
+    int room;
+    int first = 0;
 };
 
-constexpr int optionCount = static_cast<int>(std::size(options));
-constexpr int effectsItem = 1;
-// After the options: the key bindings' screen, then Back.
-constexpr int bindingsItem = optionCount, backItem = optionCount + 1, itemCount = optionCount + 2;
+int shownCount(const List& list, const std::vector<Item>& items) {
+    return std::min(list.room, static_cast<int>(items.size()));
+}
+
+float rowY(const List& list, int row) {
+    return list.top + 16.0f * static_cast<float>(row);
+}
+
+std::string valueShown(const Option& o, const Values& v) {
+    int value = o.field.get(v);
+    if (o.choices.empty()) return decimal(value);
+    for (const Settings::Choice& c : Settings::shownChoices(o))
+        if (c.value == value) return c.label ? c.label : c.word;
+    return "";
+}
+
+// A step to the left (-1) or to the right (+1): a number stops at its ends,
+// or with wrap goes round to its lowest; choices go round.
+void step(const Option& o, Values& v, int direction, bool wrap) {
+    int value = o.field.get(v);
+    if (o.choices.empty()) {
+        int next = value + direction * o.step;
+        o.field.set(v, wrap && next > o.high ? o.low : std::clamp(next, o.low, o.high));
+        return;
+    }
+    std::vector<Settings::Choice> shown = Settings::shownChoices(o);
+    int count = static_cast<int>(shown.size()), at = 0;
+    while (at < count && shown[at].value != value) at++;
+    o.field.set(v, shown[(at % count + direction + count) % count].value);
+}
 
 // The bindings' screen: the play keys, then these two.
 constexpr int resetItem = KeyBindings::actionCount, bindingsBack = resetItem + 1;
@@ -101,26 +140,45 @@ void drawControls(const Values& v) {
     line(left, 180, "F11 or Alt+Enter: fullscreen    F12: screenshot");
 }
 
-void drawOptions(const Sprite& backdrop, int highlighted) {
-    beginScreenPass(backdrop, "- Help and Options -");
+std::string labelOf(const Item& item) {
+    if (item.kind == Kind::option) return item.option->label;
+    if (item.kind == Kind::page) return item.page;
+    return item.kind == Kind::bindings ? "Key bindings" : "Back";
+}
+
+// The help screen's own page under the controls; every other page alone.
+List listOf(std::string_view page) {
+    return page == Settings::helpPage ? List{204, 10} : List{100, 14};
+}
+
+void drawItems(const std::vector<Item>& items, const List& list, int highlighted) {
     const Values& v = Settings::values();
-    drawControls(v);
-    for (int i = 0; i < itemCount; i++) {
-        float y = static_cast<float>(204 + 16 * i);
-        drawMarker(i == highlighted, y);
-        if (i < optionCount) {
-            line(itemLeft, y, options[i].name);
-            line(valueLeft, y, options[i].shown(v));
-        } else {
-            line(itemLeft, y, i == bindingsItem ? "Key bindings" : "Back");
-        }
+    int shown = shownCount(list, items);
+    for (int row = 0; row < shown; row++) {
+        const Item& item = items[list.first + row];
+        float y = rowY(list, row);
+        drawMarker(list.first + row == highlighted, y);
+        line(itemLeft, y, labelOf(item));
+        if (item.kind == Kind::option) line(valueLeft, y, valueShown(*item.option, v));
     }
-    line(left, 344, "Up, Down: choose   Left, Right, Enter: change");
-    line(left, 356, "Escape or F1: close");
+    if (list.first > 0) line(moreLeft, rowY(list, 0), "^");
+    if (list.first + shown < static_cast<int>(items.size()))
+        line(moreLeft, rowY(list, shown - 1), "v");
+}
+
+void drawPage(const Sprite& backdrop, std::string_view page, const std::vector<Item>& items,
+              const List& list, int highlighted) {
+    beginPanelPass(backdrop, "- " + std::string(page) + " -");
+    bool help = page == Settings::helpPage;
+    if (help) drawControls(Settings::values());
+    drawItems(items, list, highlighted);
+    float y = rowY(list, shownCount(list, items));
+    line(left, y + 12, "Up, Down: choose   Left, Right, Enter: change");
+    line(left, y + 24, help ? "Escape or F1: close" : "Escape or F1: back");
 }
 
 void drawBindings(const Sprite& backdrop, int highlighted, int waiting) {
-    beginScreenPass(backdrop, "- Key Bindings -");
+    beginPanelPass(backdrop, "- Key Bindings -");
     const KeyBindings::Table& keys = Settings::values().keys;
     line(itemLeft, 100, padded("", 14) + padded("Keyboard", 13) + "Pad");
     for (int i = 0; i <= bindingsBack; i++) {
@@ -156,11 +214,11 @@ int move(const KeyText& key, int& highlighted, int count) {
     return key.is(KeyCode::enter) || key.is(' ') ? 2 : 0;
 }
 
-void changeOption(int item, int action) {
+void changeOption(const Option& option, int action) {
     Values v = Settings::values();
-    options[item].step(v, action == 2 ? 1 : action, action == 2);
+    step(option, v, action == 2 ? 1 : action, action == 2);
     Settings::change(v);
-    if (item == effectsItem) SoundDevice::playEffect(Sound::bonusSample);
+    if (option.heard) SoundDevice::playEffect(Sound::bonusSample);
 }
 
 // The control pressed while a play key waits for one: a key, or a pad button.
@@ -205,25 +263,36 @@ void runBindings(const Sprite& backdrop) {
     }
 }
 
+// A page until Back, Escape or F1; its items open the pages they name.
+void runPage(const Sprite& backdrop, Table table, std::string_view page) {
+    std::vector<Item> items = itemsOf(table, page);
+    List list = listOf(page);
+    int highlighted = 0;
+    for (;;) {
+        drawPage(backdrop, page, items, list, highlighted);
+        KeyText key = endScreenPass();
+        if (closes(key)) return;
+        int action = move(key, highlighted, static_cast<int>(items.size()));
+        list.first = std::clamp(list.first, highlighted - list.room + 1, highlighted);
+        if (action == 0) continue;
+        const Item& item = items[highlighted];
+        if (item.kind == Kind::back) return;
+        if (item.kind == Kind::option) changeOption(*item.option, action);
+        if (item.kind == Kind::page) runPage(backdrop, table, item.page);
+        if (item.kind == Kind::bindings) runBindings(backdrop);
+        if (Platform::closeRequested()) return;
+    }
+}
+
 } // namespace
 
 void run(const Sprite& backdrop) {
+    runWith(backdrop, Settings::options);
+}
+
+void runWith(const Sprite& backdrop, std::span<const Settings::Option> table) {
     Settings::followWindow();
-    int highlighted = 0;
-    KeyText key;
-    for (;;) {
-        drawOptions(backdrop, highlighted);
-        key = endScreenPass();
-        if (closes(key)) return;
-        int action = move(key, highlighted, itemCount);
-        if (action == 0) continue;
-        if (highlighted == backItem) return;
-        if (highlighted == bindingsItem)
-            runBindings(backdrop);
-        else
-            changeOption(highlighted, action);
-        if (Platform::closeRequested()) return;
-    }
+    runPage(backdrop, table, Settings::helpPage);
 }
 
 } // namespace OptionsScreen

@@ -1,15 +1,22 @@
 // The help and options screen, on F1 from every screen and during play: the
-// controls as bound now, then the options, chosen with Up and Down and changed
-// with Left, Right or Enter, each at once (settings.h): the volumes, fullscreen,
-// scaling, smoothing, the status readout, the key bindings (a screen of their
-// own) and Back. Escape or F1 closes it.
+// controls as bound now, then the options of its page in the table
+// (option_table.h), chosen with Up and Down and changed with Left, Right or
+// Enter, each at once (settings.h); the key bindings (a screen of their own);
+// an item for each further page the table names, which opens a screen of its
+// own listing that page's options; Back. A list longer than its room
+// scrolls. Escape or F1 closes a screen.
 #pragma once
 
+#include "option_table.h"
 #include "world/sprite.h"
+
+#include <span>
 
 namespace OptionsScreen {
 
 // Until it is closed, over the backdrop the screen it opened from has.
 void run(const Sprite& backdrop);
+// The same over another table of options, as the tests give it one.
+void runWith(const Sprite& backdrop, std::span<const Settings::Option> table);
 
 } // namespace OptionsScreen

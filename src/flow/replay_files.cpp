@@ -7,6 +7,7 @@
 #include "gfx/text.h"
 #include "io/files.h"
 #include "io/paths.h"
+#include "io/sha256.h"
 #include "io/time_stamp.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
@@ -171,8 +172,15 @@ std::string folder() {
     return Paths::replaysFolder();
 }
 
+// A data folder of someone's levels (--data) keeps its bests apart from the
+// game's own: its runs never replace them, nor unlock the game's levels.
 std::string bestFolder() {
-    return folder() + "/best";
+    const std::string& content = Paths::contentFolder();
+    if (content.empty()) return folder() + "/best";
+    std::error_code failure;
+    std::string where = fs::weakly_canonical(content, failure).string();
+    if (failure) where = content;
+    return folder() + "/best/" + hexOf(sha256(where)).substr(0, 16);
 }
 
 void beginRecording() {
@@ -182,6 +190,13 @@ void beginRecording() {
 
 std::string bestFile(int level) {
     return bestFolder() + "/" + levelName(level) + Replay::extension;
+}
+
+bool hasBest(int level) {
+    Replay::Record best;
+    std::string error;
+    return load(bestFile(level), best, error) && best.outcome == Replay::Outcome::complete &&
+           best.start.level == level && Replay::sameLevel(best.start, levelText(level));
 }
 
 std::string save(const Replay::Record& record, std::string& why) {

@@ -8,7 +8,8 @@
 
 namespace ReplayFiles {
 
-// replays/ and replays/best/ (Paths::replaysFolder).
+// replays/ and replays/best/ (Paths::replaysFolder); a data folder given by
+// --data keeps its bests in a folder of its own below replays/best/.
 std::string folder();
 std::string bestFolder();
 // Older ordinary replays than the newest so many are deleted.
@@ -24,6 +25,9 @@ void saveRecording();
 
 // The file of the best replay of a level.
 std::string bestFile(int level);
+// Whether the level has a best replay that reads and completed the level as
+// its file is now: what lets the player practise the level after it.
+bool hasBest(int level);
 // Keeps a record as its level's best replay when it completed the level better
 // than the best kept, or when that one is not a replay this game can play.
 void keepIfBest(const Replay::Record& record);

@@ -3,10 +3,10 @@
 
 #include "io/files.h"
 #include "io/paths.h"
-#include "platform/sound_device.h"
-#include "status_readout.h"
+#include "io/quote.h"
 #include "world/numbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -15,14 +15,6 @@ namespace Settings {
 namespace {
 
 using KeyBindings::Action;
-using Platform::PresentPath;
-using Platform::Scaling;
-
-// The words a setting's value can be, the first written for it.
-struct Word {
-    const char* text;
-    int value;
-};
 
 std::string lowerCase(std::string_view text) {
     std::string out(text);
@@ -30,113 +22,79 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
-template <size_t n> bool readWord(std::string_view text, const Word (&words)[n], int& value) {
-    std::string word = lowerCase(text);
-    for (const Word& w : words)
-        if (word == w.text) return value = w.value, true;
-    return false;
+bool firstOfValue(std::span<const Choice> choices, size_t i) {
+    for (size_t j = 0; j < i; j++)
+        if (choices[j].value == choices[i].value) return false;
+    return true;
 }
 
-template <size_t n> std::string wordOf(int value, const Word (&words)[n]) {
-    for (const Word& w : words)
-        if (w.value == value) return w.text;
-    return words[0].text;
-}
-
-constexpr Word onOff[] = {{"on", 1}, {"off", 0}, {"yes", 1}, {"no", 0}, {"true", 1}, {"false", 0}};
-constexpr Word scalings[] = {{"fit", static_cast<int>(Scaling::fit)},
-                             {"whole", static_cast<int>(Scaling::wholeMultiples)}};
-constexpr Word smoothings[] = {{"sharp", 0}, {"smooth", 1}};
-constexpr Word presents[] = {{"auto", static_cast<int>(PresentPath::automatic)},
-                             {"accelerated", static_cast<int>(PresentPath::accelerated)},
-                             {"software", static_cast<int>(PresentPath::software)}};
-
-bool readVolume(std::string_view text, int& volume) {
+// No more digits than the largest value has, so that none overflows.
+bool readNumber(const Option& o, std::string_view text, int& value) {
     size_t digits = 0;
     while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) digits++;
-    if (digits == 0 || digits != text.size() || digits > 3) return false;
+    if (digits == 0 || digits != text.size() || digits > decimal(o.high).size()) return false;
     int v = numberValue(text);
-    if (v > 100 || v % volumeStep != 0) return false;
-    volume = v;
+    if (v < o.low || v > o.high || (v - o.low) % o.step != 0) return false;
+    value = v;
     return true;
 }
 
-template <class T> bool readEnum(std::string_view text, const auto& words, T& field) {
-    int value = 0;
-    if (!readWord(text, words, value)) return false;
-    field = static_cast<T>(value);
-    return true;
+// The file's lines: the table's options, then for each play key its key and
+// its pad button.
+constexpr int lineCount = optionCount + 2 * KeyBindings::actionCount;
+
+Action actionOf(int line) {
+    return Action((line - optionCount) / 2);
 }
 
-template <Action a> bool readKey(std::string_view text, Values& v) {
-    return KeyBindings::bindKey(v.keys, a, KeyBindings::keyNamed(text));
+bool padLine(int line) {
+    return (line - optionCount) % 2 == 1;
 }
 
-template <Action a> bool readPad(std::string_view text, Values& v) {
+std::string bindingName(int line) {
+    std::string name = lowerCase(KeyBindings::actionName(actionOf(line)));
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return (padLine(line) ? "pad_" : "key_") + name;
+}
+
+const std::string& nameOf(int line) {
+    static const auto names = [] {
+        std::vector<std::string> all;
+        for (int i = 0; i < lineCount; i++)
+            all.push_back(i < optionCount ? options[i].name : bindingName(i));
+        return all;
+    }();
+    return names[line];
+}
+
+bool readBinding(int line, std::string_view text, Values& v) {
+    Action a = actionOf(line);
+    if (!padLine(line)) return KeyBindings::bindKey(v.keys, a, KeyBindings::keyNamed(text));
     if (lowerCase(text) == "none") return v.keys.of[a].padButton = KeyBindings::noButton, true;
     return KeyBindings::bindPadButton(v.keys, a, KeyBindings::padButtonNamed(text));
 }
 
-template <Action a> std::string keyText(const Values& v) {
-    return std::string(KeyBindings::keyName(v.keys.of[a].key));
+bool readSetting(int line, std::string_view text, Values& v) {
+    if (line >= optionCount) return readBinding(line, text, v);
+    int value = 0;
+    if (!readValue(options[line], text, value)) return false;
+    options[line].field.set(v, value);
+    return true;
 }
 
-template <Action a> std::string padText(const Values& v) {
-    std::string_view name = KeyBindings::padButtonName(v.keys.of[a].padButton);
+std::string settingText(int line, const Values& v) {
+    if (line < optionCount) return valueText(options[line], options[line].field.get(v));
+    const KeyBindings::Binding& b = v.keys.of[actionOf(line)];
+    if (!padLine(line)) return std::string(KeyBindings::keyName(b.key));
+    std::string_view name = KeyBindings::padButtonName(b.padButton);
     return name.empty() ? "none" : std::string(name);
 }
 
-struct Setting {
-    const char* name;
-    const char* expected; // what a value must be, for the complaint
-    bool (*read)(std::string_view text, Values& v);
-    std::string (*write)(const Values& v);
-};
-
-template <Action a> constexpr Setting keySetting(const char* name) {
-    return {name, "a key's name (Up, Space, A, F2 ...)", readKey<a>, keyText<a>};
+std::string expectedOf(int line) {
+    if (line < optionCount) return expected(options[line]);
+    return padLine(line) ? "a pad button (D-pad up, A, B, X, Y, LB, RB, Back) or none"
+                         : "a key's name (Up, Space, A, F2 ...)";
 }
-
-template <Action a> constexpr Setting padSetting(const char* name) {
-    return {name, "a pad button (D-pad up, A, B, X, Y, LB, RB, Back) or none", readPad<a>,
-            padText<a>};
-}
-
-const Setting settings[] = {
-    {"music_volume", "0 to 100 in steps of 10",
-     [](std::string_view t, Values& v) { return readVolume(t, v.musicVolume); },
-     [](const Values& v) { return decimal(v.musicVolume); }},
-    {"effects_volume", "0 to 100 in steps of 10",
-     [](std::string_view t, Values& v) { return readVolume(t, v.effectsVolume); },
-     [](const Values& v) { return decimal(v.effectsVolume); }},
-    {"fullscreen", "on or off",
-     [](std::string_view t, Values& v) { return readEnum(t, onOff, v.fullscreen); },
-     [](const Values& v) { return wordOf(v.fullscreen, onOff); }},
-    {"scaling", "fit or whole",
-     [](std::string_view t, Values& v) { return readEnum(t, scalings, v.scaling); },
-     [](const Values& v) { return wordOf(static_cast<int>(v.scaling), scalings); }},
-    {"smoothing", "sharp or smooth",
-     [](std::string_view t, Values& v) { return readEnum(t, smoothings, v.smooth); },
-     [](const Values& v) { return wordOf(v.smooth, smoothings); }},
-    {"status_readout", "on or off",
-     [](std::string_view t, Values& v) { return readEnum(t, onOff, v.statusReadout); },
-     [](const Values& v) { return wordOf(v.statusReadout, onOff); }},
-    {"present", "auto, accelerated or software",
-     [](std::string_view t, Values& v) { return readEnum(t, presents, v.present); },
-     [](const Values& v) { return wordOf(static_cast<int>(v.present), presents); }},
-    keySetting<KeyBindings::climb>("key_climb"),
-    padSetting<KeyBindings::climb>("pad_climb"),
-    keySetting<KeyBindings::faster>("key_faster"),
-    padSetting<KeyBindings::faster>("pad_faster"),
-    keySetting<KeyBindings::fire>("key_fire"),
-    padSetting<KeyBindings::fire>("pad_fire"),
-    keySetting<KeyBindings::pause>("key_pause"),
-    padSetting<KeyBindings::pause>("pad_pause"),
-    keySetting<KeyBindings::nextSong>("key_next_song"),
-    padSetting<KeyBindings::nextSong>("pad_next_song"),
-};
-
-constexpr int settingCount = static_cast<int>(std::size(settings));
 
 constexpr const char* header =
     "# Zyndrax settings, NAME = VALUE on each line. The game writes this file when\n"
@@ -167,41 +125,77 @@ int settingOf(std::string_view line, std::string_view& value) {
     if (equals == std::string_view::npos) return -1;
     std::string name = lowerCase(trimmed(line.substr(0, equals)));
     value = trimmed(line.substr(equals + 1));
-    for (int i = 0; i < settingCount; i++)
-        if (name == settings[i].name) return i;
+    for (int i = 0; i < lineCount; i++)
+        if (name == nameOf(i)) return i;
     return -1;
 }
 
-std::string lineOf(const Setting& setting, const Values& v) {
-    return std::string(setting.name) + " = " + setting.write(v);
+// A byte order mark before the first line, as some editors write it.
+std::string withoutMark(const std::string& text) {
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
+// The lines (by number, from 1) that give a key or a pad button to a play key
+// when another line gives the same to another: read one after the other they
+// would shuffle the others' bindings, so none of them is read.
+std::vector<bool> clashingBindings(const std::string& text) {
+    struct Given {
+        int line, action;
+        bool pad;
+        std::string value;
+    };
+    std::vector<Given> given;
+    int number = 0;
+    forEachLine(text, [&](std::string_view line) {
+        number++;
+        std::string_view value;
+        int i = ignored(line) ? -1 : settingOf(line, value);
+        if (i >= optionCount && lowerCase(value) != "none")
+            given.push_back({number, actionOf(i), padLine(i), lowerCase(value)});
+    });
+    std::vector<bool> clashing(number + 1, false);
+    for (const Given& a : given)
+        for (const Given& b : given)
+            if (a.pad == b.pad && a.value == b.value && a.action != b.action)
+                clashing[a.line] = true;
+    return clashing;
+}
+
+std::string lineOf(int setting, const Values& v) {
+    return nameOf(setting) + " = " + settingText(setting, v);
 }
 
 void readLine(std::string_view line, int number, Values& v, std::vector<std::string>& complaints) {
     if (ignored(line)) return;
     std::string_view value;
     int i = settingOf(line, value);
-    std::string where = "line " + decimal(number) + ": " + std::string(trimmed(line)) + ": ";
+    std::string_view shown = trimmed(line);
+    std::string where = "line " + decimal(number) + ": " + printable(shown.substr(0, 60)) +
+                        (shown.size() > 60 ? "...: " : ": ");
     if (i < 0) {
         if (line.find('=') == std::string_view::npos)
             complaints.push_back(where + "NAME = VALUE expected, the line is kept as it is");
         return;
     }
-    if (settings[i].read(value, v)) return;
-    complaints.push_back(where + settings[i].expected + " expected, " +
-                         settings[i].write(Values{}) + " used");
-    settings[i].read(settings[i].write(Values{}), v);
+    if (readSetting(i, value, v)) return;
+    std::string standard = settingText(i, Values{});
+    complaints.push_back(where + expectedOf(i) + " expected, " + standard + " used");
+    readSetting(i, standard, v);
 }
 
+// Each of the table's ways to take effect once, then the bindings.
 void apply() {
     const Values& v = s.current;
-    SoundDevice::setMusicVolume(v.musicVolume);
-    SoundDevice::setEffectsVolume(v.effectsVolume);
-    Platform::setDisplay({v.fullscreen, v.scaling, v.smooth, v.present});
-    StatusReadout::enabled = v.statusReadout;
+    for (int i = 0; i < optionCount; i++)
+        if (std::none_of(options, options + i,
+                         [&](const Option& o) { return o.apply == options[i].apply; }))
+            options[i].apply(v);
     KeyBindings::use(v.keys);
 }
 
+// A copy of the game playing without saving keeps its changes for its own run.
 void save() {
+    if (!Paths::saving()) return;
     std::string text = fileText(s.stored, s.text), why, path = Paths::settingsFile();
     if (replaceFile(path, text, why))
         s.text = text;
@@ -212,29 +206,85 @@ void save() {
 
 } // namespace
 
+int optionNamed(std::string_view name) {
+    for (int i = 0; i < optionCount; i++)
+        if (name == options[i].name) return i;
+    return -1;
+}
+
+bool readValue(const Option& o, std::string_view text, int& value) {
+    if (o.choices.empty()) return readNumber(o, text, value);
+    std::string word = lowerCase(text);
+    for (const Choice& c : o.choices)
+        if (word == c.word) return value = c.value, true;
+    return false;
+}
+
+std::string valueText(const Option& o, int value) {
+    if (o.choices.empty()) return decimal(value);
+    for (const Choice& c : o.choices)
+        if (c.value == value) return c.word;
+    return o.choices[0].word;
+}
+
+std::vector<Choice> shownChoices(const Option& o) {
+    std::vector<Choice> shown;
+    for (size_t i = 0; i < o.choices.size(); i++)
+        if (firstOfValue(o.choices, i)) shown.push_back(o.choices[i]);
+    return shown;
+}
+
+std::string expected(const Option& o) {
+    if (o.choices.empty())
+        return decimal(o.low) + " to " + decimal(o.high) +
+               (o.step > 1 ? " in steps of " + decimal(o.step) : "");
+    std::vector<Choice> shown = shownChoices(o);
+    std::string text;
+    for (size_t i = 0; i < shown.size(); i++)
+        text += (i == 0 ? "" : i + 1 == shown.size() ? " or " : ", ") + std::string(shown[i].word);
+    return text;
+}
+
 const Values& values() {
     return s.current;
 }
 
-Values read(const std::string& text, std::vector<std::string>& complaints) {
+Values read(const std::string& file, std::vector<std::string>& complaints) {
+    std::string text = withoutMark(file);
+    std::vector<bool> clashing = clashingBindings(text);
     Values v;
     int number = 0;
-    forEachLine(text, [&](std::string_view line) { readLine(line, ++number, v, complaints); });
+    forEachLine(text, [&](std::string_view line) {
+        number++;
+        if (!clashing[number]) return readLine(line, number, v, complaints);
+        complaints.push_back("line " + decimal(number) + ": " + printable(trimmed(line)) +
+                             ": another play key is given the same, the default kept");
+    });
     return v;
 }
 
-std::string fileText(const Values& v, const std::string& old) {
-    std::string text = old.empty() ? header : "";
-    bool written[settingCount] = {};
+std::string fileText(const Values& v, const std::string& oldFile) {
+    std::string old = withoutMark(oldFile);
+    // The file's lines with what each is: a setting's (always kept) or another.
+    std::vector<std::pair<std::string, bool>> lines;
+    bool written[lineCount] = {};
     forEachLine(old, [&](std::string_view line) {
         std::string_view value;
         int i = settingOf(line, value);
         if (i >= 0 && written[i]) return;
-        text += (i >= 0 ? lineOf(settings[i], v) : std::string(line)) + "\n";
+        lines.emplace_back(i >= 0 ? lineOf(i, v) : std::string(line), i >= 0);
         if (i >= 0) written[i] = true;
     });
-    for (int i = 0; i < settingCount; i++)
-        if (!written[i]) text += lineOf(settings[i], v) + "\n";
+    for (int i = 0; i < lineCount; i++)
+        if (!written[i]) lines.emplace_back(lineOf(i, v), true);
+    // Never more than the game reads back: the last of the player's own lines
+    // go first.
+    size_t total = old.empty() ? std::string_view(header).size() : 0;
+    for (const auto& [line, setting] : lines) total += line.size() + 1;
+    for (size_t i = lines.size(); i-- > 0 && total > fileSizeLimit(FileKind::settings);)
+        if (!lines[i].second) total -= lines[i].first.size() + 1, lines.erase(lines.begin() + i);
+    std::string text = old.empty() ? header : "";
+    for (const auto& [line, setting] : lines) text += line + "\n";
     return text;
 }
 
@@ -244,8 +294,13 @@ void load() {
     readFile(path, s.text, FileKind::settings);
     std::vector<std::string> complaints;
     s.stored = s.current = read(s.text, complaints);
-    for (const std::string& c : complaints)
-        std::fprintf(stderr, "zyndrax: %s, %s\n", path.c_str(), c.c_str());
+    // However much junk the file holds, a screenful of lines says so.
+    constexpr size_t shownComplaints = 20;
+    for (size_t i = 0; i < complaints.size() && i < shownComplaints; i++)
+        std::fprintf(stderr, "zyndrax: %s, %s\n", path.c_str(), complaints[i].c_str());
+    if (complaints.size() > shownComplaints)
+        std::fprintf(stderr, "zyndrax: %s: %zu more lines like these\n", path.c_str(),
+                     complaints.size() - shownComplaints);
     apply();
 }
 
@@ -254,21 +309,16 @@ void reset() {
     apply();
 }
 
-void overrideFullscreen(bool on) {
-    s.current.fullscreen = on;
-    apply();
-}
-
-void overrideScaling(Scaling scaling) {
-    s.current.scaling = scaling;
+void overrideForRun(const std::vector<Override>& overrides) {
+    for (const Override& o : overrides) options[o.option].field.set(s.current, o.value);
     apply();
 }
 
 void change(const Values& changed) {
     if (changed == s.current) return;
-    for (const Setting& setting : settings) {
-        std::string now = setting.write(changed);
-        if (now != setting.write(s.current)) setting.read(now, s.stored);
+    for (int i = 0; i < lineCount; i++) {
+        std::string now = settingText(i, changed);
+        if (now != settingText(i, s.current)) readSetting(i, now, s.stored);
     }
     s.current = changed;
     apply();

@@ -1,32 +1,29 @@
-// The player's settings: the volumes, the display, the status readout and the
+// The player's settings: the options of the table (option_table.h) and the
 // key bindings, kept in settings.ini (Paths::settingsFile) as NAME = VALUE
 // lines, read at start and written whole (a temporary file renamed over the
 // old one) whenever the player changes one. The command line can override some
 // for one run without writing them.
 #pragma once
 
-#include "platform/key_bindings.h"
-#include "platform/platform.h"
+#include "option_table.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Settings {
 
-constexpr int volumeStep = 10;
-
-struct Values {
-    int musicVolume = 100; // 0 to 100 in steps of volumeStep
-    int effectsVolume = 100;
-    bool fullscreen = false;
-    Platform::Scaling scaling = Platform::Scaling::fit;
-    bool smooth = false;
-    // The readout of the game's state drawn over the frame in play.
-    bool statusReadout = true;
-    Platform::PresentPath present = Platform::PresentPath::automatic;
-    KeyBindings::Table keys = KeyBindings::defaults();
-    bool operator==(const Values&) const = default;
-};
+// The table's row of the option with this name in settings.ini, or -1.
+int optionNamed(std::string_view name);
+// An option's value from its word or number, as the file and the command line
+// give it; false for one it does not take.
+bool readValue(const Option& option, std::string_view text, int& value);
+// The word or number written for a value.
+std::string valueText(const Option& option, int value);
+// The first choice of each value, in the table's order: the ones shown.
+std::vector<Choice> shownChoices(const Option& option);
+// What a value must be: "on or off", "0 to 100 in steps of 10".
+std::string expected(const Option& option);
 
 // The settings in force.
 const Values& values();
@@ -46,9 +43,14 @@ std::string fileText(const Values& values, const std::string& old);
 void load();
 // Back to the defaults, the file forgotten (for tests and tools).
 void reset();
+// A value the command line gives an option (a row of the table) for one run.
+struct Override {
+    int option;
+    int value;
+    bool operator==(const Override&) const = default;
+};
 // The command line's choices, in force for this run and never written.
-void overrideFullscreen(bool on);
-void overrideScaling(Platform::Scaling scaling);
+void overrideForRun(const std::vector<Override>& overrides);
 // The player's changes: every setting that differs from the one in force
 // takes effect at once and is written to the file; the others keep what the
 // file had, an override of the command line too.

@@ -4,6 +4,8 @@
 
 #include "io/files.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -95,7 +97,8 @@ size_t rowBytes(const Layout& l) {
 // The size is sane and the file holds the palette and every row, padding included.
 bool fits(std::string_view file, const Layout& l) {
     int64_t height = l.height < 0 ? -l.height : l.height;
-    if (l.width < 1 || height < 1 || l.width > maxPictureSide || height > maxPictureSide)
+    if (l.width < 1 || height < 1 || l.width > maxPictureSide || height > maxPictureSide ||
+        l.width * height > maxPicturePixels)
         return false;
     size_t dataAt = l.headersEnd;
     if (l.bits == 8) dataAt += l.paletteSize * l.paletteEntry;
@@ -141,6 +144,15 @@ Image decodeBmp(std::string_view file) {
     for (uint32_t p : image.pixels)
         if (p == 0) return {};
     return image;
+}
+
+bool bmpSize(std::string_view file, int& width, int& height) {
+    Layout l;
+    if (!readHeaders(file, l) || !readFormat(file, l)) return false;
+    int64_t h = l.height < 0 ? -l.height : l.height;
+    width = static_cast<int>(std::clamp<int64_t>(l.width, 0, INT32_MAX));
+    height = static_cast<int>(std::clamp<int64_t>(h, 0, INT32_MAX));
+    return true;
 }
 
 Image loadBmp(const std::string& path) {

@@ -9,5 +9,5 @@
 
 // Writes zyndrax-YYYYMMDD-HHMMSS-mmm.png in screenshots/, making the folder
 // when it is missing. An existing file is never overwritten: the next free name
-// gets -2, -3 and so on. Returns the path written, or an empty text on failure.
-std::string saveScreenshot(const Image& picture, const ClockTime& time);
+// gets -2, -3 and so on. Returns the path written, or an empty text and why.
+std::string saveScreenshot(const Image& picture, const ClockTime& time, std::string& why);

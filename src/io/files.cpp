@@ -1,6 +1,8 @@
 // Whole files in and out.
 #include "files.h"
 
+#include "quote.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -61,11 +63,6 @@ std::string programName() {
     return program_invocation_short_name;
 }
 
-void reportUnread(const std::string& path, FileKind kind, const std::string& why) {
-    std::fprintf(stderr, "%s: %s %s is treated as missing: %s\n", programName().c_str(),
-                 infoOf(kind).name, path.c_str(), why.c_str());
-}
-
 // A regular file and within the bound, or why not.
 bool checkStat(const struct stat& st, FileKind kind, std::string& why) {
     if (!S_ISREG(st.st_mode))
@@ -94,6 +91,11 @@ bool readAll(int fd, size_t limit, std::string& text) {
 
 size_t fileSizeLimit(FileKind kind) {
     return infoOf(kind).limit;
+}
+
+void reportUnread(const std::string& path, FileKind kind, const std::string& why) {
+    std::fprintf(stderr, "%s: %s %s is treated as missing: %s\n", programName().c_str(),
+                 infoOf(kind).name, path.c_str(), why.c_str());
 }
 
 int openForReading(const std::string& path, FileKind kind, std::string& why) {
@@ -165,10 +167,9 @@ bool fileReadable(const std::string& path, FileKind kind) {
 
 namespace {
 
-// A name as messages show it: long ones are cut.
+// A name as messages show it: long ones are cut, control characters written out.
 std::string shown(std::string_view name) {
-    constexpr size_t most = 60;
-    return "'" + std::string(name.substr(0, most)) + (name.size() > most ? "...'" : "'");
+    return quotedText(name);
 }
 
 bool leavesByName(std::string_view name) {

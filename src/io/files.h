@@ -24,6 +24,10 @@ enum class FileKind {
 // The most bytes a file of this kind may hold.
 size_t fileSizeLimit(FileKind kind);
 
+// The one line on stderr for a file of this kind that is there but is treated
+// as missing, and why: "zyndrax: picture data/gfx/x.bmp is treated as missing: ...".
+void reportUnread(const std::string& path, FileKind kind, const std::string& why);
+
 // Opens a file for reading only when it is a regular file within its kind's
 // size; never blocks (a FIFO or a device is not even opened). Gives the open
 // descriptor, or -1 with why saying what is wrong ("" when there is no such file).

@@ -1,54 +1,15 @@
 // The level loader.
 #include "loader.h"
 
-#include "audio/sound.h"
 #include "directives.h"
-#include "entities/aliens.h"
 #include "entities/background.h"
-#include "entities/beamups.h"
-#include "entities/bombs.h"
-#include "entities/bonuses.h"
-#include "entities/bosses.h"
-#include "entities/bubble_makers.h"
-#include "entities/bubbles.h"
-#include "entities/bursts.h"
-#include "entities/damage_marks.h"
-#include "entities/explosions.h"
-#include "entities/flames.h"
-#include "entities/messages.h"
-#include "entities/missiles.h"
-#include "entities/obstacles.h"
 #include "entities/player.h"
-#include "entities/portals.h"
 #include "io/files.h"
+#include "world/level_texts.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
 namespace LevelLoader {
-
-namespace {
-
-void resetModules() {
-    Aliens::reset();
-    Beamups::reset();
-    Bombs::reset();
-    Explosions::reset();
-    Bonuses::reset();
-    Bosses::reset();
-    Bubbles::reset();
-    BubbleMakers::reset();
-    DamageMarks::reset();
-    Flames::reset();
-    Messages::reset();
-    Missiles::reset();
-    Obstacles::reset();
-    Bursts::reset();
-    Player::reset();
-    Portals::reset();
-    Sound::reset();
-}
-
-} // namespace
 
 // Every entity stands at the running distance, at the height its line gives.
 // BACKGROUND places nothing and moves nothing: it only names the picture.
@@ -62,10 +23,15 @@ void apply(const LevelLine& line, int& distance) {
         d->place(distance, y, line.third);
 }
 
+// Every pool empties, and the messages' texts with them; the game state (the
+// level's background with it), the sound's and the ship start afresh. The
+// grace counter and the random source go on.
 void clear() {
-    resetModules();
-    Background::reset();
+    forEachPool(world, [](const char*, auto& pool) { pool.clear(); });
+    LevelTexts::clear();
     world.game = GameState{};
+    world.sound = SoundState{};
+    Player::reset();
 }
 
 void loadFile(const std::string& fileName) {

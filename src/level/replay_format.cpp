@@ -1,6 +1,7 @@
 // Replay files.
 #include "replay_format.h"
 
+#include "io/quote.h"
 #include "version.h"
 #include "world/checksum.h"
 #include "world/pictures.h"
@@ -259,7 +260,7 @@ Start startOfLevel(int level, int totalScore, const std::string& levelText) {
 
 std::string difference(const Start& recorded, const Start& here) {
     if (recorded.gameVersion != here.gameVersion)
-        return "it was made by Zyndrax " + recorded.gameVersion + ", this is Zyndrax " +
+        return "it was made by Zyndrax " + printable(recorded.gameVersion) + ", this is Zyndrax " +
                here.gameVersion;
     bool oldFormat = recorded.levelSha == Sha256{};
     if (oldFormat ? recorded.levelHash != here.levelHash : recorded.levelSha != here.levelSha)
@@ -268,14 +269,21 @@ std::string difference(const Start& recorded, const Start& here) {
     for (size_t i = 0; i < n; i++) {
         const PictureHash &a = recorded.pictures[i], &b = here.pictures[i];
         if (a.name != b.name)
-            return "the pictures differ: '" + a.name + "' is now '" + b.name + "'";
-        if (a.hash != b.hash) return "the picture '" + a.name + "' differs";
+            return "the pictures differ: " + quotedText(a.name) + " is now " + quotedText(b.name);
+        if (a.hash != b.hash) return "the picture " + quotedText(a.name) + " differs";
     }
     if (recorded.pictures.size() == here.pictures.size()) return {};
     bool added = here.pictures.size() > n;
     const std::string& name = (added ? here : recorded).pictures[n].name;
     if (name.starts_with("obstacle ")) return "the obstacle list differs";
-    return "the picture '" + name + (added ? "' is new in this game" : "' is gone from this game");
+    return "the picture " + quotedText(name) +
+           (added ? " is new in this game" : " is gone from this game");
+}
+
+bool sameLevel(const Start& recorded, std::string_view levelText) {
+    bool oldFormat = recorded.levelSha == Sha256{};
+    return oldFormat ? recorded.levelHash == checksumOf(levelText)
+                     : recorded.levelSha == sha256(levelText);
 }
 
 bool better(const Record& a, const Record& b) {

@@ -86,6 +86,9 @@ Start startOfLevel(int level, int totalScore, const std::string& levelText);
 // level file (by SHA-256, or format 1's hash), a picture; empty when they match.
 std::string difference(const Start& recorded, const Start& here);
 
+// Whether the recorded level is this text: by its SHA-256, or format 1's hash.
+bool sameLevel(const Start& recorded, std::string_view levelText);
+
 // Whether a completed run is better than another: more gems and health, then
 // fewer frames.
 bool better(const Record& a, const Record& b);

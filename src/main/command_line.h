@@ -1,22 +1,22 @@
 // The game's command line.
 #pragma once
 
-#include "platform/platform.h"
+#include "flow/settings.h"
 
-#include <optional>
 #include <string>
+#include <vector>
 
 struct CommandLine {
     bool help = false;
     bool version = false;
     std::string replayFile; // [--replay] FILE: watch it and end
-    // For this run only, over the settings file.
-    std::optional<bool> fullscreen;           // --fullscreen, --windowed
-    std::optional<Platform::Scaling> scaling; // --scale fit|whole
-    bool mute = false;                        // --mute: no sound, no word about it
-    int level = 0;                            // --level N: practise it and end
-    std::string contentFolder;                // --data DIR
-    std::string saveFolder;                   // --save-dir DIR
+    // For this run only, over the settings file: the options of the table's
+    // flags (--fullscreen, --windowed, --scale fit|whole ...), each once.
+    std::vector<Settings::Override> settings;
+    bool mute = false;         // --mute: no sound, no word about it
+    int level = 0;             // --level N: practise it and end
+    std::string contentFolder; // --data DIR
+    std::string saveFolder;    // --save-dir DIR
 };
 
 // False, with the reason, for an option the game does not know, a value
@@ -24,4 +24,4 @@ struct CommandLine {
 bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& error);
 
 // The usage text that --help prints.
-extern const char* const commandLineUsage;
+const std::string& commandLineUsage();

@@ -16,10 +16,10 @@ int main(int argc, char** argv) {
         usable = false;
     }
     if (!usable) {
-        std::fprintf(stderr, "zyndrax: %s\n%s", error.c_str(), commandLineUsage);
+        std::fprintf(stderr, "zyndrax: %s\n%s", error.c_str(), commandLineUsage().c_str());
         return 2;
     }
-    if (line.help) return std::fputs(commandLineUsage, stdout), 0;
+    if (line.help) return std::fputs(commandLineUsage().c_str(), stdout), 0;
     if (line.version) return std::printf("zyndrax %s\n", gameVersion), 0;
     if (!line.replayFile.empty()) return watchReplay(line);
     if (line.level) return practiseLevel(line);

@@ -62,8 +62,7 @@ namespace {
 
 void readSettings(const CommandLine& line) {
     Settings::load();
-    if (line.fullscreen) Settings::overrideFullscreen(*line.fullscreen);
-    if (line.scaling) Settings::overrideScaling(*line.scaling);
+    Settings::overrideForRun(line.settings);
 }
 
 // Without a sound device the game plays in silence, and says so once here and
@@ -91,10 +90,8 @@ bool useFolders(const CommandLine& line, std::string& error) {
 }
 
 bool levelReached(int level) {
-    std::error_code failure;
-    return level <= readProgress().currentLevel ||
-           std::filesystem::exists(ReplayFiles::bestFile(level), failure) ||
-           std::filesystem::exists(ReplayFiles::bestFile(level - 1), failure);
+    return level <= readProgress().currentLevel || ReplayFiles::hasBest(level) ||
+           ReplayFiles::hasBest(level - 1);
 }
 
 // The game shows the levels' backgrounds and the readout, in play, practice

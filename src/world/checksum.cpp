@@ -5,12 +5,15 @@
 
 namespace {
 
-// Adds one field of a record: numbers by their bytes, texts and arrays whole.
+// Adds one field: numbers by their bytes, texts and arrays whole, records field
+// by field.
 struct FieldSum {
     Checksum& sum;
 
     template <class V> void operator()(const char*, const V& v) const {
-        if constexpr (std::is_same_v<V, std::string_view>) {
+        if constexpr (requires { fields(v, *this); }) {
+            fields(v, *this);
+        } else if constexpr (std::is_same_v<V, std::string_view>) {
             // Eight bytes on every machine, 32-bit ones (WebAssembly) too.
             sum.add(static_cast<uint64_t>(v.size()));
             sum.text(v);
@@ -19,12 +22,6 @@ struct FieldSum {
         }
     }
 };
-
-void addGameState(Checksum& sum, const GameState& g) {
-    sum.add(g.quitRequested), sum.add(g.levelComplete), sum.add(g.gameOver);
-    sum.add(g.frameCount), sum.add(g.cameraX), sum.add(g.heldKeys);
-    sum.add(g.frameKey.length), sum.bytes(g.frameKey.bytes, sizeof g.frameKey.bytes);
-}
 
 } // namespace
 
@@ -38,9 +35,7 @@ uint64_t pictureChecksum(const Sprite& picture) {
 uint64_t worldChecksum(const World& w) {
     Checksum sum;
     FieldSum field{sum};
-    addGameState(sum, w.game);
-    fields(w.player, field);
-    sum.add(w.graceFrames), sum.add(w.sound.lastFireSoundFrame), sum.add(w.random.state);
+    forEachPlayField(w, field);
     forEachPool(w, [&](const char*, const auto& pool) {
         sum.add(pool.count);
         for (const auto& record : pool) fields(record, field);

@@ -27,7 +27,8 @@ inline uint64_t checksumOf(std::string_view bytes) {
 // A picture's size and pixels.
 uint64_t pictureChecksum(const Sprite& picture);
 
-// Everything of a world that play reads on: the game state, the ship, the
-// counters, the random source and every field of every live record, by value.
-// Two worlds with the same checksum play on alike (dead slots do not count).
+// Everything of a world that play reads on (forEachPlayField, forEachPool): the
+// game state, the ship, the counters, the random source and every field of
+// every live record, by value. Two worlds with the same checksum play on alike
+// (dead slots do not count).
 uint64_t worldChecksum(const World& w);

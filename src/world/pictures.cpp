@@ -1,6 +1,7 @@
 // The game's pictures.
 #include "pictures.h"
 
+#include "gfx/bmp.h"
 #include "gfx/shapes.h"
 #include "io/files.h"
 #include "io/paths.h"
@@ -14,6 +15,34 @@ int obstacleCount;
 
 namespace {
 
+// What all the pictures of a data folder or a pack may take together: 32
+// million pixels, 128 MB (the game's own take 3.6 million).
+constexpr long long allPicturesPixels = 32ll << 20;
+long long picturesPixels = 0;
+
+// A picture counts towards the whole before anything of it is decoded; past a
+// bound it is treated as missing and the game goes on.
+void loadCounted(const std::string& path, Sprite& sprite) {
+    sprite = Sprite{};
+    std::string file;
+    if (!readFile(path, file, FileKind::picture)) return;
+    int width = 0, height = 0;
+    if (!bmpSize(file, width, height)) return;
+    long long pixels = static_cast<long long>(width) * height;
+    if (pixels > maxPicturePixels)
+        return reportUnread(path, FileKind::picture,
+                            "it is " + std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels, more than the " + std::to_string(maxPicturePixels) +
+                                " a picture may have");
+    if (pixels > allPicturesPixels - picturesPixels)
+        return reportUnread(path, FileKind::picture,
+                            "the pictures would take more than the " +
+                                std::to_string(allPicturesPixels) + " pixels they may in all");
+    sprite = decodeBmp(file);
+    indexSprite(sprite);
+    picturesPixels += static_cast<long long>(sprite.width) * sprite.height;
+}
+
 void loadList(const char* path) {
     std::string list;
     if (readFile(Paths::content(path), list, FileKind::list)) loadObstacleList(list);
@@ -22,7 +51,7 @@ void loadList(const char* path) {
 void take(const PictureEntry& entry) {
     switch (entry.source) {
     case PictureSource::file:
-        loadSprite(Paths::content(entry.path), sprites[entry.id]);
+        loadCounted(Paths::content(entry.path), sprites[entry.id]);
         break;
     case PictureSource::list:
         loadList(entry.path);
@@ -60,6 +89,7 @@ Sprite makeBar(uint32_t color) {
 }
 
 void loadAll() {
+    picturesPixels = 0;
     for (const PictureEntry& entry : pictureTable) take(entry);
 }
 
@@ -74,8 +104,8 @@ void loadObstacleList(const std::string& list) {
         if (obstacleCount == obstaclePictureCapacity) return;
         obstacleCount++;
         obstacleNames[obstacleCount] = upperCase(line);
-        loadSprite(listedFile(Paths::content("data/gfx/obstacles"), line, ".bmp"),
-                   sprites[Pic::obstacles + obstacleCount]);
+        loadCounted(listedFile(Paths::content("data/gfx/obstacles"), line, ".bmp"),
+                    sprites[Pic::obstacles + obstacleCount]);
     });
 }
 

@@ -53,6 +53,12 @@ inline bool touching(const Sprite& a, double ax, double ay, const Sprite& b, dou
     return touching(placed(a, ax, ay), placed(b, bx, by));
 }
 
+// The picture of a record of a kind missiles and explosions hit: the kind's one
+// picture, or the record's own entry of the obstacle list.
+template <class Kind, class R> const Sprite& targetPicture(const Kind& kind, const R& r) {
+    return kind.listEntry ? obstaclePicture(r.*kind.listEntry) : picture(kind.picture);
+}
+
 // Whether a key is held in this frame (HeldKey bits).
 inline bool held(unsigned key) {
     return (world.game.heldKeys & key) != 0;

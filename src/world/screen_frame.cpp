@@ -34,6 +34,16 @@ void beginScreenPass(const Sprite& backdrop, std::string_view title) {
     drawText(screen, 400 - 4.0f * static_cast<float>(title.size()), 58, title, opaqueBlack);
 }
 
+void beginPanelPass(const Sprite& backdrop, std::string_view title) {
+    // Each pass blends it in again, as the backdrop: the box's inside settles on
+    // a pale wash of what is behind it.
+    static const Sprite panel = makeImage(499, 349, opaqueWhite);
+    beginScreenPass(backdrop, title);
+    Image& screen = Platform::screen();
+    drawBlended(screen, panel, 151, 51, 210);
+    drawText(screen, 400 - 4.0f * static_cast<float>(title.size()), 58, title, opaqueBlack);
+}
+
 KeyText endScreenPass() {
     Platform::unlockScreen();
     Platform::sleepMs(20);

@@ -10,6 +10,10 @@
 // Locks the screen and draws the backdrop blended in at opacity 50, the black
 // box and the title centred at its top.
 void beginScreenPass(const Sprite& backdrop, std::string_view title);
+// The same for the game's own screens (help and options, notices): the inside
+// of the box is lightened too, so that what the backdrop shows (a level's
+// messages) never runs through their text.
+void beginPanelPass(const Sprite& backdrop, std::string_view title);
 // Shows the pass, waits 20 ms and gives the next key from the buffer. F1 opens
 // the help screen over the same backdrop, when one is set, and the pass then
 // gives no key; on the help screen itself F1 is given as any key.

@@ -1,5 +1,5 @@
-// The run's shared state: the level-play flags and camera, and the progress
-// that carries from level to level.
+// The run's shared state: the level's flags, camera and choice of background,
+// and the progress that carries from level to level.
 #pragma once
 
 #include "platform/keys.h"
@@ -25,6 +25,7 @@ struct GameState {
     double cameraX; // world x shown at the screen's left edge: shipScreenX left of the ship
     KeyText frameKey;
     unsigned heldKeys; // HeldKey bits
+    int background;    // the level's BACKGROUND: 1 + the theme's place among them, 0 for none
 };
 
 // What a frame of level play takes from the player before its updates: the

@@ -1,7 +1,8 @@
 // The world: what each kind of thing in a level is (its picture, its record,
-// its pool) and the level-play state of all of them in one plain record, so
-// that a snapshot of the game is a copy and two games can be compared. The
-// pictures themselves are not part of the record: they are loaded once.
+// its pool, what missiles and explosions do to it) and the level-play state of
+// all of them in one plain record, so that a snapshot of the game is a copy
+// and two games can be compared. The pictures themselves are not part of the
+// record: they are loaded once.
 #pragma once
 
 #include "level_texts.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 // ---- Pictures ----------------------------------------------------------------
@@ -290,6 +292,14 @@ template <class Visit> void fields(const DamageMark& m, Visit f) {
     f("life", m.life), f("x", m.x), f("y", m.y), f("dead", m.dead);
 }
 
+// The level's background is not among them: it changes nothing in play.
+template <class Visit> void fields(const GameState& g, Visit f) {
+    f("quitRequested", g.quitRequested), f("levelComplete", g.levelComplete);
+    f("gameOver", g.gameOver), f("frameCount", g.frameCount), f("cameraX", g.cameraX);
+    f("heldKeys", g.heldKeys), f("frameKeyLength", g.frameKey.length);
+    f("frameKey", g.frameKey.bytes);
+}
+
 // What the sound module keeps over a level.
 struct SoundState {
     int lastFireSoundFrame; // the frame the ship's fire sound last played
@@ -322,23 +332,119 @@ struct World {
 
 static_assert(std::is_trivially_copyable_v<World>, "a snapshot of the world is a plain copy");
 
+// A pool of the world, by its name.
+template <class P> struct PoolMember {
+    const char* name;
+    P World::*member;
+};
+
+template <class P> PoolMember(const char*, P World::*) -> PoolMember<P>;
+
+// Every pool of the world, in the record's order.
+inline constexpr std::tuple worldPools{
+    PoolMember{"aliens", &World::aliens},
+    PoolMember{"beamups", &World::beamups},
+    PoolMember{"bombs", &World::bombs},
+    PoolMember{"explosions", &World::explosions},
+    PoolMember{"bonuses", &World::bonuses},
+    PoolMember{"bosses", &World::bosses},
+    PoolMember{"bubbles", &World::bubbles},
+    PoolMember{"bubbleMakers", &World::bubbleMakers},
+    PoolMember{"damageMarks", &World::damageMarks},
+    PoolMember{"flames", &World::flames},
+    PoolMember{"messages", &World::messages},
+    PoolMember{"missiles", &World::missiles},
+    PoolMember{"obstacles", &World::obstacles},
+    PoolMember{"bursts", &World::bursts},
+    PoolMember{"portals", &World::portals},
+};
+
+constexpr int poolCount = std::tuple_size_v<decltype(worldPools)>;
+
 // Calls visit(name, pool) for every pool of a world, in the record's order.
 template <class W, class Visit> void forEachPool(W& w, Visit visit) {
-    visit("aliens", w.aliens);
-    visit("beamups", w.beamups);
-    visit("bombs", w.bombs);
-    visit("explosions", w.explosions);
-    visit("bonuses", w.bonuses);
-    visit("bosses", w.bosses);
-    visit("bubbles", w.bubbles);
-    visit("bubbleMakers", w.bubbleMakers);
-    visit("damageMarks", w.damageMarks);
-    visit("flames", w.flames);
-    visit("messages", w.messages);
-    visit("missiles", w.missiles);
-    visit("obstacles", w.obstacles);
-    visit("bursts", w.bursts);
-    visit("portals", w.portals);
+    std::apply([&](const auto&... pool) { (visit(pool.name, w.*pool.member), ...); }, worldPools);
+}
+
+// Calls visit(name, value) for everything of a world outside its pools that
+// play reads on, in the record's order; the game state and the ship are each
+// one value, a record with fields of its own. What the world would hold
+// outside this list and the pools is not play state: the checksum skips it.
+template <class W, class Visit> void forEachPlayField(W& w, Visit visit) {
+    visit("game", w.game);
+    visit("player", w.player);
+    visit("graceFrames", w.graceFrames);
+    visit("lastFireSoundFrame", w.sound.lastFireSoundFrame);
+    visit("random", w.random.state);
+}
+
+// ---- What missiles and explosions hit ---------------------------------------
+// Each kind they reach, in the order they test the kinds, and what a hit does to
+// its record; the ship, which both reach, comes after every kind.
+
+// What a hit does to a field of the record: sets it (a flag), takes one from it
+// (a count), or nothing.
+enum class Change : uint8_t { none, set, lessOne };
+
+// What becomes of a missile that hits: it bursts at its point, or leaves a
+// damage mark there; or it passes, as the kind is no missile's target.
+enum class MissileEnd : uint8_t { passes, bursts, marks };
+
+template <class R> struct MissileHit {
+    Change change;
+    int R::*field;
+    MissileEnd end;
+};
+
+template <class R> struct ExplosionHit {
+    int R::*flag; // set on the record; nullptr when explosions do not reach the kind
+    bool burst;   // a burst shows at the record's centre
+};
+
+template <class R, int N> struct TargetKind {
+    static constexpr int capacity = N;
+    Pool<R, N> World::*pool;
+    Pic::Id picture;
+    int R::*listEntry; // for a kind without one picture: the record's entry of the obstacle list
+    MissileHit<R> missile;
+    ExplosionHit<R> explosion;
+};
+
+// The record's type and the capacity from the pool; the rest follows them.
+template <class R, int N>
+TargetKind(Pool<R, N> World::*, Pic::Id, std::type_identity_t<int R::*>, MissileHit<R>,
+           ExplosionHit<R>) -> TargetKind<R, N>;
+
+// A row: the pool and its picture (or the record's own entry of the obstacle
+// list); what a missile does to the record, and what becomes of the missile;
+// what an explosion sets, and whether a burst shows.
+// clang-format off
+inline constexpr std::tuple targetKinds{
+    TargetKind{&World::aliens,    Pic::alien,     nullptr,
+               {Change::set,     &Alien::dead,     MissileEnd::bursts}, {&Alien::dead,       true}},
+    TargetKind{&World::bombs,     Pic::bomb,      nullptr,
+               {Change::set,     &Bomb::triggered, MissileEnd::bursts}, {&Bomb::triggered,   true}},
+    TargetKind{&World::bosses,    Pic::boss,      nullptr,
+               {Change::lessOne, &Boss::health,    MissileEnd::bursts}, {nullptr,            false}},
+    TargetKind{&World::bubbles,   Pic::bubble,    nullptr,
+               {Change::set,     &Bubble::popped,  MissileEnd::bursts}, {&Bubble::popped,    false}},
+    TargetKind{&World::obstacles, Pic::obstacles, &Obstacle::picture,
+               {Change::none,    nullptr,          MissileEnd::marks},  {&Obstacle::falling, false}},
+};
+// clang-format on
+
+constexpr int targetKindCount = std::tuple_size_v<decltype(targetKinds)>;
+
+// How many records the kinds that pass the test may hold in all.
+template <class Test> constexpr int capacityOfKinds(Test test) {
+    return std::apply([&](const auto&... kind) { return ((test(kind) ? kind.capacity : 0) + ...); },
+                      targetKinds);
+}
+
+// Calls visit(k, kind) for every kind of targetKinds, k counting from 0.
+template <class Visit> void forEachTargetKind(Visit visit) {
+    int k = 0;
+    std::apply([&](const auto&... kind) { (visit(k++, kind), ...); }, targetKinds);
 }
 
 // The world being played. Each thread has its own, so that a tool can play many

@@ -84,6 +84,34 @@ status=0
     fail "--level 9 gave status $status: $(cat "$scratch/err")"
 [ -d "$scratch/cwd/saved" ] || fail "--save-dir saved was not taken from where the launcher started"
 
+# A replay named with a leading dash after --replay is a file from where the
+# launcher starts too: the game reads that file (and finds it no replay; its
+# notice then waits for a key, which never comes here).
+echo "not a replay" >"$scratch/cwd/-dash.zyr"
+status=0
+(cd "$scratch/cwd" && HOME=$scratch/home-cli SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    timeout 3 "$prefix/bin/zyndrax" --mute --replay -dash.zyr) </dev/null >/dev/null 2>"$scratch/err" ||
+    status=$?
+grep -q "cannot play $scratch/cwd/-dash.zyr: it is not a replay" "$scratch/err" ||
+    fail "--replay -dash.zyr gave status $status: $(cat "$scratch/err")"
+
+# Folders that cannot be made (files in their place, as in a home that cannot
+# be written): the configuration folder, the player's data folder. The game
+# still starts (here: and ends, on a display that does not exist) after one
+# line naming zyndrax.
+for case in .config .local; do
+    blocked=$scratch/blocked$case
+    mkdir -p "$blocked/home"
+    : >"$blocked/home/$case"
+    status=0
+    HOME=$blocked/home DISPLAY=:9999 SDL_AUDIODRIVER=dummy timeout 10 "$prefix/bin/zyndrax" --mute \
+        >/dev/null 2>"$scratch/err" || status=$?
+    head -1 "$scratch/err" | grep -q "^zyndrax: cannot make " ||
+        fail "with the $case folder blocked: $(cat "$scratch/err")"
+    grep -q "zyndrax: no display could be opened" "$scratch/err" ||
+        fail "with the $case folder blocked the game did not start: $(cat "$scratch/err")"
+done
+
 need_tools Xvfb xdotool
 listing "$prefix" >"$scratch/before"
 start_display

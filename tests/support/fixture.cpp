@@ -2,16 +2,9 @@
 #include "support/fixture.h"
 
 #include "audio/sound.h"
-#include "entities/background.h"
-#include "flow/settings.h"
-#include "flow/status_readout.h"
-#include "io/paths.h"
+#include "common/headless_game.h"
 #include "main/program.h"
-#include "platform/headless/headless.h"
-#include "platform/headless/silent.h"
-#include "scores/high_scores.h"
 #include "support/bmp_file.h"
-#include "world/presentation.h"
 #include "world/world.h"
 
 void writeBmpFile(const std::string& path, const Image& picture) {
@@ -34,18 +27,7 @@ void writeEffectFiles() {
 }
 
 void GameTest::SetUp() {
-    Paths::reset();
-    Settings::reset();
-    Headless::reset();
-    Silent::reset();
-    freeModules();
-    Presentation::on = false;
-    StatusReadout::enabled = true;
-    Background::reset();
-    world = World{};
-    progress = Progress{};
-    setSavesKeeper(nullptr);
-    HighScores::clear();
+    resetHeadlessGame();
     Sound::start();
 }
 

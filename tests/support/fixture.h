@@ -22,10 +22,9 @@ void setObstaclePicture(int k, const std::string& name, Sprite picture);
 // there, so each effect gets a handle of its own and a test can tell them apart.
 void writeEffectFiles();
 
-// Every test of the game starts here: a fresh world, the headless clock at 0,
-// no keys, silent audio opened, every module's pictures empty, the plain frame
-// (no presentation) with background.bmp chosen, the settings' defaults and the
-// usual paths.
+// Every test of the game starts here: every module as the program starts it
+// (resetAll: a fresh world, no pictures, the plain frame, the settings' defaults,
+// the usual paths ...), the headless clock at 0, no keys, and silent audio opened.
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override;

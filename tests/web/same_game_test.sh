@@ -46,5 +46,19 @@ for level in $(seq 1 "$last_level"); do
   same "$name-replay" --replay "$out/$name.native.zyr"
 done
 same stress --stress --frames 400 --snapshot 400:@.png
+
+# A name that is no UTF-8: the native runner plays it, node's says in one line
+# that it cannot be handed such a name, instead of failing on a file of another.
+odd="$out/$(printf 'level\377.zyr')"
+cp "$out/level01.native.zyr" "$odd"
+"$native" --replay "$odd" >/dev/null || { echo "FAILED: the native runner did not play $odd"; failed=$((failed + 1)); }
+status=0
+node "$wasm" --replay "$odd" >/dev/null 2>"$out/odd.err" || status=$?
+if [ "$status" = 2 ] && grep -q "node hands the runner only names in UTF-8" "$out/odd.err"; then
+  passed=$((passed + 1))
+else
+  echo "FAILED: node's runner on a name that is no UTF-8 gave $status: $(cat "$out/odd.err")"
+  failed=$((failed + 1))
+fi
 echo "node's runner against the native one: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -15,7 +15,7 @@ struct Hole {
 
 void PackedWorld::pack(const World& w) {
     const auto* base = reinterpret_cast<const unsigned char*>(&w);
-    Hole holes[pieceCapacity - 1];
+    Hole holes[poolCount];
     int holeCount = 0;
     forEachPool(w, [&](const char*, const auto& pool) {
         auto at = [&](const auto* p) { return reinterpret_cast<const unsigned char*>(p) - base; };

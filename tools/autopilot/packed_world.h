@@ -18,7 +18,7 @@ class PackedWorld {
     struct Piece {
         size_t offset, size; // in the world
     };
-    static constexpr int pieceCapacity = 16; // one more than the pools
+    static constexpr int pieceCapacity = poolCount + 1; // around and between the pools
     Piece pieces[pieceCapacity];
     int pieceCount = 0;
     std::vector<unsigned char> bytes;

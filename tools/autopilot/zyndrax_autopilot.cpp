@@ -6,10 +6,12 @@
 #include "common/usage.h"
 #include "io/files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -83,6 +85,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     return error.empty();
 }
 
+// More threads than the machine runs at once only wait on each other; far more
+// could not even be started.
+void boundJobs(AutopilotSettings& s) {
+    int most = static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) * 4;
+    if (s.jobs <= most) return;
+    std::fprintf(stderr, "zyndrax-autopilot: --jobs %d is more than this machine runs: %d search\n",
+                 s.jobs, most);
+    s.jobs = most;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +103,10 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(error);
+    // Known before the search, which may take minutes: whether its result can be kept.
+    if (std::string why; !canReplaceFile(options.out, why))
+        return fail("cannot write " + options.out + ": " + why);
+    boundJobs(options.settings);
     const AutopilotSettings& s = options.settings;
     startHeadlessGame();
     AutopilotResult r = findKeyScript(s);
@@ -104,8 +120,8 @@ int main(int argc, char** argv) {
                     s.level, r.framesSimulated);
         return 1;
     }
-    if (!replaceFile(options.out, keyScriptText(r.keys)))
-        return fail("cannot write " + options.out);
+    if (std::string why; !replaceFile(options.out, keyScriptText(r.keys), why))
+        return fail("cannot write " + options.out + ": " + why);
     std::printf("level %d complete in %d frames: health lost %d, fuel %d, missiles %d left "
                 "(%lld frames searched); keys in %s\n",
                 s.level, r.frames, r.healthLost, r.fuel, r.missiles, r.framesSimulated,

@@ -6,13 +6,20 @@
 #include "key_script.h"
 #include "level/loader.h"
 #include "main/program.h"
+#include "main/reset_all.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
 #include "world/world.h"
 
-void startHeadlessGame() {
+// The backend last: the settings' reset reaches the sound device and the display.
+void resetHeadlessGame() {
+    resetAll();
     Headless::reset();
     Silent::reset();
+}
+
+void startHeadlessGame() {
+    resetHeadlessGame();
     loadModules();
     Sound::start();
 }

@@ -2,7 +2,9 @@
 // as start-up loads it, silent audio, and frames driven one at a time.
 #pragma once
 
-// Loads every module from data/ in the working directory.
+// Every module and the headless backend back to how the program starts.
+void resetHeadlessGame();
+// The same, then loads every module from data/ in the working directory.
 void startHeadlessGame();
 void stopHeadlessGame();
 

@@ -2,6 +2,7 @@
 #include "key_script.h"
 
 #include "io/files.h"
+#include "io/quote.h"
 
 #include <algorithm>
 #include <charconv>
@@ -38,13 +39,13 @@ bool parseLine(std::string_view line, KeyScript& script, std::string& problem) {
     if (!(words >> word)) return true;
     KeySpan span{0, 0, 0};
     if (!parseSpan(word, span)) {
-        problem = "bad frame span '" + word + "'";
+        problem = "bad frame span " + quotedText(word);
         return false;
     }
     while (words >> word) {
         int k = keyIndex(word);
         if (k < 0) {
-            problem = "unknown key '" + word + "'";
+            problem = "unknown key " + quotedText(word);
             return false;
         }
         span.keys |= 1u << k;

@@ -62,8 +62,22 @@ void fillEffects(Scatter& at) {
     fillPlaces(world.bubbles, at, [](int x, int y) { Bubbles::spawn(x, y); });
 }
 
-// The n-th line's third field: every bonus type and every obstacle picture in turn.
-std::string_view thirdField(ThirdField third, int n) {
+// What levels place, as their lines would; a kind the pictures cannot place
+// (no obstacle list) stays empty.
+void fillPlaced(Scatter& at) {
+    for (const Directive& d : allDirectives()) {
+        for (int n = 0; d.pool().count < d.pool().capacity; n++) {
+            int before = d.pool().count;
+            Place p = placeAt(at);
+            d.place(p.x, p.y, sampleThirdField(d.third, n));
+            if (d.pool().count == before) break;
+        }
+    }
+}
+
+} // namespace
+
+std::string_view sampleThirdField(ThirdField third, int n) {
     static const char* const bonusTypes[] = {"ENERGY", "GEM", "HEALTH", "MISSILE"};
     switch (third) {
     case ThirdField::none:
@@ -80,21 +94,6 @@ std::string_view thirdField(ThirdField third, int n) {
     }
     return {};
 }
-
-// What levels place, as their lines would; a kind the pictures cannot place
-// (no obstacle list) stays empty.
-void fillPlaced(Scatter& at) {
-    for (const Directive& d : allDirectives()) {
-        for (int n = 0; d.pool().count < d.pool().capacity; n++) {
-            int before = d.pool().count;
-            Place p = placeAt(at);
-            d.place(p.x, p.y, thirdField(d.third, n));
-            if (d.pool().count == before) break;
-        }
-    }
-}
-
-} // namespace
 
 // The whole world starts afresh, as at program start: what a level load keeps
 // (the grace counter, the random source) would make two scenes differ.

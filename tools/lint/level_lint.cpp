@@ -6,6 +6,7 @@
 #include "entities/bonuses.h"
 #include "entities/obstacles.h"
 #include "io/files.h"
+#include "io/quote.h"
 #include "level/directives.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
@@ -19,10 +20,10 @@
 
 namespace {
 
-// Long texts are cut, so that a finding stays one short line, whatever the file holds.
+// Long texts are cut and control characters written out, so that a finding
+// stays one short line, whatever the file holds.
 std::string quoted(std::string_view text) {
-    constexpr size_t shown = 60;
-    return "'" + std::string(text.substr(0, shown)) + (text.size() > shown ? "...'" : "'");
+    return quotedText(text);
 }
 
 struct Linter {
@@ -159,16 +160,26 @@ struct Linter {
         LevelLoader::apply(line, distance);
     }
 
-    // A boss spills its gems into the bonus pool, which already holds the level's bonuses.
+    // Every boss spills its gems into the one bonus pool, which holds the
+    // level's bonuses and the gems of every other boss as well.
     void checkBurstGems() {
-        int held = world.bonuses.count, capacity = world.bonuses.capacity;
-        for (const GemBurst& b : gemBursts)
+        int bonuses = world.bonuses.count, capacity = world.bonuses.capacity;
+        int held = bonuses;
+        for (const GemBurst& b : gemBursts) {
             if (held + b.directive->gems > capacity)
-                findings.push_back({b.line, "the bonus pool holds " + decimal(capacity) +
-                                                " and the level's bonuses fill " + decimal(held) +
-                                                " of it: this " + b.directive->name + "'s " +
-                                                decimal(b.directive->gems) +
-                                                " gems do not all fit"});
+                findings.push_back(
+                    {b.line, "the bonus pool holds " + decimal(capacity) +
+                                 " and the level's bonuses fill " + decimal(bonuses) + " of it" +
+                                 gemsAbove(held) + ": this " + b.directive->name + "'s " +
+                                 decimal(b.directive->gems) + " gems do not all fit"});
+            held += b.directive->gems;
+        }
+    }
+
+    std::string gemsAbove(int held) const {
+        int bonuses = world.bonuses.count;
+        if (held == bonuses) return "";
+        return ", " + decimal(held) + " with the " + decimal(held - bonuses) + " gems above";
     }
 };
 

@@ -9,6 +9,9 @@
 #include "flow/replay_files.h"
 #include "gfx/png.h"
 #include "io/files.h"
+#include "io/paths.h"
+#include "io/quote.h"
+#include "level/level_lines.h"
 #include "level/replay_format.h"
 #include "platform/platform.h"
 #include "world/world.h"
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,6 +131,18 @@ bool checkCombination(const std::set<std::string>& given, const Options& o, std:
     return error.empty();
 }
 
+// Node gives a program its arguments and the files' names as text: a name
+// whose bytes are no UTF-8 reaches the runner with U+FFFD in their place,
+// and names no file. The native runner is given the bytes themselves.
+bool nameReachesFiles(std::string_view name) {
+#if defined(__EMSCRIPTEN__)
+    return name.find("\xEF\xBF\xBD") == std::string_view::npos;
+#else
+    (void)name;
+    return true;
+#endif
+}
+
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::set<std::string> given;
     for (int i = 1; i < argc; i++) {
@@ -145,6 +161,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         std::string value = argv[++i];
+        bool file = name == "--keys" || name == "--replay" || name == "--record";
+        if (file && value.empty()) {
+            error = name + " needs a file";
+            return false;
+        }
+        if (file && !nameReachesFiles(value)) {
+            error = name + " " + printable(value) +
+                    ": node hands the runner only names in UTF-8; rename the file";
+            return false;
+        }
         // Every option but --snapshot is given once: a second one would silently win.
         if (name != "--snapshot" && !given.insert(name).second) {
             error = name + " is given twice";
@@ -254,6 +280,22 @@ int run(const Options& options, const KeyScript& script) {
     return printWorld(ok);
 }
 
+// A level that is not there would play as an empty level: the runner says so
+// instead, and where it looked.
+bool contentThere(const Options& o, std::string& error) {
+    std::error_code failure;
+    std::string levels = Paths::content("data/levels");
+    if (!std::filesystem::is_directory(levels, failure)) {
+        error = "there is no " + levels + " folder in " +
+                std::filesystem::current_path(failure).string() +
+                ": run it where the game's data/ is";
+        return false;
+    }
+    if (!o.replayFile.empty() || fileReadable(levelFileName(o.level), FileKind::level)) return true;
+    error = "level " + std::to_string(o.level) + ": there is no " + levelFileName(o.level);
+    return false;
+}
+
 // Every frame's world is checked against the replay's checksums as it is played.
 int replay(const Options& options) {
     Replay::Record record;
@@ -284,6 +326,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(error);
     if (!loadScript(options.keysFile, script, error)) return fail(error);
+    if (!options.stress && !contentThere(options, error)) return fail(error);
     startHeadlessGame();
     return options.replayFile.empty() ? run(options, script) : replay(options);
 }

@@ -116,9 +116,10 @@ void windowEvent(const SDL_WindowEvent& e) {
 }
 
 void takeScreenshot() {
-    if (saveScreenshot(s.screen, localTimeNow()).empty())
-        std::fprintf(stderr, "zyndrax: could not save a screenshot in %s/\n",
-                     Paths::screenshotsFolder().c_str());
+    std::string why;
+    if (saveScreenshot(s.screen, localTimeNow(), why).empty())
+        std::fprintf(stderr, "zyndrax: could not save a screenshot in %s/: %s\n",
+                     Paths::screenshotsFolder().c_str(), why.c_str());
 }
 
 void pumpEvents() {

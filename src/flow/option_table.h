@@ -1,0 +1,171 @@
+// Every option of the game, each in one row: its line in settings.ini, the
+// values it takes and its default, where the help and options screen shows it,
+// the command-line options that give it for one run, and how it takes effect.
+// The settings file, the options screen and the command line all read this
+// table: a new option is a field of Values and a row here. After the rows the
+// file has two lines for each play key, its key and its pad button, named after
+// KeyBindings' action: key_climb, pad_climb ... key_next_song, pad_next_song.
+#pragma once
+
+#include "platform/key_bindings.h"
+#include "platform/platform.h"
+#include "platform/sound_device.h"
+#include "status_readout.h"
+
+#include <span>
+#include <type_traits>
+#include <utility>
+
+namespace Settings {
+
+// The settings' values, each at its row's default until set.
+struct Values {
+    Values();
+    int musicVolume{}, effectsVolume{};
+    bool fullscreen{};
+    Platform::Scaling scaling{};
+    bool smooth{};
+    bool statusReadout{};
+    Platform::PresentPath present{};
+    KeyBindings::Table keys = KeyBindings::defaults();
+    bool operator==(const Values&) const = default;
+};
+
+// An option's field of Values, read and written as a whole number.
+struct Field {
+    int (*get)(const Values& v);
+    void (*set)(Values& v, int value);
+};
+
+template <auto member> constexpr Field field() {
+    using Type = std::remove_cvref_t<decltype(std::declval<Values&>().*member)>;
+    return {[](const Values& v) { return static_cast<int>(v.*member); },
+            [](Values& v, int value) { v.*member = static_cast<Type>(value); }};
+}
+
+// A word an option's value can be, in lower case (reading ignores case). The
+// first word of each value is the one written, and shown on the screen unless
+// it has a label; the others are only read.
+struct Choice {
+    int value;
+    const char* word;
+    const char* label = nullptr;
+};
+
+// A command-line option that gives its option for one run: a value of its own,
+// or the word that follows it (--scale whole).
+struct Flag {
+    const char* name;
+    const char* help; // its line in the usage
+    int value = 0;
+    bool takesWord = false;
+};
+
+struct Option {
+    const char* name; // in settings.ini
+    Field field;
+    int standard; // the default
+    // One of these words, or else a whole number from low to high in steps.
+    std::span<const Choice> choices = {};
+    int low = 0, high = 0, step = 1;
+    // The page of the options screen it is on, under this label; none for an
+    // option of the file only. helpPage is the help screen itself.
+    const char* page = nullptr;
+    const char* label = nullptr;
+    bool heard = false; // a sound effect plays at each change on the screen
+    std::span<const Flag> flags = {};
+    // Puts its value in force (rows that share one are applied once).
+    void (*apply)(const Values& v);
+};
+
+constexpr int volumeStep = 10;
+constexpr const char* helpPage = "Help and Options";
+
+inline void applyDisplay(const Values& v) {
+    Platform::setDisplay({v.fullscreen, v.scaling, v.smooth, v.present});
+}
+
+template <class Enum> constexpr int number(Enum e) {
+    return static_cast<int>(e);
+}
+
+inline constexpr Choice onOff[] = {{1, "on"}, {0, "off"},  {1, "yes"},
+                                   {0, "no"}, {1, "true"}, {0, "false"}};
+inline constexpr Choice scalings[] = {
+    {number(Platform::Scaling::fit), "fit", "fit the window"},
+    {number(Platform::Scaling::wholeMultiples), "whole", "whole multiples"}};
+inline constexpr Choice smoothings[] = {{0, "sharp"}, {1, "smooth"}};
+inline constexpr Choice presents[] = {{number(Platform::PresentPath::automatic), "auto"},
+                                      {number(Platform::PresentPath::accelerated), "accelerated"},
+                                      {number(Platform::PresentPath::software), "software"}};
+
+inline constexpr Flag fullscreenFlags[] = {{"--fullscreen", "play fullscreen (this run only)", 1},
+                                           {"--windowed", "play in a window (this run only)", 0}};
+inline constexpr Flag scaleFlags[] = {
+    {.name = "--scale",
+     .help = "fit the window, or whole multiples only (this run only)",
+     .takesWord = true}};
+
+inline constexpr Option options[] = {
+    {.name = "music_volume",
+     .field = field<&Values::musicVolume>(),
+     .standard = 100,
+     .high = 100,
+     .step = volumeStep,
+     .page = helpPage,
+     .label = "Music volume",
+     .apply = [](const Values& v) { SoundDevice::setMusicVolume(v.musicVolume); }},
+    {.name = "effects_volume",
+     .field = field<&Values::effectsVolume>(),
+     .standard = 100,
+     .high = 100,
+     .step = volumeStep,
+     .page = helpPage,
+     .label = "Effects volume",
+     .heard = true,
+     .apply = [](const Values& v) { SoundDevice::setEffectsVolume(v.effectsVolume); }},
+    {.name = "fullscreen",
+     .field = field<&Values::fullscreen>(),
+     .standard = 0,
+     .choices = onOff,
+     .page = helpPage,
+     .label = "Fullscreen",
+     .flags = fullscreenFlags,
+     .apply = applyDisplay},
+    {.name = "scaling",
+     .field = field<&Values::scaling>(),
+     .standard = number(Platform::Scaling::fit),
+     .choices = scalings,
+     .page = helpPage,
+     .label = "Scaling",
+     .flags = scaleFlags,
+     .apply = applyDisplay},
+    {.name = "smoothing",
+     .field = field<&Values::smooth>(),
+     .standard = 0,
+     .choices = smoothings,
+     .page = helpPage,
+     .label = "Smoothing",
+     .apply = applyDisplay},
+    // The readout of the game's state drawn over the frame in play.
+    {.name = "status_readout",
+     .field = field<&Values::statusReadout>(),
+     .standard = 1,
+     .choices = onOff,
+     .page = helpPage,
+     .label = "Status readout",
+     .apply = [](const Values& v) { StatusReadout::enabled = v.statusReadout; }},
+    {.name = "present",
+     .field = field<&Values::present>(),
+     .standard = number(Platform::PresentPath::automatic),
+     .choices = presents,
+     .apply = applyDisplay},
+};
+
+constexpr int optionCount = static_cast<int>(std::size(options));
+
+inline Values::Values() {
+    for (const Option& o : options) o.field.set(*this, o.standard);
+}
+
+} // namespace Settings
