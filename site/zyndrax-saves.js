@@ -293,12 +293,13 @@ window.zyndraxSavesPanel = function (page) {
     page.say('saves', 'The save was exported: ' + files.length + ' files.');
   }
 
-  // What an imported save may hold, as the desktop's save folder names it; its
-  // folders, the screenshots and hidden files are left out. The game reads each
+  // What an imported save may hold, as the desktop's save folder names it (the
+  // best replays of other levels' folders too); its folders, the screenshots
+  // and hidden files are left out. The game reads each
   // file with its own checks when it starts.
   var savedNames = [
     /^progress\.dat$/, /^highscores\.dat$/, /^settings\.ini$/,
-    /^replays\/(best\/)?[A-Za-z0-9][A-Za-z0-9._-]*\.zyr$/,
+    /^replays\/(best\/([0-9a-f]{16}\/)?)?[A-Za-z0-9][A-Za-z0-9._-]*\.zyr$/,
   ];
   var leftOut = /(^|\/)\.|^screenshots(\/|$)/;
   // The save's files from a tar file's bytes, or an error naming what is wrong.

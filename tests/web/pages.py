@@ -41,6 +41,8 @@ for letter in "ACE":
 KEYS["F1"] = ("F1", "F1", 112, "")
 KEYS["Left"] = ("ArrowLeft", "ArrowLeft", 37, "")
 KEYS["Right"] = ("ArrowRight", "ArrowRight", 39, "")
+KEYS["Tab"] = ("Tab", "Tab", 9, "")
+KEYS["Space"] = (" ", "Space", 32, " ")
 
 
 class Failures:

@@ -66,9 +66,13 @@ def option_kept(browser, url, check):
     check(b"music_volume = 90" in read_save(page, "settings.ini"),
           "an option changed survives a reload")
 
-    # The page's switch is the game's Smoothing option, kept as it is.
-    click(page, "#smooth")
-    page.pump(0.5)
+    # The page's switch is the game's Smoothing option, kept as it is. Tab
+    # reaches it; there Space is the switch's, and Escape gives the keys back.
+    step(page, "Tab")
+    focused = page.evaluate("document.activeElement.id")
+    step(page, "Space", "Escape")
+    check(focused == "smooth" and page.evaluate("document.activeElement == document.body"),
+          "Tab reaches the page's controls, Escape leaves them")
     check(b"smoothing = smooth" in (stored(page, "settings.ini") or b""),
           "the page's smoothing switch is kept as the game's setting")
     reload(page)
@@ -130,17 +134,19 @@ def two_tabs(browser, url, check):
     check(b"effects_volume = 90" in read_save(second, "settings.ini"),
           "the tab that takes the game over plays with the other's last saves")
     check(says(first, "now plays in another tab"), "the tab taken over says so")
+    step(second, "F1", "Left", "Escape")
+    taken = stored(second, "settings.ini")
+    check(music_volume(taken) == music_volume(kept) - 10,
+          "the tab that took the game over keeps its saves")
+
+    # The first tab's older saves never overwrite the newer ones.
     front(first)
     step(first, "F1", "Left", "Escape")
     first.evaluate("Module.zyndraxSaves.store()")
     first.pump(0.5)
-    check(stored(second, "settings.ini") == kept and
+    check(stored(second, "settings.ini") == taken and
           first.evaluate("document.getElementById('game').classList.contains('away')"),
           "the tab taken over writes nothing and shows nothing")
-    front(second)
-    step(second, "F1", "Left", "Escape")
-    check(music_volume(stored(second, "settings.ini")) == music_volume(kept) - 10,
-          "the tab that took the game over keeps its saves")
     return first, second
 
 

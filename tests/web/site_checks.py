@@ -48,7 +48,10 @@ def hosting(browser, site, fresh, check):
         site_copy(site, root, "games/zyndrax")
         page = browser.new_page([FRAME_HOOK])
         page.errors_expected = True
-        frame, _ = load(page, address(server, "games/zyndrax/"))
+        try:
+            frame, _ = load(page, address(server, "games/zyndrax/"))
+        except AssertionError:
+            frame = None
         check(frame == fresh, "from a subfolder, its content sent with Content-Encoding: gzip, "
               "the page's first frame is the native game's")
         site_copy(site, root, "broken", leave_out=("zyndrax.wasm",))

@@ -3,6 +3,7 @@ events: a tap on a menu item starts a game, a finger held on the left half
 climbs, the pause button pauses, the menus' pad chooses, the on-screen keyboard
 types a name, a key hides the controls; a mouse click chooses a menu item."""
 
+import base64
 import os
 import struct
 
@@ -30,18 +31,37 @@ def read_bmp(path):
     return rows
 
 
-def ship_y(frame, ship):
-    """Where the ship is drawn on a frame of play: the top row at which most of
-    its pixels (those not of the colour key) are found, near its fixed x."""
+SHIP_LEFT, SHIP_BAND = 126, 64
+
+
+def ship_band(page):
+    """The columns of the screen the ship flies in, as rows of (r, g, b)."""
+    encoded = page.evaluate("""(() => {
+        const f = document.getElementById('screen').getContext('2d')
+          .getImageData(%d, 0, %d, 480).data;
+        let s = '';
+        for (let i = 0; i < f.length; i += 32768)
+          s += String.fromCharCode.apply(null, f.subarray(i, i + 32768));
+        return btoa(s); })()""" % (SHIP_LEFT, SHIP_BAND))
+    data = base64.b64decode(encoded)
+    return [[tuple(data[(y * SHIP_BAND + x) * 4:(y * SHIP_BAND + x) * 4 + 3])
+             for x in range(SHIP_BAND)] for y in range(480)]
+
+
+def ship_y(band, ship):
+    """Where the ship is drawn: the top row at which nine in ten of its pixels
+    (those not of the colour key) are found, near its fixed x; None when it is
+    nowhere (gone in an explosion)."""
     solid = [(x, y, p) for y, row in enumerate(ship) for x, p in enumerate(row)
              if p != (255, 0, 255)]
-    best, where = 0, None
-    for left in range(128, 140):
-        for top in range(0, 480 - len(ship)):
-            found = sum(1 for x, y, p in solid if frame[top + y][left + x] == p)
-            if found > best:
-                best, where = found, top
-    return where if best >= 0.9 * len(solid) else None
+    probe = solid[::max(1, len(solid) // 16)]
+    for left in range(0, SHIP_BAND - len(ship[0])):
+        for top in range(0, 480 - len(ship) + 1):
+            if sum(band[top + y][left + x] == p for x, y, p in probe) < len(probe) - 2:
+                continue
+            if sum(band[top + y][left + x] == p for x, y, p in solid) >= 0.9 * len(solid):
+                return top
+    return None
 
 
 def play_by_touch(browser, url, data, check):
@@ -60,7 +80,7 @@ def play_by_touch(browser, url, data, check):
     page.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
     heights = []
     for _ in range(6):
-        heights.append(ship_y(canvas_now(page), ship))
+        heights.append(ship_y(ship_band(page), ship))
         page.pump(0.25)
     page.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
     found = [h for h in heights if h is not None]

@@ -141,10 +141,12 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     return ownKey(k) ? EM_TRUE : EM_FALSE;
 }
 
+// A key let go is the game's even while a control of the page has the
+// keyboard, but what it does there is the control's.
 EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* e, void*) {
     KeyMapping k = mappingOf(e->code);
     Input::keyUp(k.pc);
-    return ownKey(k) ? EM_TRUE : EM_FALSE;
+    return ownKey(k) && !zyndraxPageControlFocused() ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL focusEvent(int type, const EmscriptenFocusEvent*, void*) {
