@@ -12,7 +12,7 @@ import time
 
 import cdp
 from pages import (FRAME_HOOK, box_outline_black, canvas_now, click, first_frame, load,
-                   messages, read_save, says, step, stored)
+                   messages, read_save, says, shown, step, stored)
 
 HIGH_SCORES = b"ACE\r\n 900\r\nBOB\r\n 40\r\n" + b"\r\n 0\r\n" * 6
 
@@ -58,6 +58,10 @@ def wait_for_file(folder, pattern, seconds=10):
 def option_kept(browser, url, check):
     page = browser.new_page([FRAME_HOOK])
     load(page, url)
+    page.pump(0.3)
+    check(not shown(page, "#loading") and
+          page.evaluate("document.querySelector('#loading div').style.width") == "100%",
+          "the loading bar fills, and is gone once the game runs")
     # F1, then Left on the first option: the music at 90.
     step(page, "F1", "Left", "Escape")
     check(b"music_volume = 90" in (stored(page, "settings.ini") or b""),
@@ -109,6 +113,13 @@ def replay_kept(browser, url, check, downloads):
     kept = stored(page, "replays/" + quits[0])
     check(downloaded is not None and downloaded == kept and downloaded.startswith(b"\x89ZYR"),
           "the listed replay downloads as the replay kept (%s)" % name)
+    if downloaded:
+        page.evaluate("zyndraxFrames.count = 0")
+        pick_file(page, "#watch-file", downloads, name, downloaded)
+        page.pump(1.0)
+        first_frame(page)
+        check(watching(page) and "#replay=" in page.evaluate("location.hash"),
+              "a replay file picked on the page is watched")
     return page, downloaded
 
 
@@ -212,14 +223,19 @@ def tar_of(files):
     return out.getvalue()
 
 
-def import_file(page, folder, name, data):
-    """Picks a file for the page's import; gives the page's messages after."""
-    path = os.path.join(folder, "import-" + name)
+def pick_file(page, selector, folder, name, data):
+    """A file picked in one of the page's file fields."""
+    path = os.path.join(folder, "picked-" + name)
     with open(path, "wb") as f:
         f.write(data)
     document = page.send("DOM.getDocument")["root"]["nodeId"]
-    node = page.send("DOM.querySelector", nodeId=document, selector="#import")["nodeId"]
+    node = page.send("DOM.querySelector", nodeId=document, selector=selector)["nodeId"]
     page.send("DOM.setFileInputFiles", nodeId=node, files=[path])
+
+
+def import_file(page, folder, name, data):
+    """Picks a file for the page's import; gives the page's messages after."""
+    pick_file(page, "#import", folder, name, data)
     page.pump(0.5)
     return messages(page)
 
@@ -231,11 +247,15 @@ def watch_link(browser, url, check, replay, name):
     page = browser.new_page([FRAME_HOOK])
     page.send("Page.navigate", url=link)
     first_frame(page)
+    check(watching(page), "a replay's link opens the page watching it, its caption at the foot")
+    return page
+
+
+def watching(page):
+    """Whether the screen shows a replay: play with the caption's black box at
+    the foot of the screen, white letters in it."""
     page.pump(1.0)
     frame = canvas_now(page)
-    # The caption's black box at the foot of the screen, white letters in it.
     caption = [frame[y][400] for y in range(467, 479)]
-    check(not box_outline_black(frame) and (0, 0, 0) in caption and
-          (255, 255, 255) in [frame[y][x] for y in range(467, 479) for x in range(250, 550)],
-          "a replay's link opens the page watching it, its caption at the foot")
-    return page
+    return (not box_outline_black(frame) and (0, 0, 0) in caption and
+            (255, 255, 255) in [frame[y][x] for y in range(467, 479) for x in range(250, 550)])

@@ -156,7 +156,7 @@ mergeInto(LibraryManager.library, {
         var song = a.songs[a.stream - 1];
         if (song && song.waiting) a.start(song);
       } else if (context.state == 'suspended' && !a.hidden) {
-        zyndraxSay('sound', 'Press a key or click the game to start the sound.');
+        zyndraxSay('sound', 'Press a key or click (or touch) the game to start the sound.');
       }
     };
     // Out of sight the page is silent: the sound stops, the song waits where it was.
