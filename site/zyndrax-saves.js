@@ -52,17 +52,20 @@ window.zyndraxSavesPanel = function (page) {
                false, [['Play here instead', function () { takeOver(start); }]]);
     }
   }
-  // Another tab takes the game over: this one stores nothing more, lets go
-  // once its last store is done, and stops.
+  // No more stores from this tab; the lock goes once the last one is done.
+  function release() {
+    held.now = false;
+    game().zyndraxSaves.stop(function () { held.release(); });
+  }
+  // Another tab takes the game over: this one lets go and stops.
   function letGo() {
     if (!held.now) return;
-    held.now = false;
+    release();
     var m = game();
     m.zyndraxStopped = true;
     if (m.zyndraxMute) m.zyndraxMute();
     page.touch.hide();
     $('game').classList.add('away');
-    m.zyndraxSaves.stop(function () { held.release(); });
     page.say('tab', 'Zyndrax now plays in another tab.', false, [['Play here instead', function () {
       sessionStorage.setItem(takeOverKey, '1');
       location.reload();
@@ -70,9 +73,7 @@ window.zyndraxSavesPanel = function (page) {
   }
   // The game has ended: nothing more to keep, and another tab may have it.
   function ended() {
-    if (!held.now) return;
-    held.now = false;
-    game().zyndraxSaves.stop(function () { held.release(); });
+    if (held.now) release();
   }
   if (channel) {
     channel.onmessage = function (e) {
@@ -122,26 +123,31 @@ window.zyndraxSavesPanel = function (page) {
   function linkTo(name, bytes) {
     return page.gameAddress() + '#replay=' + toBase64(bytes) + '&name=' + encodeURIComponent(name);
   }
+  // Watched through a link to itself: the page starts again, watching it.
   function watch(name, bytes) {
-    if (bytes.length > linkLimit) {
-      page.say('saves', name + ' holds ' + bytes.length + ' bytes, more than a replay here may ' +
-               '(1 MB).', true);
-      return;
-    }
+    if (bytes.length > linkLimit) return tooLarge(name, bytes.length);
     location.href = linkTo(name, bytes);
     location.reload();
+  }
+  function tooLarge(name, size) {
+    page.say('saves', name + ' holds ' + size + ' bytes, more than a replay here may (1 MB).',
+             true);
   }
 
   // What the page's address asks to watch: #replay=BYTES&name=NAME, the
   // replay's bytes in base64, or #replay-url=ADDRESS of a .zyr; null for none.
   function watchRequest() {
     var fields = {};
-    location.hash.slice(1).split('&').forEach(function (part) {
-      var at = part.indexOf('=');
-      if (at > 0) fields[part.slice(0, at)] = part.slice(at + 1);
-    });
+    try {
+      location.hash.slice(1).split('&').forEach(function (part) {
+        var at = part.indexOf('=');
+        if (at > 0) fields[part.slice(0, at)] = decodeURIComponent(part.slice(at + 1));
+      });
+    } catch (e) {
+      return Promise.reject(new Error('This link is damaged: its % escapes are not whole.'));
+    }
     if (fields.replay !== undefined) {
-      var name = safeName(decodeURIComponent(fields.name || 'shared.zyr'));
+      var name = safeName(fields.name || 'shared.zyr');
       try {
         return Promise.resolve({name: name, bytes: fromBase64(fields.replay)});
       } catch (e) {
@@ -149,9 +155,10 @@ window.zyndraxSavesPanel = function (page) {
       }
     }
     if (fields['replay-url'] === undefined) return Promise.resolve(null);
-    var address = decodeURIComponent(fields['replay-url']);
+    var address = fields['replay-url'];
+    var shown = address.length > 120 ? address.slice(0, 120) + '\u2026' : address;
     var failed = function (why) {
-      return new Error('The replay at ' + address + ' could not be downloaded (' + why + ').');
+      return new Error('The replay at ' + shown + ' could not be downloaded (' + why + ').');
     };
     return fetch(address).then(function (response) {
       if (!response.ok) throw failed('the server answered ' + response.status);
@@ -286,6 +293,7 @@ window.zyndraxSavesPanel = function (page) {
   function exportSave() {
     var FS = fs();
     if (!FS) return;
+    // The game's names are far shorter than a tar header's 100 bytes.
     var files = savedFiles().filter(function (f) { return f.name.length < 100; });
     files.forEach(function (f) { f.bytes = FS.readFile(f.path); });
     var stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
@@ -371,7 +379,7 @@ window.zyndraxSavesPanel = function (page) {
     var file = this.files[0];
     this.value = '';
     if (!file) return;
-    if (file.size > linkLimit) return watch(file.name, {length: file.size});
+    if (file.size > linkLimit) return tooLarge(file.name, file.size);
     file.arrayBuffer().then(function (b) { watch(safeName(file.name), new Uint8Array(b)); });
   });
 
