@@ -35,9 +35,12 @@
     var p = line(topic);
     if (p) p.remove();
   }
-  function stopped(text, buttons) {
+  function loaded() {
     clear('loading');
     document.getElementById('loading').classList.add('hide');
+  }
+  function stopped(text, buttons) {
+    loaded();
     say('fatal', text, true, buttons);
   }
   function download(name, bytes) {
@@ -57,7 +60,7 @@
     location.href = gameAddress();
   }
 
-  var page = {say: say, clear: clear, download: download, gameAddress: gameAddress};
+  var page = {say: say, clear: clear, loaded: loaded, download: download, gameAddress: gameAddress};
   page.controlFocused = function () {
     var e = document.activeElement;
     return !!e && e != document.body && e != canvas && e != typing;
@@ -189,8 +192,7 @@
       },
       monitorRunDependencies: function (left) {
         if (left) return;
-        clear('loading');
-        document.getElementById('loading').classList.add('hide');
+        loaded();
         keepOffline();
       },
       onAbort: function (what) {

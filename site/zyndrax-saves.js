@@ -47,7 +47,7 @@ window.zyndraxSavesPanel = function (page) {
       sessionStorage.removeItem(takeOverKey);
       takeOver(start);
     } else {
-      page.clear('loading');
+      page.loaded();
       page.say('tab', 'Zyndrax is open in another tab of this browser, which keeps its saves.',
                false, [['Play here instead', function () { takeOver(start); }]]);
     }

@@ -13,12 +13,14 @@ import threading
 
 import png
 
-# Every frame the page puts on its canvas is counted; the first is kept.
+# Every frame the page puts on its canvas is counted, and when; the first is kept.
 FRAME_HOOK = """
 (() => {
   const put = CanvasRenderingContext2D.prototype.putImageData;
-  const frames = window.zyndraxFrames = {count: 0, first: null, firstAt: 0};
+  const frames = window.zyndraxFrames = {count: 0, first: null, firstAt: 0, times: []};
   CanvasRenderingContext2D.prototype.putImageData = function (image) {
+    frames.times.push(performance.now());
+    if (frames.times.length > 4000) frames.times.splice(0, 2000);
     if (frames.count++ == 0) {
       frames.first = new Uint8Array(image.data);
       frames.firstAt = performance.now();
