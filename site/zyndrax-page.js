@@ -105,14 +105,14 @@
   });
 
   // The loading bar: the bytes of the three downloads against their sizes.
-  var loaded = {}, total = 0;
+  var received = {}, total = 0;
   ['zyndrax.js', 'zyndrax.wasm', 'zyndrax.pack'].forEach(function (name) {
     total += site.files[name] || 0;
   });
   function progress(name, bytes) {
-    loaded[name] = Math.min(bytes, site.files[name] || bytes);
+    received[name] = Math.min(bytes, site.files[name] || bytes);
     var sum = 0;
-    Object.keys(loaded).forEach(function (n) { sum += loaded[n]; });
+    Object.keys(received).forEach(function (n) { sum += received[n]; });
     if (total) bar.style.width = Math.min(100, 100 * sum / total) + '%';
   }
 
