@@ -1,5 +1,5 @@
 // The saves in the page: one tab of the site holds the game (a Web Lock), the
-// others say so and offer to take it over; the replays kept in the browser,
+// others say so and offer to take it over or to play without saving; the replays kept in the browser,
 // listed to watch, download or share as a link; a replay watched from a file
 // or a link; the whole save exported to one file and imported from one.
 window.zyndraxSavesPanel = function (page) {
@@ -49,7 +49,12 @@ window.zyndraxSavesPanel = function (page) {
     } else {
       page.loaded();
       page.say('tab', 'Zyndrax is open in another tab of this browser, which keeps its saves.',
-               false, [['Play here instead', function () { takeOver(start); }]]);
+               false, [['Play here instead', function () { takeOver(start); }],
+                       ['Play without saving', function () {
+                         page.say('tab', 'This tab plays without saving: another one keeps ' +
+                                  'the saves.');
+                         start(false);
+                       }]]);
     }
   }
   // No more stores from this tab; the lock goes once the last one is done.

@@ -150,6 +150,17 @@ def two_tabs(browser, url, check):
     check(music_volume(taken) == music_volume(kept) - 10,
           "the tab that took the game over keeps its saves")
 
+    # A third tab plays without saving.
+    third = browser.new_page([FRAME_HOOK])
+    third.send("Page.navigate", url=url)
+    says(third, "open in another tab")
+    third.evaluate("document.querySelectorAll('#messages button')[1].click()")
+    first_frame(third)
+    step(third, "F1", "Left", "Escape")
+    check(says(third, "plays without saving") and stored(third, "settings.ini") == taken,
+          "a tab may play without saving, and keeps nothing")
+    browser.close_page(third)
+
     # The first tab's older saves never overwrite the newer ones.
     front(first)
     step(first, "F1", "Left", "Escape")
