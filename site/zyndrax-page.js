@@ -44,8 +44,9 @@
     say('fatal', text, true, buttons);
   }
   function download(name, bytes) {
+    var type = /\.png$/.test(name) ? 'image/png' : 'application/octet-stream';
     var link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
     link.download = name;
     document.body.appendChild(link);
     link.click();
@@ -98,6 +99,8 @@
     }
   });
 
+  // The right button is the game's: no menu of the page's over the canvas.
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   var smooth = document.getElementById('smooth');
   smooth.addEventListener('change', function () {
     canvas.classList.toggle('sharp', !smooth.checked);

@@ -307,12 +307,14 @@ window.zyndraxSavesPanel = function (page) {
   }
 
   // What an imported save may hold, as the desktop's save folder names it (the
-  // best replays of other levels' folders too); its folders, the screenshots
+  // best replays of other levels' folders too, the player's own levels and
+  // their proofs' replays); its folders, the screenshots
   // and hidden files are left out. The game reads each
   // file with its own checks when it starts.
   var savedNames = [
     /^progress\.dat$/, /^highscores\.dat$/, /^settings\.ini$/,
     /^replays\/(best\/([0-9a-f]{16}\/)?)?[A-Za-z0-9][A-Za-z0-9._-]*\.zyr$/,
+    /^levels\/[A-Za-z0-9][A-Za-z0-9._-]*\.(dat|zyr)$/,
   ];
   var leftOut = /(^|\/)\.|^screenshots(\/|$)/;
   // The save's files from a tar file's bytes, or an error naming what is wrong.
@@ -355,8 +357,9 @@ window.zyndraxSavesPanel = function (page) {
       var found = untar(new Uint8Array(buffer));
       if (found.error) return refuse(found.error);
       if (!found.files.length) return refuse('it holds no Zyndrax save');
-      page.say('saves', 'Replace the progress, high scores, settings and replays kept in this ' +
-               'browser with the ' + found.files.length + ' files of ' + file.name + '?', false,
+      page.say('saves', 'Replace the progress, high scores, settings, replays and levels kept ' +
+               'in this browser with the ' + found.files.length + ' files of ' + file.name + '?',
+               false,
                [['Replace', function () { replaceSave(found.files); }],
                 ['Cancel', function () { page.clear('saves'); }]]);
     });

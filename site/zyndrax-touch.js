@@ -2,13 +2,12 @@
 // when a key or a game pad is used. In play: a touch held anywhere on the left
 // half climbs, and the right half has the fire and faster buttons; a pause
 // button above. In the menus: a pad of the menus' keys and a button that brings
-// up the on-screen keyboard for a name. A click or tap on the screen reaches
-// the game as one (a menu's item chooses it). They all go to the game through
-// its input layer, as its keys and pads do.
+// up the on-screen keyboard for a name. A tap on the screen reaches the game as
+// the browser's click of the mouse there (a menu's item chooses it). They all
+// go to the game through its input layer, as its keys and pads do.
 window.zyndraxTouchControls = function (page) {
   'use strict';
   var root = document.getElementById('touch');
-  var canvas = document.getElementById('screen');
   var typing = document.getElementById('typing');
   var sets = {play: root.querySelector('.play'), menus: root.querySelector('.menus')};
 
@@ -79,22 +78,6 @@ window.zyndraxTouchControls = function (page) {
     }
     emptyField();
   });
-
-  // Where on the game's 800 x 480 pixels a point of the page is, the picture
-  // fitted in the canvas's box (as in fullscreen).
-  function screenPoint(e) {
-    var box = canvas.getBoundingClientRect();
-    var scale = Math.min(box.width / 800, box.height / 480);
-    var x = (e.clientX - box.left - (box.width - 800 * scale) / 2) / scale;
-    var y = (e.clientY - box.top - (box.height - 480 * scale) / 2) / scale;
-    return x >= 0 && x < 800 && y >= 0 && y < 480 ? {x: Math.floor(x), y: Math.floor(y)} : null;
-  }
-  function click(e) {
-    var p = screenPoint(e);
-    if (p) call('zyndraxClick', ['number', 'number'], [p.x, p.y]);
-  }
-  canvas.addEventListener('pointerdown', click);
-  root.querySelector('.climb').addEventListener('pointerdown', click);
 
   var inPlay = false;
   function showSets() {

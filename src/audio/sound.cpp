@@ -23,6 +23,7 @@ int songTotal;
 int current;
 // The frame's cue; each thread updates a world of its own.
 thread_local constinit MusicCue cue{};
+thread_local constinit bool heard = true;
 
 int songHandle(int n) {
     return n >= 1 && n <= songTotal ? songs[n] : 0;
@@ -86,7 +87,7 @@ bool start(bool openDevice) {
 
 void playEffect(int sample, int worldX) {
     double d = worldX - world.game.cameraX;
-    if (d < -100 || d > 899) return;
+    if (d < -100 || d > 899 || !heard) return;
     SoundDevice::playEffect(sample);
 }
 
@@ -107,7 +108,7 @@ int songChoice(double r, int count) {
 void updateMusic() {
     int n = songChoice(nextRandom(world.random), songTotal);
     bool zero = world.game.heldKeys & HeldKey::zero;
-    bool due = SoundDevice::songFinished(songHandle(current)) || zero;
+    bool due = heard && (SoundDevice::songFinished(songHandle(current)) || zero);
     cue = due ? MusicCue{true, n, zero} : MusicCue{};
 }
 
@@ -118,6 +119,14 @@ const MusicCue& musicCue() {
 void stop() {
     SoundDevice::stopSongs();
     SoundDevice::close();
+}
+
+Unheard::Unheard() : wasHeard(heard) {
+    heard = false;
+}
+
+Unheard::~Unheard() {
+    heard = wasHeard;
 }
 
 int songCount() {

@@ -39,15 +39,16 @@ void help() {
 }
 
 // What the player does before a frame's updates: one key from the buffer
-// (Escape pauses, F1 opens help), leaving the level, and the keys held.
-FrameInput takeInput() {
+// (Escape pauses, or in a trial leaves; F1 opens help), leaving the level, and
+// the keys held.
+FrameInput takeInput(bool trial) {
     FrameInput input{};
     input.key = Platform::nextKey();
     if (input.key.isExtended(Scan::f1)) {
         help();
         input.key = {};
     }
-    if (input.key.is(KeyCode::escape) && pauseChoosesQuit()) input.quit = true;
+    if (input.key.is(KeyCode::escape) && (trial || pauseChoosesQuit())) input.quit = true;
     if (Platform::closeRequested()) input.quit = true;
     input.held = heldGameKeys();
     return input;
@@ -57,23 +58,33 @@ bool levelOver() {
     return world.game.levelComplete || world.game.quitRequested || world.game.gameOver;
 }
 
-} // namespace
-
-void playLevel(bool practice) {
-    LevelLoader::load();
-    ReplayFiles::beginRecording();
+// The frames from the level's load to its end, recorded unless a trial.
+void playFrames(bool trial) {
     Platform::setInPlay(true);
     FramePacer pacer = FramePacer::start();
     do {
-        FrameInput input = takeInput();
-        Replay::Recorder::input(input);
+        FrameInput input = takeInput(trial);
+        if (!trial) Replay::Recorder::input(input);
         runFrame(input);
-        Replay::Recorder::afterUpdates();
+        if (!trial) Replay::Recorder::afterUpdates();
         followMusicCue();
         StatusReadout::drawPlayFrame();
         pacer.sleepOutFrame();
     } while (!levelOver());
     Platform::setInPlay(false);
+}
+
+} // namespace
+
+void playLevel(bool practice) {
+    LevelLoader::load();
+    ReplayFiles::beginRecording();
+    playFrames(false);
     ReplayFiles::saveRecording();
     levelOutcome(practice);
+}
+
+void playTrial() {
+    playFrames(true);
+    levelOutcome(true);
 }

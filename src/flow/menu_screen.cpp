@@ -4,7 +4,6 @@
 #include "gfx/blits.h"
 #include "gfx/text.h"
 #include "options_screen.h"
-#include "platform/input.h"
 #include "platform/key_release.h"
 #include "platform/platform.h"
 #include "settings.h"
@@ -23,6 +22,8 @@ Sprite screenCopy;
 
 namespace {
 
+void (*editorScreen)() = nullptr;
+
 constexpr char marker[] = "\x01 ";
 constexpr char noMarker[] = "  ";
 
@@ -31,13 +32,25 @@ float itemY(int i) {
     return static_cast<float>(100 + 16 * i);
 }
 
-// The item a click or tap lands on, in its row or the gap around it across the
-// box; 0 for none.
-int clickedItem(const Menu& menu) {
-    int x, y;
-    if (!Platform::takeClick(x, y) || x < 150 || x > 650) return 0;
+// The item a press of the mouse's left button (or a tap) lands on, in its row
+// or the gap around it across the box; 0 for none.
+int itemAt(const Menu& menu, const Platform::MouseEvent& e) {
+    bool left = e.kind == Platform::MouseEvent::press && e.button == Platform::MouseButton::left;
+    if (!left || e.x < 150 || e.x > 650) return 0;
     for (int i = 1; i <= menu.itemCount; i++)
-        if (y >= itemY(i) - 4 && y < itemY(i) + 12) return i;
+        if (e.y >= itemY(i) - 4 && e.y < itemY(i) + 12) return i;
+    return 0;
+}
+
+void forgetClicks() {
+    while (Platform::nextMouseEvent().kind != Platform::MouseEvent::none) {}
+}
+
+// The first item the mouse's presses since the last pass land on, or 0.
+int clickedItem(const Menu& menu) {
+    for (Platform::MouseEvent e = Platform::nextMouseEvent(); e.kind != Platform::MouseEvent::none;
+         e = Platform::nextMouseEvent())
+        if (int item = itemAt(menu, e)) return item;
     return 0;
 }
 
@@ -95,18 +108,26 @@ KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
 
 void initMenus() {
     setHelpScreen(OptionsScreen::run);
-    mainMenu = {
-        {"Continue Game", "New Game", "High Scores", "Quit"}, 4, {"F1 Help and options"}, true};
+    mainMenu = {{"Continue Game", "New Game", "High Scores", "Quit"},
+                4,
+                {"F1 Help and options   F2 Level editor"},
+                true,
+                true};
     pauseMenu = {{"Continue Game", "Quit"}, 2, {}};
     endMenu = {{"Game Complete!"}, 1, {}};
 }
 
-// A click or tap on an item chooses it at once. The window's display (its
-// fullscreen, its smoothing) as the player left it is kept as the settings.
+void setEditorScreen(void (*open)()) {
+    editorScreen = open;
+}
+
+// A click or tap on an item chooses it at once; those from before the menu
+// opened are forgotten. The window's display (its fullscreen, its smoothing)
+// as the player left it is kept as the settings.
 int run(const Menu& menu, bool onBackground) {
     waitForKeyRelease();
-    int highlighted = 1, x, y;
-    Platform::takeClick(x, y);
+    int highlighted = 1;
+    forgetClicks();
     KeyText key;
     for (;;) {
         highlighted = afterKey(menu, highlighted, key);
@@ -114,6 +135,11 @@ int run(const Menu& menu, bool onBackground) {
         Settings::followWindow();
         if (int clicked = clickedItem(menu)) return clicked;
         if (chooses(key, highlighted) || Platform::closeRequested()) return highlighted;
+        if (key.isExtended(Scan::functionKey(2)) && menu.opensEditor && editorScreen) {
+            editorScreen();
+            waitForKeyRelease();
+            forgetClicks();
+        }
     }
 }
 

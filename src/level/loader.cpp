@@ -13,10 +13,14 @@ namespace LevelLoader {
 
 // Every entity stands at the running distance, at the height its line gives.
 // BACKGROUND places nothing and moves nothing: it only names the picture.
+int distanceAfter(const LevelLine& line, int distance) {
+    return line.keyword == "SPACE" ? saturatingAdd(distance, numberValue(line.value)) : distance;
+}
+
 void apply(const LevelLine& line, int& distance) {
     int y = numberValue(line.value);
     if (line.keyword == "SPACE")
-        distance = saturatingAdd(distance, y);
+        distance = distanceAfter(line, distance);
     else if (line.keyword == "BACKGROUND")
         Background::choose(line.value);
     else if (const Directive* d = findDirective(line.keyword))
@@ -58,6 +62,14 @@ void load() {
     lastText.clear();
     readFile(levelFileName(progress.currentLevel), lastText, FileKind::level);
     loadText(lastText);
+}
+
+void loadRun(int level, int graceFrames, int randomSkip) {
+    world.graceFrames = graceFrames;
+    world.random = Random{};
+    for (int i = 0; i < randomSkip; i++) nextRandom(world.random);
+    progress.currentLevel = level;
+    load();
 }
 
 const std::string& loadedText() {

@@ -17,9 +17,11 @@ struct State {
     bool touched[KeyBindings::actionCount] = {};
     bool touchedSinceAsked[KeyBindings::actionCount] = {};
     KeyQueue buffer;
-    bool clicked = false;
-    int clickX = 0, clickY = 0;
+    unsigned lastModifiers = 0; // of the key taken last
     bool inPlay = false;
+    Platform::Mouse mouse;
+    // A click can come and go between two looks; each waits here in turn.
+    EventQueue<Platform::MouseEvent, 64> clicks;
 };
 
 State s;
@@ -32,14 +34,39 @@ bool padInRange(int pad) {
     return pad >= 0 && pad < Input::padCapacity;
 }
 
+unsigned modifiers() {
+    unsigned m = 0;
+    if (s.down[Scan::leftShift] || s.down[Scan::rightShift]) m |= Modifier::shift;
+    if (s.down[Scan::ctrl]) m |= Modifier::ctrl;
+    if (s.down[Scan::alt]) m |= Modifier::alt;
+    return m;
+}
+
+// Ctrl without Alt (which together are AltGr on some keyboards).
+bool ctrlOutOfPlay() {
+    return !s.inPlay && (modifiers() & (Modifier::ctrl | Modifier::alt)) == Modifier::ctrl;
+}
+
 void push(KeyText key) {
-    if (!key.empty()) s.buffer.push(key);
+    if (!key.empty()) s.buffer.push({key, modifiers()});
+}
+
+// Out of play a key typed with Ctrl is that key: a letter types no letter then.
+KeyText withCtrl(int scanCode, KeyText usual) {
+    bool printable = usual.empty() || (usual.length == 1 && usual.bytes[0] >= 32);
+    bool modifier = scanCode == Scan::ctrl || scanCode == Scan::alt ||
+                    scanCode == Scan::leftShift || scanCode == Scan::rightShift;
+    if (!ctrlOutOfPlay() || !printable || modifier) return usual;
+    return KeyText::extended(scanCode);
+}
+
+void pushClick(Platform::MouseEvent::Kind kind, Platform::MouseButton button, int notches) {
+    s.clicks.push({kind, button, s.mouse.x, s.mouse.y, notches, modifiers()});
 }
 
 void forgetTaps() {
     for (bool& t : s.pressedSinceAsked) t = false;
     for (bool& t : s.touchedSinceAsked) t = false;
-    s.clicked = false;
     for (PadKeys::Pad& pad : s.pads)
         for (bool& t : pad.pressedSinceAsked) t = false;
 }
@@ -74,13 +101,17 @@ bool padHolds(PadKeys::Pad& pad, int scanCode) {
     return held;
 }
 
-// What a pad control's press types: Start always its Escape.
+// What a pad control's press types: Start always its Escape; out of play a
+// button that stands for no key its own code.
 KeyText padText(int control) {
     KeyText usual = PadKeys::usualText(control);
     if (control == static_cast<int>(PadKeys::Button::start)) return usual;
     int button = static_cast<int>(PadKeys::buttonOf(control));
-    return KeyBindings::typed(KeyBindings::inUse().of[KeyBindings::pause].padButton == button,
-                              usual);
+    KeyText typed =
+        KeyBindings::typed(KeyBindings::inUse().of[KeyBindings::pause].padButton == button, usual);
+    if (typed.empty() && usual.empty() && !s.inPlay)
+        return PadKeys::buttonText(PadKeys::buttonOf(control));
+    return typed;
 }
 
 void setControl(PadKeys::Pad& pad, int control, bool on) {
@@ -103,12 +134,33 @@ void keyUp(int scanCode) {
 }
 
 void keyTyped(int scanCode, KeyText usual, bool repeat) {
-    if (inRange(scanCode) && !repeat) KeyBindings::notePress(scanCode);
-    push(KeyBindings::typedByKey(scanCode, usual));
+    if (!inRange(scanCode)) return push(KeyBindings::typedByKey(scanCode, usual));
+    if (!repeat) KeyBindings::notePress(scanCode);
+    push(KeyBindings::typedByKey(scanCode, withCtrl(scanCode, usual)));
 }
 
 void character(unsigned char c) {
-    if (c >= 32 && c < 127) s.buffer.push(KeyText::character(c));
+    if (c >= 32 && c < 127 && !ctrlOutOfPlay()) push(KeyText::character(c));
+}
+
+void mouseMoved(int x, int y) {
+    s.mouse.over = true;
+    s.mouse.x = x;
+    s.mouse.y = y;
+    s.mouse.moves++;
+}
+
+void mouseGone() {
+    s.mouse.over = false;
+}
+
+void mouseButton(Platform::MouseButton button, bool down) {
+    s.mouse.held[static_cast<int>(button)] = down;
+    pushClick(down ? Platform::MouseEvent::press : Platform::MouseEvent::release, button, 0);
+}
+
+void mouseWheel(int notches) {
+    if (notches != 0) pushClick(Platform::MouseEvent::wheel, Platform::MouseButton::left, notches);
 }
 
 void queue(KeyText key) {
@@ -121,13 +173,7 @@ void touchAction(int action, bool down) {
     s.touched[action] = down;
     if (!press) return;
     s.touchedSinceAsked[action] = true;
-    if (action == KeyBindings::pause) s.buffer.push(KeyText::character(KeyCode::escape));
-}
-
-void click(int x, int y) {
-    s.clicked = true;
-    s.clickX = x;
-    s.clickY = y;
+    if (action == KeyBindings::pause) push(KeyText::character(KeyCode::escape));
 }
 
 void padButton(int pad, PadKeys::Button button, bool down) {
@@ -148,13 +194,14 @@ void padGone(int pad) {
 void releaseAll() {
     for (bool& d : s.down) d = false;
     for (bool& t : s.touched) t = false;
+    for (bool& held : s.mouse.held) held = false;
     for (PadKeys::Pad& pad : s.pads)
         for (bool& on : pad.on) on = false;
 }
 
 void focusLost() {
     releaseAll();
-    if (s.inPlay) s.buffer.push(KeyText::character(KeyCode::escape));
+    if (s.inPlay) s.buffer.push({KeyText::character(KeyCode::escape)});
 }
 
 void reset() {
@@ -194,16 +241,23 @@ bool keyIsDown(int scanCode) {
 
 KeyText nextKey() {
     pollInput();
-    return s.buffer.pop();
+    TypedKey typed = s.buffer.pop();
+    s.lastModifiers = typed.modifiers;
+    return typed.key;
 }
 
-bool takeClick(int& x, int& y) {
+unsigned keyModifiers() {
+    return s.lastModifiers;
+}
+
+Mouse mouse() {
     pollInput();
-    if (!s.clicked) return false;
-    s.clicked = false;
-    x = s.clickX;
-    y = s.clickY;
-    return true;
+    return s.mouse;
+}
+
+MouseEvent nextMouseEvent() {
+    pollInput();
+    return s.clicks.pop();
 }
 
 void setInPlay(bool on) {

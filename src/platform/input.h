@@ -5,6 +5,7 @@
 #pragma once
 
 #include "keys.h"
+#include "mouse.h"
 #include "pad_buttons.h"
 
 namespace Input {
@@ -27,6 +28,13 @@ void character(unsigned char c);
 // A key put into the buffer as it is.
 void queue(KeyText key);
 
+// The mouse: moved to a pixel of the screen (the window's scaling undone), gone
+// off the screen's picture, a button pressed or let go, the wheel turned.
+void mouseMoved(int x, int y);
+void mouseGone();
+void mouseButton(Platform::MouseButton button, bool down);
+void mouseWheel(int notches);
+
 // Pad number pad (0 to padCapacity - 1): a button pressed or let go, the left
 // stick moved, the pad unplugged (everything it held is let go).
 void padButton(int pad, PadKeys::Button button, bool down);
@@ -37,8 +45,6 @@ void padGone(int pad);
 // a touch or let go. During play climb, faster and fire hold what the action's
 // key holds, whatever key is bound to it; pause types an Escape on every screen.
 void touchAction(int action, bool down);
-// A click or a tap on the screen, at x, y in its pixels.
-void click(int x, int y);
 
 // The window lost the keyboard's focus: keys let go meanwhile are never seen
 // let go, so every key and pad control is let go now; during play an Escape
@@ -57,10 +63,6 @@ bool inPlay();
 } // namespace Input
 
 namespace Platform {
-
-// The last click or tap on the screen since the last ask (forgotten at each
-// change of setInPlay), in the screen's pixels; false when there was none.
-bool takeClick(int& x, int& y);
 
 // What each backend does before the input layer answers: delivers the events
 // that came since the last time (SDL's events, the page's pads, a script's keys).

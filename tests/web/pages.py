@@ -43,8 +43,9 @@ for letter in "ACE":
 KEYS["F1"] = ("F1", "F1", 112, "")
 KEYS["Left"] = ("ArrowLeft", "ArrowLeft", 37, "")
 KEYS["Right"] = ("ArrowRight", "ArrowRight", 39, "")
-KEYS["Tab"] = ("Tab", "Tab", 9, "")
 KEYS["Space"] = (" ", "Space", 32, " ")
+for name, vk in (("Tab", 9), ("End", 35), ("F2", 113), ("F5", 116), ("F10", 121)):
+    KEYS[name] = (name, name, vk, "")
 
 
 class Failures:

@@ -209,7 +209,8 @@ def export_import(browser, url, check, downloads, seeded, progress):
                   stored(fresh, "progress.dat") is None,
                   "an import with %s is refused whole, in one line" % what)
         asked = import_file(fresh, downloads, name, tar)
-        check("Replace the progress" in asked, "an import asks before it replaces the saves")
+        check("Replace the progress" in asked,
+              "an import asks before it replaces the saves (%s)" % asked)
         fresh.evaluate("zyndraxFrames.count = 0")
         fresh.evaluate("document.querySelectorAll('#messages p[data-topic=saves] button')[0]"
                        ".click()")

@@ -6,14 +6,29 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
 // What the player does at a moment: a key typed, a key pressed as a window
 // reports it, a key going down or up, the pad pressed or moved, a touch control
-// held or let go, a click on the screen, or the window left for another.
+// held or let go, the window left for another, or the mouse moved, pressed or
+// turned.
 struct TimedInput {
-    enum Kind { typed, pressed, keyDown, keyUp, padButton, padAxis, touch, click, focusLoss };
+    enum Kind {
+        typed,
+        pressed,
+        keyDown,
+        keyUp,
+        padButton,
+        padAxis,
+        touch,
+        focusLoss,
+        mouseMove,
+        mouseButton,
+        mouseWheel
+    };
     double at;
     Kind kind;
     KeyText key;
@@ -33,6 +48,10 @@ struct State {
     bool catchShown = false;
     Image caught;
     Platform::Display display;
+    bool tradesFiles = false, asked = false;
+    std::vector<Headless::TradedFile> offered;
+    Headless::TradedFile chosen;
+    bool chosenWaits = false;
 };
 
 State& state() {
@@ -64,11 +83,17 @@ void apply(const TimedInput& input) {
     case TimedInput::touch:
         Input::touchAction(input.control, input.value);
         break;
-    case TimedInput::click:
-        Input::click(input.control, input.value);
-        break;
     case TimedInput::focusLoss:
         Input::focusLost();
+        break;
+    case TimedInput::mouseMove:
+        Input::mouseMoved(input.control, input.value);
+        break;
+    case TimedInput::mouseButton:
+        Input::mouseButton(static_cast<Platform::MouseButton>(input.control), input.value);
+        break;
+    case TimedInput::mouseWheel:
+        Input::mouseWheel(input.value);
         break;
     }
 }
@@ -128,6 +153,30 @@ void pollInput() {
     deliver();
 }
 
+void claimBrowserKeys(bool) {}
+
+bool tradesFiles() {
+    return state().tradesFiles;
+}
+
+void offerFile(const std::string& name, const std::string& bytes) {
+    if (state().tradesFiles) state().offered.push_back({name, bytes});
+}
+
+void askForFile() {
+    state().asked = state().tradesFiles;
+}
+
+bool takeChosenFile(ChosenFile& file, size_t largest) {
+    State& s = state();
+    if (!s.asked || !s.chosenWaits) return false;
+    file.name = s.chosen.name;
+    file.size = s.chosen.bytes.size();
+    file.bytes = file.size <= largest ? s.chosen.bytes : "";
+    s.asked = s.chosenWaits = false;
+    return true;
+}
+
 bool closeRequested() {
     return state().clock >= state().closeAt;
 }
@@ -160,6 +209,8 @@ void reset() {
     s.catchShown = false;
     s.caught = Image{};
     s.display = {};
+    s.tradesFiles = s.asked = s.chosenWaits = false;
+    s.offered.clear();
     Input::reset();
     KeyBindings::use(KeyBindings::defaults());
     KeyBindings::takePress();
@@ -213,11 +264,6 @@ void touchAt(double seconds, int action, bool down) {
     deliver();
 }
 
-void clickAt(double seconds, int x, int y) {
-    schedule({seconds, TimedInput::click, {}, x, y});
-    deliver();
-}
-
 void loseFocus() {
     loseFocusAt(state().clock);
 }
@@ -231,6 +277,40 @@ void holdKeyBetween(double fromSeconds, double toSeconds, int scanCode) {
     schedule({fromSeconds, TimedInput::keyDown, {}, scanCode, 0});
     schedule({toSeconds, TimedInput::keyUp, {}, scanCode, 0});
     deliver();
+}
+
+void mouseMoveAt(double seconds, int x, int y) {
+    schedule({seconds, TimedInput::mouseMove, {}, x, y});
+    deliver();
+}
+
+void mouseButtonAt(double seconds, Platform::MouseButton button, bool down) {
+    schedule({seconds, TimedInput::mouseButton, {}, static_cast<int>(button), down});
+    deliver();
+}
+
+void clickAt(double seconds, int x, int y, Platform::MouseButton button) {
+    mouseMoveAt(seconds, x, y);
+    mouseButtonAt(seconds, button, true);
+    mouseButtonAt(seconds, button, false);
+}
+
+void mouseWheelAt(double seconds, int notches) {
+    schedule({seconds, TimedInput::mouseWheel, {}, 0, notches});
+    deliver();
+}
+
+void tradeFiles(bool on) {
+    state().tradesFiles = on;
+}
+
+const std::vector<TradedFile>& offeredFiles() {
+    return state().offered;
+}
+
+void chooseFile(const std::string& name, const std::string& bytes) {
+    state().chosen = {name, bytes};
+    state().chosenWaits = true;
 }
 
 double now() {

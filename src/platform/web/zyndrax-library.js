@@ -73,6 +73,32 @@ mergeInto(LibraryManager.library, {
     Module.zyndraxPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
   },
 
+  // The file is read as it is chosen; the game takes it when it next looks.
+  zyndraxAskForFile: function () {
+    var input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.dat,text/plain';
+    input.onchange = function () {
+      var file = input.files && input.files[0];
+      if (!file) return;
+      file.arrayBuffer().then(function (buffer) {
+        Module.zyndraxChosen = {name: file.name, bytes: new Uint8Array(buffer)};
+      });
+    };
+    input.click();
+  },
+
+  zyndraxChosenFileSize: function () {
+    return Module.zyndraxChosen ? Module.zyndraxChosen.bytes.length : -1;
+  },
+
+  zyndraxTakeChosenFile: function (name, capacity, bytes, copy) {
+    var chosen = Module.zyndraxChosen;
+    Module.zyndraxChosen = null;
+    stringToUTF8(chosen.name, name, capacity);
+    if (copy) HEAPU8.set(chosen.bytes, bytes);
+  },
+
   zyndraxGameEnded__deps: ['$zyndraxClear'],
   zyndraxGameEnded: function () {
     zyndraxClear('sound');
