@@ -19,7 +19,7 @@ import cdp
 import png
 from pages import (FRAME_HOOK, KEYS, Failures, address, box_outline_black, canvas_now,
                    canvas_pixel, differing_pixels, first_frame, load, messages,
-                   native_first_frame, press, read_save, says, serve, step)
+                   native_first_frame, press, read_save, says, serve, step, write_save)
 import saves_checks
 import site_checks
 import touch_checks
@@ -52,8 +52,7 @@ def play_and_save(browser, url, fresh, seeded, saved_fresh, check):
     check("Press a key or click" in messages(page), "the page says how to start the sound")
 
     # Progress kept in the browser's storage is what a reload shows.
-    page.evaluate("""new Promise(done => { Module.FS.writeFile('/saves/progress.dat',
-        new Uint8Array(%s)); Module.FS.syncfs(false, done); })""" % list(SEEDED_PROGRESS))
+    write_save(page, "progress.dat", SEEDED_PROGRESS)
     page.evaluate("zyndraxFrames.count = 0")
     page.send("Page.reload")
     frame, _ = first_frame(page)
@@ -320,11 +319,11 @@ def main():
         browser.session.send("Browser.setDownloadBehavior", behavior="allow",
                              downloadPath=downloads)
         checks(browser, site, build, data, address(server), downloads, failures.check)
-        problems = [line for page in browser.pages if not getattr(page, "errors_expected", False)
-                    for line in page.problems()]
+        problems = [line for page in browser.pages for line in page.problems()]
         for line in problems:
             print("  " + line)
-        failures.check(not problems, "no errors in the browser's console")
+        failures.check(not problems, "no errors or warnings of the page's or the game's in the "
+                       "browser's console")
     finally:
         browser.close()
         server.shutdown()

@@ -11,6 +11,13 @@ import urllib.request
 
 import websocket
 
+# What Chromium itself warns a page about; nothing of the page's or the game's
+# own (the game's stderr reaches the console as console.warn) is ever on it.
+CHROMIUM_WARNINGS = (
+    "The AudioContext was not allowed to start.",
+    "Canvas2D: Multiple readback operations using getImageData",
+)
+
 
 class Browser:
     def __init__(self, chromium="chromium", width=1000, height=700):
@@ -78,6 +85,11 @@ class Page:
         self.socket = websocket.create_connection(url, timeout=60, suppress_origin=True)
         self.next_id = 0
         self.events = []
+        self.expected = ()
+
+    def expect(self, *texts):
+        """Problems holding one of the texts are what the test provokes."""
+        self.expected += texts
 
     def close(self):
         if self.socket.connected:
@@ -119,17 +131,21 @@ class Page:
         self.socket.settimeout(60)
 
     def problems(self):
-        """What the console and the log reported as errors, as lines."""
+        """What the console and the log reported as errors or warnings, as
+        lines, but for Chromium's own warnings and what the test expects."""
         found = []
         for e in self.events:
             p = e.get("params", {})
             if e["method"] == "Runtime.exceptionThrown":
                 found.append("exception: %s" % p["exceptionDetails"])
-            elif e["method"] == "Runtime.consoleAPICalled" and p["type"] in ("error", "assert"):
+            elif e["method"] == "Runtime.consoleAPICalled" and p["type"] in ("error", "assert",
+                                                                            "warning"):
                 found.append("console.%s: %s" % (p["type"], [a.get("value") for a in p["args"]]))
-            elif e["method"] == "Log.entryAdded" and p["entry"]["level"] == "error":
-                found.append("log: %s %s" % (p["entry"]["text"], p["entry"].get("url", "")))
-        return found
+            elif e["method"] == "Log.entryAdded" and p["entry"]["level"] in ("error", "warning"):
+                text = p["entry"]["text"]
+                if p["entry"]["level"] == "error" or not text.startswith(CHROMIUM_WARNINGS):
+                    found.append("log: %s %s" % (text, p["entry"].get("url", "")))
+        return [line for line in found if not any(t in line for t in self.expected)]
 
     def wait_for(self, expression, seconds=20, what=None):
         end = time.time() + seconds

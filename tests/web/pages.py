@@ -199,6 +199,12 @@ def read_save(page, name):
     return bytes(value)
 
 
+def write_save(page, name, data):
+    """A file of the saves written as the game would, and stored."""
+    page.evaluate("""new Promise(done => { Module.FS.writeFile('/saves/%s', new Uint8Array(%s));
+        Module.FS.syncfs(false, done); })""" % (name, list(data)))
+
+
 def load(page, url):
     page.send("Page.navigate", url=url)
     return first_frame(page)

@@ -12,7 +12,7 @@ import time
 
 import cdp
 from pages import (FRAME_HOOK, box_outline_black, canvas_now, click, first_frame, load,
-                   messages, read_save, says, shown, step, stored)
+                   messages, read_save, says, shown, step, stored, write_save)
 
 HIGH_SCORES = b"ACE\r\n 900\r\nBOB\r\n 40\r\n" + b"\r\n 0\r\n" * 6
 
@@ -87,6 +87,17 @@ def option_kept(browser, url, check):
     check(not page.evaluate("document.getElementById('smooth').checked") and
           b"smoothing = sharp" in (stored(page, "settings.ini") or b""),
           "the game's Smoothing option turns the page's switch off")
+
+    # A line of the settings the game cannot read: its warning on the game's
+    # stderr is one the console check catches. The settings are put back after.
+    kept = read_save(page, "settings.ini")
+    write_save(page, "settings.ini", b"music_volume = loud\n")
+    reload(page)
+    warned = [line for line in page.problems() if line.startswith("console.warning")]
+    check(len(warned) == 1 and "settings.ini" in warned[0] and "music_volume" in warned[0],
+          "a settings line the game cannot read is its one warning, caught (%s)" % warned)
+    page.expect("settings.ini")
+    write_save(page, "settings.ini", kept)
     return page
 
 

@@ -47,7 +47,8 @@ def hosting(browser, site, fresh, check):
     try:
         site_copy(site, root, "games/zyndrax")
         page = browser.new_page([FRAME_HOOK])
-        page.errors_expected = True
+        # The part left out, and every part of a page opened as a file.
+        page.expect("Failed to load resource", "blocked by CORS policy")
         try:
             frame, _ = load(page, address(server, "games/zyndrax/"))
         except AssertionError:
@@ -73,7 +74,7 @@ def offline(browser, site, fresh, check):
     server = serve(site)
     url = address(server)
     page = browser.new_page([FRAME_HOOK])
-    page.errors_expected = True
+    page.expect("net::ERR_INTERNET_DISCONNECTED")
     load(page, url)
     try:
         kept = page.wait_for("""navigator.serviceWorker.ready.then(r => caches.keys()).then(
@@ -160,7 +161,7 @@ def replay_at(browser, site, check, replay):
         with open(os.path.join(root, "runs", "level01.zyr"), "wb") as f:
             f.write(replay)
         page = browser.new_page([FRAME_HOOK])
-        page.errors_expected = True
+        page.expect("runs/none.zyr")
         page.send("Page.navigate", url=address(server, "zyndrax/#replay-url=../runs/level01.zyr"))
         first_frame(page)
         page.pump(1.0)
