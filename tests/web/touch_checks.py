@@ -7,8 +7,8 @@ import base64
 import os
 import struct
 
-from pages import (FRAME_HOOK, box_outline_black, canvas_now, load, on_canvas, press, says,
-                   shown, stored, touch, touch_element)
+from pages import (FRAME_HOOK, box_outline_black, canvas_now, load, messages, on_canvas, press,
+                   says, shown, stored, touch, touch_element)
 from saves_checks import reload
 
 # The menus' item rows: item i's text at y = 100 + 16 i.
@@ -73,6 +73,7 @@ def play_by_touch(browser, url, data, check):
     check(not box_outline_black(canvas_now(page)) and shown(page, "#touch .fire") and
           not shown(page, "#touch .enter"),
           "a tap on New Game starts a game, and the touch controls of play show")
+    check("to start the sound" not in messages(page), "the first tap started the sound")
 
     # Let go, the ship only falls; held, it turns upwards.
     ship = read_bmp(os.path.join(data, "gfx", "misc", "player.bmp"))

@@ -173,7 +173,9 @@ mergeInto(LibraryManager.library, {
     a.unlock = function () {
       if (!a.hidden) context.resume().catch(function () {});
     };
-    ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) {
+    // A touch lets the page sound only once the finger is lifted.
+    a.unlocking = ['keydown', 'pointerdown', 'pointerup', 'touchend'];
+    a.unlocking.forEach(function (type) {
       window.addEventListener(type, a.unlock, true);
     });
     a.update = function () {
@@ -216,7 +218,7 @@ mergeInto(LibraryManager.library, {
   zyndraxAudioClose: function () {
     var a = zyndraxAudio;
     a.songs.forEach(function (song) { song.element.pause(); });
-    ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) {
+    a.unlocking.forEach(function (type) {
       window.removeEventListener(type, a.unlock, true);
     });
     document.removeEventListener('visibilitychange', a.followSight);
