@@ -1,5 +1,7 @@
-// The saves in the page: one tab of the site holds the game (a Web Lock), the
-// others say so and offer to take it over or to play without saving; the replays kept in the browser,
+// The saves in the page: one tab of the site holds the game (a Web Lock, or
+// where the browser gives none, as over plain HTTP from another machine, the
+// tabs' word over a BroadcastChannel), the others say so and offer to take it
+// over or to play without saving; the replays kept in the browser,
 // listed to watch, download or share as a link; a replay watched from a file
 // or a link; the whole save exported to one file and imported from one.
 window.zyndraxSavesPanel = function (page) {
@@ -8,6 +10,11 @@ window.zyndraxSavesPanel = function (page) {
   var takeOverKey = 'zyndrax-take-over';
   var channel = typeof BroadcastChannel == 'function' ? new BroadcastChannel('zyndrax') : null;
   var held = {now: false, release: null};
+  // This tab among the others when they ask each other who holds the game.
+  var tabId = Math.random();
+  // How long a tab without Web Locks waits for an answer, or for the tab it
+  // takes the game over from to let go.
+  var answerMs = 300, letGoMs = 5000;
   var mount = '/saves';
   // A replay in a link or picked to watch: the game reads a level's attempt in
   // some kilobytes; this is far beyond any.
@@ -34,8 +41,41 @@ window.zyndraxSavesPanel = function (page) {
   }
   function takeOver(start) {
     page.say('tab', 'Waiting for the other tab to let go of the game\u2026');
-    if (channel) channel.postMessage('take-over');
-    navigator.locks.request(lockName, function () { return holdOn(start); });
+    if (channel) channel.postMessage({kind: 'take-over'});
+    if (navigator.locks) {
+      navigator.locks.request(lockName, function () { return holdOn(start); });
+    } else {
+      hear('let-go', letGoMs, function () { holdOn(start); });
+    }
+  }
+  // Calls then(true) once another tab sends the kind of message, then(false)
+  // when none has within the time.
+  function hear(kind, ms, then) {
+    var timer = setTimeout(function () { done(false); }, ms);
+    function listen(e) {
+      if (e.data && e.data.kind == kind) done(true);
+    }
+    function done(heard) {
+      clearTimeout(timer);
+      channel.removeEventListener('message', listen);
+      then(heard);
+    }
+    channel.addEventListener('message', listen);
+  }
+  // Without Web Locks: the tab that holds the game answers; of two tabs asking
+  // at once, the one that asked with the smaller number holds it.
+  function askOthers(start) {
+    var yielded = false;
+    function rival(e) {
+      if (e.data && e.data.kind == 'who-holds' && e.data.id < tabId) yielded = true;
+    }
+    channel.addEventListener('message', rival);
+    channel.postMessage({kind: 'who-holds', id: tabId});
+    hear('held', answerMs, function (heard) {
+      channel.removeEventListener('message', rival);
+      if (heard || yielded) elsewhere(start);
+      else holdOn(start);
+    });
   }
   // Another tab holds the game. A replay is watched all the same, keeping nothing.
   function elsewhere(start) {
@@ -60,7 +100,10 @@ window.zyndraxSavesPanel = function (page) {
   // No more stores from this tab; the lock goes once the last one is done.
   function release() {
     held.now = false;
-    game().zyndraxSaves.stop(function () { held.release(); });
+    game().zyndraxSaves.stop(function () {
+      held.release();
+      if (channel) channel.postMessage({kind: 'let-go'});
+    });
   }
   // Another tab takes the game over: this one lets go and stops.
   function letGo() {
@@ -81,15 +124,17 @@ window.zyndraxSavesPanel = function (page) {
     if (held.now) release();
   }
   if (channel) {
-    channel.onmessage = function (e) {
-      if (e.data == 'take-over') letGo();
-    };
+    channel.addEventListener('message', function (e) {
+      var kind = e.data && e.data.kind;
+      if (kind == 'take-over') letGo();
+      if (kind == 'who-holds' && held.now) channel.postMessage({kind: 'held'});
+    });
   }
 
   // Called by the game's start (zyndrax-pre.js): start(true) once this tab
   // holds the saves, start(false) to play without keeping anything.
   function holdSaves(start) {
-    if (!navigator.locks) return start(true);
+    if (!navigator.locks) return channel ? askOthers(start) : start(true);
     navigator.locks.request(lockName, {ifAvailable: true}, function (lock) {
       if (lock) return holdOn(start);
       elsewhere(start);

@@ -27,6 +27,8 @@ import touch_checks
 NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {get: () => undefined});"
 NO_AUDIO = "delete window.AudioContext; delete window.webkitAudioContext;"
 NO_WASM = "delete window.WebAssembly;"
+# As over plain HTTP from another machine.
+NO_LOCKS = "Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});"
 # A game pad with the standard layout whose buttons the test presses.
 FAKE_PAD = """
 (() => {
@@ -280,6 +282,10 @@ def checks(browser, site, build, data, url, downloads, check):
     page, quit_replay = saves_checks.replay_kept(browser, url, check, downloads)
     done(page)
     for page in saves_checks.two_tabs(browser, url, check):
+        done(page)
+    for page in saves_checks.two_tabs(browser, url, check, [NO_LOCKS], " (no Web Locks)"):
+        done(page)
+    for page in saves_checks.two_at_once(browser, url, check, [NO_LOCKS]):
         done(page)
     done(saves_checks.export_import(browser, url, check, downloads, seeded, SEEDED_PROGRESS))
 

@@ -23,11 +23,12 @@ def listed(page):
                          "r => r.cells[0].textContent)")
 
 
-def music_volume(settings):
+def volume(settings, which="music"):
+    """A volume the settings hold, 100 (the game's own) when they hold none."""
     for line in (settings or b"").decode().splitlines():
-        if line.startswith("music_volume = "):
+        if line.startswith(which + "_volume = "):
             return int(line.split("=")[1])
-    return None
+    return 100
 
 
 def reload(page):
@@ -134,35 +135,44 @@ def replay_kept(browser, url, check, downloads):
     return page, downloaded
 
 
-def two_tabs(browser, url, check):
-    first = browser.new_page([FRAME_HOOK])
+def two_tabs(browser, url, check, scripts=(), how=""):
+    """A second tab, a third and a take-over; with scripts, every tab runs them
+    first (the browser then told to give the page no Web Locks, say)."""
+    scripts = [FRAME_HOOK] + list(scripts)
+
+    def check(ok, what, said=check):
+        said(ok, what + how)
+
+    first = browser.new_page(scripts)
     load(first, url)
-    second = browser.new_page([FRAME_HOOK])
+    second = browser.new_page(scripts)
     second.send("Page.navigate", url=url)
     check(says(second, "open in another tab"), "a second tab says the game is open in another")
     second.pump(1.5)
     check(second.evaluate("zyndraxFrames.count") == 0, "the second tab does not start the game")
 
-    # The first tab plays on and keeps its saves: the effects at 90.
+    # The first tab plays on and keeps its saves: the effects 10 lower.
     front(first)
+    effects = volume(stored(first, "settings.ini"), "effects") - 10
     step(first, "F1", "Down", "Left", "Escape")
     kept = stored(first, "settings.ini") or b""
-    check(b"effects_volume = 90" in kept, "the first tab keeps its saves with a second one open")
+    check(volume(kept, "effects") == effects,
+          "the first tab keeps its saves with a second one open")
 
     # Taken over, the first stops and keeps nothing more.
     front(second)
     click(second, "#messages button")
     first_frame(second)
-    check(b"effects_volume = 90" in read_save(second, "settings.ini"),
+    check(volume(read_save(second, "settings.ini"), "effects") == effects,
           "the tab that takes the game over plays with the other's last saves")
     check(says(first, "now plays in another tab"), "the tab taken over says so")
     step(second, "F1", "Left", "Escape")
     taken = stored(second, "settings.ini")
-    check(music_volume(taken) == music_volume(kept) - 10,
+    check(volume(taken) == volume(kept) - 10,
           "the tab that took the game over keeps its saves")
 
     # A third tab plays without saving.
-    third = browser.new_page([FRAME_HOOK])
+    third = browser.new_page(scripts)
     third.send("Page.navigate", url=url)
     says(third, "open in another tab")
     third.evaluate("document.querySelectorAll('#messages button')[1].click()")
@@ -181,6 +191,21 @@ def two_tabs(browser, url, check):
           first.evaluate("document.getElementById('game').classList.contains('away')"),
           "the tab taken over writes nothing and shows nothing")
     return first, second
+
+
+def two_at_once(browser, url, check, scripts):
+    """Two tabs opened together, as a browser restores them: one holds the game."""
+    pages = [browser.new_page([FRAME_HOOK] + list(scripts)) for _ in range(2)]
+    for page in pages:
+        page.send("Page.navigate", url=url)
+    for page in pages:
+        page.pump(3.0)
+    held = [page.evaluate("!!window.Module && !!Module.zyndraxSaves && Module.zyndraxSaves.stored")
+            for page in pages]
+    told = [says(page, "open in another tab", 0.2) for page in pages]
+    check(sorted(zip(held, told)) == [(False, True), (True, False)],
+          "of two tabs opened at once, one holds the game and the other says so (%s)" % held)
+    return pages
 
 
 def export_import(browser, url, check, downloads, seeded, progress):
