@@ -70,7 +70,8 @@ def hosting(browser, site, fresh, check):
 
 
 def offline(browser, site, fresh, check):
-    """One visit, then the server stopped and the network cut: the game starts."""
+    """One visit: the page is installable; then the server stopped and the
+    network cut: the game starts."""
     server = serve(site)
     url = address(server)
     page = browser.new_page([FRAME_HOOK])
@@ -82,6 +83,10 @@ def offline(browser, site, fresh, check):
             .then(k => k && k.length)""", 30, "the service worker's cache")
     except AssertionError:
         kept = 0
+    missing = page.send("Page.getInstallabilityErrors")["installabilityErrors"]
+    manifest = page.send("Page.getAppManifest")
+    check(not missing and not manifest["errors"] and manifest["url"].endswith(".webmanifest"),
+          "the page is installable as an app (%s)" % (missing + manifest["errors"]))
     server.shutdown()
     server.server_close()
     page.send("Network.enable")
