@@ -143,6 +143,13 @@
     });
   }
 
+  // A part that came damaged, or as another file (a host's own page for a file
+  // it lacks, say), as a sentence of what to do.
+  function damaged(name) {
+    return new Error(name + ' came damaged or is not the game\'s own: reload the page; if it ' +
+                     'happens again, copy every file of build-web/ to the site again, as they are.');
+  }
+
   // The content comes packed with gzip, unpacked here as it comes; a host that
   // sends it with Content-Encoding: gzip has the browser unpack it already.
   function unpacked(response) {
@@ -165,15 +172,19 @@
         throw new Error('This browser cannot unpack the game\'s content. A current Firefox, ' +
                         'Chrome, Edge or Safari can.');
       }
-      return new Response(stream.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+      return new Response(stream.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
+        .catch(function () { throw damaged('zyndrax.pack'); });
     });
   }
 
   function compiled(response) {
+    var module;
     if (WebAssembly.compileStreaming && response.headers.get('Content-Type') == 'application/wasm') {
-      return WebAssembly.compileStreaming(response);
+      module = WebAssembly.compileStreaming(response);
+    } else {
+      module = response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
     }
-    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    return module.catch(function () { throw damaged('zyndrax.wasm'); });
   }
 
   function start(content, wasm) {
@@ -186,11 +197,24 @@
       print: function (text) { console.log(text); },
       // The game's own lines about files it could not read or write.
       printErr: function (text) { console.warn(text); },
-      // The content, unpacked, instead of the packer's own download of zyndrax.data.
-      getPreloadedPackage: function () { return content; },
+      // The content, unpacked, instead of the packer's own download of
+      // zyndrax.data; of another size it is not the one this game was packed
+      // with, and the game does not start.
+      getPreloadedPackage: function (name, size) {
+        if (content.byteLength == size) return content;
+        var error = damaged('zyndrax.pack');
+        stopped(error.message);
+        throw error;
+      },
+      // A zyndrax.wasm of another build than zyndrax.js (a host's cache
+      // holding an old one, say) fails here or as the game starts.
       instantiateWasm: function (imports, done) {
-        WebAssembly.instantiate(wasm, imports).then(function (instance) { done(instance, wasm); },
-                                                    function (e) { stopped('The game could not start: ' + e); });
+        WebAssembly.instantiate(wasm, imports).then(function (instance) { done(instance, wasm); })
+          .catch(function (e) {
+            stopped('The game could not start (' + e.message + '): zyndrax.js and zyndrax.wasm ' +
+                    'may be of different builds. Reload the page; if it happens again, copy ' +
+                    'every file of build-web/ to the site again, as they are.');
+          });
         return {};
       },
       monitorRunDependencies: function (left) {

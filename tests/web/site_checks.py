@@ -41,9 +41,22 @@ def site_copy(site, root, folder, leave_out=()):
     return where
 
 
+def damaged_parts(site):
+    """Parts a host may send in the game's place: its own page for a file it
+    lacks, a download cut short, a file of another build; with what the page
+    must say."""
+    def read(name, size=None):
+        with open(os.path.join(site, name), "rb") as f:
+            return f.read(size)
+    return (("zyndrax.pack", read("index.html"), "zyndrax.pack came damaged"),
+            ("zyndrax.wasm", read("zyndrax.wasm", 1000), "zyndrax.wasm came damaged"),
+            ("zyndrax.wasm", read("zyndrax-run.wasm"), "may be of different builds"))
+
+
 def hosting(browser, site, fresh, check):
     root = tempfile.mkdtemp(prefix="zyndrax-host-")
     server = serve(root, gzip_content=True)
+    plain = serve(root)
     try:
         site_copy(site, root, "games/zyndrax")
         page = browser.new_page([FRAME_HOOK])
@@ -60,12 +73,22 @@ def hosting(browser, site, fresh, check):
         check(says(page, "zyndrax.wasm is missing from this site") and
               "copy every file of build-web/" in messages(page),
               "a part missing from the site is named, with what to do")
+        # Stopped before it runs the game, the page leaves zyndrax.js unused.
+        page.expect("came damaged", "was preloaded using link preload but not used")
+        for i, (name, sent, said) in enumerate(damaged_parts(site)):
+            where = site_copy(site, root, "damaged%d" % i, leave_out=(name,))
+            with open(os.path.join(where, name), "wb") as f:
+                f.write(sent)
+            page.send("Page.navigate", url=address(plain, "damaged%d/" % i))
+            check(says(page, said) and "copy every file of build-web/" in messages(page),
+                  "a damaged part is named, with what to do (%s)" % said)
         page.send("Page.navigate", url="file://" + os.path.join(site, "index.html"))
         check(says(page, "serve its folder over HTTP"),
               "opened as a file, the page says how to serve it instead")
     finally:
-        server.shutdown()
-        server.server_close()
+        for each in (server, plain):
+            each.shutdown()
+            each.server_close()
         shutil.rmtree(root)
 
 
