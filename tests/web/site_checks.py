@@ -73,6 +73,14 @@ def hosting(browser, site, fresh, check):
         check(says(page, "zyndrax.wasm is missing from this site") and
               "copy every file of build-web/" in messages(page),
               "a part missing from the site is named, with what to do")
+        where = site_copy(site, root, "songless", leave_out=("music",))
+        os.mkdir(os.path.join(where, "music"))
+        for song in ("song2.mp3", "song3.mp3"):
+            os.symlink(os.path.join(site, "music", song), os.path.join(where, "music", song))
+        page.expect("song1.mp3")
+        page.send("Page.navigate", url=address(plain, "songless/"))
+        check(says(page, "music/song1.mp3 could not be played") and first_frame(page),
+              "a song missing from the site is named, and the game plays without it")
         # Stopped before it runs the game, the page leaves zyndrax.js unused.
         page.expect("came damaged", "was preloaded using link preload but not used")
         for i, (name, sent, said) in enumerate(damaged_parts(site)):

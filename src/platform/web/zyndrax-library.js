@@ -258,15 +258,21 @@ mergeInto(LibraryManager.library, {
   },
 
   // A song is streamed from its file when it starts; one that cannot be
-  // played counts as finished, so that the playlist moves on.
-  zyndraxLoadSong__deps: ['$zyndraxAudio'],
+  // played counts as finished, so that the playlist moves on, and the page
+  // says so.
+  zyndraxLoadSong__deps: ['$zyndraxAudio', '$zyndraxSay'],
   zyndraxLoadSong: function (url) {
     var a = zyndraxAudio;
     var song = {element: new Audio(), finished: false, waiting: false};
+    var file = UTF8ToString(url);
     song.element.preload = a.songs.length ? 'none' : 'auto';
-    song.element.src = UTF8ToString(url);
+    song.element.src = file;
     song.element.addEventListener('ended', function () { song.finished = true; });
-    song.element.addEventListener('error', function () { song.finished = true; });
+    song.element.addEventListener('error', function () {
+      song.finished = true;
+      zyndraxSay('music', file + ' could not be played (it is missing from this site, or this ' +
+                 'browser cannot play MP3): the game goes on without it.');
+    });
     a.context.createMediaElementSource(song.element).connect(a.musicGain);
     a.songs.push(song);
     return a.songs.length;
