@@ -2,11 +2,13 @@
 #include "level_play.h"
 
 #include "frame.h"
+#include "ghost_choice.h"
 #include "level/loader.h"
 #include "level/replay_format.h"
 #include "level_outcome.h"
 #include "menu_screen.h"
 #include "platform/platform.h"
+#include "race.h"
 #include "replay_files.h"
 #include "status_readout.h"
 #include "world/screen_frame.h"
@@ -67,6 +69,7 @@ void playFrames(bool trial) {
         if (!trial) Replay::Recorder::input(input);
         runFrame(input);
         if (!trial) Replay::Recorder::afterUpdates();
+        if (!trial) Race::afterFrame();
         followMusicCue();
         StatusReadout::drawPlayFrame();
         pacer.sleepOutFrame();
@@ -78,13 +81,16 @@ void playFrames(bool trial) {
 
 void playLevel(bool practice) {
     LevelLoader::load();
+    GhostChoice::beforeLevel(practice);
     ReplayFiles::beginRecording();
     playFrames(false);
     ReplayFiles::saveRecording();
     levelOutcome(practice);
 }
 
+// A trial from the editor's cursor races nothing.
 void playTrial() {
+    Race::reset();
     playFrames(true);
     levelOutcome(true);
 }

@@ -124,9 +124,9 @@ void setEditorScreen(void (*open)()) {
 // A click or tap on an item chooses it at once; those from before the menu
 // opened are forgotten. The window's display (its fullscreen, its smoothing)
 // as the player left it is kept as the settings.
-int run(const Menu& menu, bool onBackground) {
+int run(const Menu& menu, bool onBackground, int first) {
     waitForKeyRelease();
-    int highlighted = 1;
+    int highlighted = std::clamp(first, 1, std::max(menu.itemCount, 1));
     forgetClicks();
     KeyText key;
     for (;;) {

@@ -6,6 +6,7 @@
 #include "gfx/blits.h"
 #include "gfx/text.h"
 #include "platform/platform.h"
+#include "race.h"
 #include "world/pictures.h"
 #include "world/presentation.h"
 
@@ -21,7 +22,7 @@ bool enabled = true;
 namespace {
 
 // Beside the bars, clear of the boss's health box at the right edge.
-constexpr float textX = 60, levelY = 4, scoreY = 16;
+constexpr float textX = 60, levelY = 4, scoreY = 16, lineHeight = scoreY - levelY;
 constexpr Pic::Id labels[] = {Pic::fuelLabel, Pic::healthLabel, Pic::missileLabel, Pic::gemLabel};
 
 // A label and a number in the caller's buffer: level play allocates nothing.
@@ -32,11 +33,12 @@ std::string_view withNumber(char (&buffer)[24], std::string_view label, int n) {
 }
 
 // White inside a black outline reads over the palest and the darkest background.
-void drawOutlined(Image& screen, float x, float y, std::string_view text) {
+void drawOutlined(Image& screen, float x, float y, std::string_view text,
+                  uint32_t color = opaqueWhite) {
     for (int dy = -1; dy <= 1; dy++)
         for (int dx = -1; dx <= 1; dx++)
             if (dx != 0 || dy != 0) drawText(screen, x + dx, y + dy, text, opaqueBlack);
-    drawText(screen, x, y, text, opaqueWhite);
+    drawText(screen, x, y, text, color);
 }
 
 // Each label hangs a pixel below the end of its bar, or at the top while the
@@ -52,15 +54,27 @@ void drawLabels(Image& screen) {
     }
 }
 
+// The race's clock and splits under the score.
+void drawRaceLines(Image& screen) {
+    Race::Line lines[2];
+    int count = Race::readoutLines(lines);
+    for (int i = 0; i < count; i++)
+        drawOutlined(screen, textX, scoreY + lineHeight * static_cast<float>(i + 1), lines[i].text,
+                     lines[i].color);
+}
+
 } // namespace
 
 void draw() {
-    if (!Presentation::on || !enabled) return;
+    if (!Presentation::on) return;
     Image& screen = Platform::screen();
+    Race::drawGhost(screen);
+    if (!enabled) return;
     drawLabels(screen);
     char buffer[24];
     drawOutlined(screen, textX, levelY, withNumber(buffer, "LEVEL ", progress.currentLevel));
     drawOutlined(screen, textX, scoreY, withNumber(buffer, "SCORE ", progress.totalScore));
+    drawRaceLines(screen);
 }
 
 void drawPlayFrame() {

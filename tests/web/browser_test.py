@@ -41,6 +41,8 @@ FAKE_PAD = """
 
 FUEL_RED = (255, 0, 0)
 HEALTH_GREEN = (0x88, 0xFF, 0x88)
+SHIP_PALEST = (0xE8, 0xEC, 0xF4)  # the ship picture's palest colour
+BEHIND_RED = (0xFF, 0x40, 0x40)  # a split's time behind the ghost
 SEEDED_PROGRESS = b"17\r\n 5\r\n"
 SITE_LIMIT = 8 * 1024 * 1024
 
@@ -121,6 +123,75 @@ def pad_press(page, button):
                       % (button, pressed, button, 1 if pressed == "true" else 0))
         page.pump(0.15)
     page.pump(0.8)
+
+
+def shipped_level1_run(runner, data):
+    """The run of the shipped level 1 with its key script, recorded by the
+    native runner: the browser's game plays it back the same."""
+    folder = tempfile.mkdtemp(prefix="zyndrax-run-")
+    try:
+        os.mkdir(os.path.join(folder, "data"))
+        for part in ("gfx", "sound", "levels"):
+            os.symlink(os.path.join(data, part), os.path.join(folder, "data", part))
+        keys = os.path.join(data, os.pardir, "tests", "replays", "level01.keys")
+        subprocess.run([runner, "--level", "1", "--keys", keys, "--record", "level01.zyr"],
+                       cwd=folder, check=True, stdout=subprocess.DEVNULL)
+        with open(os.path.join(folder, "level01.zyr"), "rb") as f:
+            return f.read()
+    finally:
+        shutil.rmtree(folder)
+
+
+def count_in_screenshot(page, shot, colour, left, top, right, bottom):
+    """How many of the canvas's pixels in the rectangle show the colour in a screenshot."""
+    r = page.evaluate("""(() => { const b = document.getElementById('screen')
+        .getBoundingClientRect(); return [b.x, b.y, b.width, b.height,
+        window.devicePixelRatio]; })()""")
+    def at(cx, cy):
+        return shot[int((r[1] + (cy + 0.5) * r[3] / 480) * r[4])][
+            int((r[0] + (cx + 0.5) * r[2] / 800) * r[4])]
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if at(x, y) == colour)
+
+
+def key_held(page, name, down):
+    key, code, vk, _ = KEYS[name]
+    page.send("Input.dispatchKeyEvent", type="rawKeyDown" if down else "keyUp", key=key,
+              code=code, windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
+
+
+def check_ghost(browser, url, replay, check):
+    """The shipped level 1's run put among the game's best runs (in the
+    browser's storage, where the game keeps replays) is offered as the ghost before the
+    level, drawn opaque as the options screen's "Ghosts and splits" page is set
+    to: with Right held a second late, its ship is seen ahead of the ship in a
+    screenshot, and at the first split the readout shows the time behind it in red."""
+    page = browser.new_page([FRAME_HOOK])
+    load(page, url)
+    page.evaluate("Module.FS.mkdirTree('/saves/replays/best')")
+    write_save(page, "replays/best/level01.zyr", replay)
+    # F1, then the page after Key bindings, the opacity from 40 to 100 %, and back.
+    step(page, "F1", *["Down"] * 7, "Enter", *["Right"] * 6, "Escape", "Escape")
+    check(b"ghost_opacity = 100" in read_save(page, "settings.ini"),
+          "the options screen sets the ghost's opacity")
+    step(page, "Enter")  # Continue Game
+    step(page, "Enter", wait=0.1)  # the best run, highlighted
+    page.pump(1.0)
+    key_held(page, "Right", True)
+    page.pump(2.0)
+    shot = png.read(base64.b64decode(page.send("Page.captureScreenshot")["data"]))[2]
+    ahead = count_in_screenshot(page, shot, SHIP_PALEST, 200, 0, 800, 480)
+    check(ahead >= 24, "the ghost's ship is seen ahead of the ship (%d of its pixels)" % ahead)
+    red = 0
+    for _ in range(150):
+        red = sum(1 for row in canvas_now(page)[26:36] for p in row[58:158] if p == BEHIND_RED)
+        if red > 10:
+            break
+        page.pump(0.3)
+    key_held(page, "Right", False)
+    check(red > 10, "at the first split the readout shows the time behind the ghost in red")
+    step(page, "Escape")
+    step(page, "Down", "Enter", wait=2.0)
+    return page
 
 
 def check_without(browser, url, fresh, check):
@@ -254,20 +325,6 @@ def site_size(site):
                if not name.startswith("zyndrax-run."))
 
 
-def level_replay(build, data):
-    """Level 1 played from its key script by the native runner, as a replay."""
-    folder = tempfile.mkdtemp(prefix="zyndrax-replay-")
-    try:
-        replay = os.path.join(folder, "level01.zyr")
-        subprocess.run([os.path.join(build, "zyndrax-run"), "--level", "1", "--grace", "0",
-                        "--keys", "tests/replays/level01.keys", "--record", replay],
-                       cwd=os.path.dirname(data), check=True, stdout=subprocess.DEVNULL)
-        with open(replay, "rb") as f:
-            return f.read()
-    finally:
-        shutil.rmtree(folder)
-
-
 def checks(browser, site, build, data, url, downloads, check):
     fresh, saved_fresh = native_first_frame(os.path.join(build, "zyndrax-menu-frame"), data)
     seeded, _ = native_first_frame(os.path.join(build, "zyndrax-menu-frame"), data,
@@ -277,6 +334,7 @@ def checks(browser, site, build, data, url, downloads, check):
     check_download(downloads, check)
     check_without(browser, url, fresh, check)
     done(check_editor(browser, url, data, downloads, check))
+    level1_run = shipped_level1_run(os.path.join(build, "zyndrax-run"), data)
 
     done(saves_checks.option_kept(browser, url, check))
     page, quit_replay = saves_checks.replay_kept(browser, url, check, downloads)
@@ -289,7 +347,8 @@ def checks(browser, site, build, data, url, downloads, check):
         done(page)
     done(saves_checks.export_import(browser, url, check, downloads, seeded, SEEDED_PROGRESS))
 
-    # A site of its own, with saves of its own: no score carried into New Game.
+    # Sites of their own, with saves of their own: no score carried into New
+    # Game, no best run offered as a ghost before the level.
     touching = serve(site)
     try:
         done(touch_checks.play_by_touch(browser, address(touching), data, check))
@@ -298,9 +357,14 @@ def checks(browser, site, build, data, url, downloads, check):
     finally:
         touching.shutdown()
         touching.server_close()
+    ghosting = serve(site)
+    try:
+        done(check_ghost(browser, address(ghosting), level1_run, check))
+    finally:
+        ghosting.shutdown()
+        ghosting.server_close()
 
-    watching = saves_checks.watch_link(browser, url, check, level_replay(build, data),
-                                       "level01.zyr")
+    watching = saves_checks.watch_link(browser, url, check, level1_run, "level01.zyr")
     rate = site_checks.frame_rate(watching, check)
     press(watching, "Escape")
     check(says(watching, "The replay has ended"), "Escape ends the replay, as the page says")
