@@ -14,7 +14,7 @@ window.zyndraxSavesPanel = function (page) {
   var tabId = Math.random();
   // How long a tab without Web Locks waits for an answer, or for the tab it
   // takes the game over from to let go.
-  var answerMs = 300, letGoMs = 5000;
+  var answerMs = 500, letGoMs = 5000;
   var mount = '/saves';
   // A replay in a link or picked to watch: the game reads a level's attempt in
   // some kilobytes; this is far beyond any.
@@ -48,12 +48,13 @@ window.zyndraxSavesPanel = function (page) {
       hear('let-go', letGoMs, function () { holdOn(start); });
     }
   }
-  // Calls then(true) once another tab sends the kind of message, then(false)
-  // when none has within the time.
+  // Calls then(true) once another tab sends the kind of message (to all, or to
+  // this one), then(false) when none has within the time.
   function hear(kind, ms, then) {
     var timer = setTimeout(function () { done(false); }, ms);
     function listen(e) {
-      if (e.data && e.data.kind == kind) done(true);
+      var d = e.data;
+      if (d && d.kind == kind && (d.to === undefined || d.to == tabId)) done(true);
     }
     function done(heard) {
       clearTimeout(timer);
@@ -62,12 +63,14 @@ window.zyndraxSavesPanel = function (page) {
     }
     channel.addEventListener('message', listen);
   }
-  // Without Web Locks: the tab that holds the game answers; of two tabs asking
-  // at once, the one that asked with the smaller number holds it.
+  // Without Web Locks: the tab that holds the game answers; of tabs asking at
+  // once, the one with the smallest number holds it, and tells the others so.
   function askOthers(start) {
     var yielded = false;
     function rival(e) {
-      if (e.data && e.data.kind == 'who-holds' && e.data.id < tabId) yielded = true;
+      if (!e.data || e.data.kind != 'who-holds') return;
+      if (e.data.id < tabId) yielded = true;
+      else channel.postMessage({kind: 'held', to: e.data.id});
     }
     channel.addEventListener('message', rival);
     channel.postMessage({kind: 'who-holds', id: tabId});
@@ -127,7 +130,7 @@ window.zyndraxSavesPanel = function (page) {
     channel.addEventListener('message', function (e) {
       var kind = e.data && e.data.kind;
       if (kind == 'take-over') letGo();
-      if (kind == 'who-holds' && held.now) channel.postMessage({kind: 'held'});
+      if (kind == 'who-holds' && held.now) channel.postMessage({kind: 'held', to: e.data.id});
     });
   }
 

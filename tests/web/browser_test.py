@@ -343,7 +343,7 @@ def checks(browser, site, build, data, url, downloads, check):
         done(page)
     for page in saves_checks.two_tabs(browser, url, check, [NO_LOCKS], " (no Web Locks)"):
         done(page)
-    for page in saves_checks.two_at_once(browser, url, check, [NO_LOCKS]):
+    for page in saves_checks.tabs_at_once(browser, url, check, [NO_LOCKS]):
         done(page)
     done(saves_checks.export_import(browser, url, check, downloads, seeded, SEEDED_PROGRESS))
 

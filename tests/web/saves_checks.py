@@ -193,18 +193,19 @@ def two_tabs(browser, url, check, scripts=(), how=""):
     return first, second
 
 
-def two_at_once(browser, url, check, scripts):
-    """Two tabs opened together, as a browser restores them: one holds the game."""
-    pages = [browser.new_page([FRAME_HOOK] + list(scripts)) for _ in range(2)]
+def tabs_at_once(browser, url, check, scripts):
+    """Three tabs opened together, as a browser restores them: one holds the
+    game, the others say so."""
+    pages = [browser.new_page([FRAME_HOOK] + list(scripts)) for _ in range(3)]
     for page in pages:
         page.send("Page.navigate", url=url)
     for page in pages:
-        page.pump(3.0)
+        page.pump(2.0)
     held = [page.evaluate("!!window.Module && !!Module.zyndraxSaves && Module.zyndraxSaves.stored")
             for page in pages]
     told = [says(page, "open in another tab", 0.2) for page in pages]
-    check(sorted(zip(held, told)) == [(False, True), (True, False)],
-          "of two tabs opened at once, one holds the game and the other says so (%s)" % held)
+    check(sorted(zip(held, told)) == [(False, True), (False, True), (True, False)],
+          "of three tabs opened at once, one holds the game and the others say so (%s)" % held)
     return pages
 
 
