@@ -53,9 +53,10 @@
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
   }
-  // The page without the part after '#': the game itself, not a replay.
+  // The page without the part after '#' (or the board's '?watch='): the game
+  // itself, not a replay.
   function gameAddress() {
-    return location.href.split('#')[0];
+    return location.href.split('#')[0].split('?')[0];
   }
   function playTheGame() {
     location.href = gameAddress();
@@ -256,9 +257,67 @@
             'Chrome, Edge or Safari can.');
     return;
   }
+  // The online records, when the page comes from the board's own server
+  // (zyndrax-board serve --site): each level's best runs, each with a link
+  // that opens the page watching it (?watch=RUN).
+  function showRecords(levels) {
+    var select = document.getElementById('record-level');
+    var list = document.getElementById('record-list');
+    function listLevel() {
+      fetch('api/v1/levels/' + select.value + '/records').then(function (r) {
+        return r.json();
+      }).then(function (answer) {
+        list.replaceChildren();
+        (answer.records || []).forEach(function (run) {
+          var row = list.insertRow();
+          row.insertCell().textContent = run.rank + '.';
+          row.insertCell().textContent = run.name;
+          row.insertCell().textContent = run.score;
+          row.insertCell().textContent = (run.frames / 40).toFixed(2) + ' s';
+          var link = document.createElement('a');
+          link.href = '?watch=' + run.id;
+          link.textContent = 'watch';
+          row.insertCell().appendChild(link);
+        });
+        if (!list.rows.length) list.insertRow().insertCell().textContent = 'No records yet.';
+      });
+    }
+    levels.forEach(function (level) {
+      var option = document.createElement('option');
+      option.value = level.sha256;
+      option.textContent = (level.source == 'shipped' ? 'level ' : level.source + ' ') + level.number;
+      select.appendChild(option);
+    });
+    select.addEventListener('change', listLevel);
+    document.getElementById('records').hidden = false;
+    listLevel();
+  }
+  // The board marks its pages with a cookie: elsewhere the page asks nothing.
+  var onBoard = document.cookie.split('; ').indexOf('zyndrax-board=1') >= 0;
+  if (onBoard) {
+    fetch('api/v1/levels').then(function (r) {
+      return r.ok ? r.json() : null;
+    }).then(function (answer) {
+      if (answer && answer.levels && answer.levels.length) showRecords(answer.levels);
+    }).catch(function () {});
+  }
+
+  // ?watch=RUN on the board's page: the game watches that run, fetched from the
+  // board; otherwise a replay in the link, if any.
+  var watched = onBoard && /^\d{1,18}$/.exec(new URLSearchParams(location.search).get('watch') || '');
+  function watchRequest() {
+    if (!watched) return page.saves.watchRequest();
+    return fetch('api/v1/runs/' + watched[0] + '/replay').then(function (r) {
+      if (!r.ok) throw new Error('The run cannot be watched: the board has no run ' + watched[0] + '.');
+      return r.arrayBuffer();
+    }).then(function (bytes) {
+      return {name: 'run-' + watched[0] + '.zyr', bytes: new Uint8Array(bytes)};
+    });
+  }
+
   var content = fetchPart('zyndrax.pack').then(unpacked);
   var wasm = fetchPart('zyndrax.wasm').then(compiled);
-  Promise.all([content, wasm, page.saves.watchRequest()])
+  Promise.all([content, wasm, watchRequest()])
     .then(function (parts) {
       page.watch = parts[2];
       start(parts[0], parts[1]);

@@ -286,10 +286,12 @@ bool sameLevel(const Start& recorded, std::string_view levelText) {
                      : recorded.levelSha == sha256(levelText);
 }
 
+long long score(const Record& record) {
+    return static_cast<long long>(record.gems) + record.health;
+}
+
 bool better(const Record& a, const Record& b) {
-    long long scoreA = static_cast<long long>(a.gems) + a.health;
-    long long scoreB = static_cast<long long>(b.gems) + b.health;
-    return scoreA != scoreB ? scoreA > scoreB : a.frames < b.frames;
+    return score(a) != score(b) ? score(a) > score(b) : a.frames < b.frames;
 }
 
 Outcome outcomeNow() {
@@ -305,10 +307,14 @@ FrameInput Playback::next() {
     return r.input;
 }
 
+// The world's checksum is taken only for the frames the record has one of:
+// it costs as much as the frame's play.
 bool Playback::matches(int frame) const {
+    bool last = frame == record.frames, kept = frame % checksumEvery == 0;
+    if (!last && !kept) return true;
     uint64_t now = worldChecksum(world);
-    if (frame == record.frames && now != record.finalChecksum) return false;
-    if (frame % checksumEvery != 0) return true;
+    if (last && now != record.finalChecksum) return false;
+    if (!kept) return true;
     size_t k = static_cast<size_t>(frame / checksumEvery) - 1;
     return k >= record.checksums.size() || record.checksums[k] == now;
 }

@@ -18,7 +18,7 @@ import time
 import cdp
 import png
 from pages import (FRAME_HOOK, KEYS, Failures, address, box_outline_black, canvas_now,
-                   canvas_pixel, differing_pixels, first_frame, load, messages,
+                   canvas_pixel, check_console, differing_pixels, first_frame, load, messages,
                    native_first_frame, press, read_save, says, serve, step, write_save)
 import saves_checks
 import site_checks
@@ -389,17 +389,12 @@ def main():
         browser.session.send("Browser.setDownloadBehavior", behavior="allow",
                              downloadPath=downloads)
         checks(browser, site, build, data, address(server), downloads, failures.check)
-        problems = [line for page in browser.pages for line in page.problems()]
-        for line in problems:
-            print("  " + line)
-        failures.check(not problems, "no errors or warnings of the page's or the game's in the "
-                       "browser's console")
+        check_console(browser, failures.check)
     finally:
         browser.close()
         server.shutdown()
         shutil.rmtree(downloads, ignore_errors=True)
-    print("%d passed, %d failed" % (failures.passed, len(failures.lines)))
-    return 1 if failures.lines else 0
+    return failures.summary()
 
 
 if __name__ == "__main__":

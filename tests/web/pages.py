@@ -60,6 +60,21 @@ class Failures:
         else:
             self.lines.append(what)
 
+    def summary(self):
+        """The counts in a line, and the exit status."""
+        print("%d passed, %d failed" % (self.passed, len(self.lines)))
+        return 1 if self.lines else 0
+
+
+def check_console(browser, check):
+    """No page of the browser had an error or a warning of the page's or the
+    game's in its console or its log."""
+    problems = [line for page in browser.pages for line in page.problems()]
+    for line in problems:
+        print("  " + line)
+    check(not problems, "no errors or warnings of the page's or the game's in the browser's "
+          "console")
+
 
 def serve(root, gzip_content=False):
     """Serves a folder on a free port of 127.0.0.1; with gzip_content, the

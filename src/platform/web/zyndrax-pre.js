@@ -1,7 +1,7 @@
 // Before the game starts: its content is packed under /game/data, and /game is
 // the working directory. The game keeps its saves in /saves (the page starts
-// it with --save-dir /saves): progress, high scores, settings.ini, replays and
-// the player's own levels (levels/, the editor's),
+// it with --save-dir /saves): progress, high scores, settings.ini, replays,
+// the player's own levels (levels/, the editor's) and token for the online records,
 // a folder kept in the browser's storage (IndexedDB, per site) and read back
 // from it once this tab holds the game (see the page's start).
 //
