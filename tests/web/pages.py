@@ -8,6 +8,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 
@@ -80,7 +81,7 @@ def serve(root, gzip_content=False):
     """Serves a folder on a free port of 127.0.0.1; with gzip_content, the
     packed content goes out as some hosts send it, with Content-Encoding: gzip."""
     handler = functools.partial(Quiet, directory=root)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = Server(("127.0.0.1", 0), handler)
     server.gzip_content = gzip_content
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
@@ -88,6 +89,13 @@ def serve(root, gzip_content=False):
 
 def address(server, path=""):
     return "http://127.0.0.1:%d/%s" % (server.server_address[1], path)
+
+
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        """A page that stops reading (one that stops at a damaged part) is no error."""
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
