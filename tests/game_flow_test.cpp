@@ -4,6 +4,7 @@
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/replay_files.h"
+#include "flow/settings.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
@@ -265,6 +266,31 @@ TEST_F(PauseTest, FramesStartEvery25Milliseconds) {
         Headless::requestCloseAt(10.0);
         playLevel();
         EXPECT_NEAR(world.game.frameCount, c.frames, 3) << c.what;
+    }
+}
+
+// A slower game speed spaces the frames out by the clock (at 50 % they start
+// 50 ms apart) and changes nothing in them: the level plays to the same world.
+TEST_F(PauseTest, AGameSpeedOnlySpacesTheFramesOut) {
+    Snapshot full = playFresh();
+    double fullTime = Headless::now();
+    struct Case {
+        int speed;
+        int frames; // in the first 10 s
+    } cases[] = {{100, 400}, {80, 320}, {60, 240}, {50, 200}};
+    for (const Case& c : cases) {
+        Settings::Values v = Settings::values();
+        v.gameSpeed = c.speed;
+        Settings::change(v);
+        EXPECT_TRUE(playFresh() == full) << c.speed;
+        EXPECT_NEAR(Headless::now() - 4.0, (fullTime - 4.0) * 100 / c.speed, 0.1) << c.speed;
+        Headless::reset();
+        world = World{};
+        writeTextFile("data/levels/1.dat", "SPACE: 100000\n");
+        Headless::requestCloseAt(10.0);
+        playLevel();
+        EXPECT_NEAR(world.game.frameCount, c.frames, 2) << c.speed;
+        writePortalLevel(1, 300);
     }
 }
 

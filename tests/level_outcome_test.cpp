@@ -91,6 +91,41 @@ TEST_F(OutcomeTest, SettlesLevelAndScore) {
     }
 }
 
+struct AssistedCase {
+    const char* what;
+    int complete, level;
+    unsigned earlier, now; // the run's assists before this level, and this level's
+    unsigned assistsAfter;
+};
+
+// A run any of whose levels was played with an assist is shown the table but
+// never enters it; the run's assists last until it ends.
+TEST_F(OutcomeTest, AnAssistedRunNeverEntersTheTable) {
+    const AssistedCase cases[] = {
+        {"a game over with an assist", no, 5, 0, Assist::shield, 0},
+        {"a game over after an assisted level", no, 5, Assist::fuel, 0, 0},
+        {"the last level with an assist", yes, 17, 0, Assist::fuel, 0},
+        {"a level complete carries them on", yes, 5, Assist::fuel, Assist::shield,
+         Assist::fuel | Assist::shield},
+    };
+    for (const AssistedCase& c : cases) {
+        Headless::reset();
+        HighScores::clear();
+        world.game.levelComplete = c.complete;
+        world.game.gameOver = !c.complete;
+        world.game.assists = c.now;
+        KeyTimeline keys(5.0);
+        if (c.level == 17) keys.key(enter()).wait(1); // "Game Complete!"
+        keys.key(enter());
+        progress = {c.level, 500, c.earlier};
+        world.player.gems = 3;
+        levelOutcome();
+        EXPECT_EQ(highScores[0].score, 0) << c.what;
+        EXPECT_EQ(progress.assists, c.assistsAfter) << c.what;
+        EXPECT_LT(Headless::now(), 12.0) << c.what << ": the table came, no name screen";
+    }
+}
+
 struct BoxCase {
     int over, level, gems, health;
     const char* text;

@@ -102,7 +102,11 @@ TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
                                   "--stress --level 1",
                                   "--stress --grace 100",
                                   "--stress --record one.zyr",
-                                  "--stress --replay one.zyr"}) {
+                                  "--stress --replay one.zyr",
+                                  "--level 1 --assist wings",
+                                  "--level 1 --assist",
+                                  "--replay one.zyr --assist fuel",
+                                  "--stress --assist fuel"}) {
         Result r = run(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_TRUE(has(r.out, "zyndrax-run: ")) << arguments;
@@ -215,4 +219,24 @@ TEST_F(RunnerTest, ARecordedRunPlaysBackOrSaysWhatDiffers) {
         writeTextFile("data/levels/1.dat", level);
         writeBmpFile("data/gfx/misc/player.bmp", solid(48, 24));
     }
+}
+
+// The assists change the rules of the run and are named in its world; its
+// replay plays with them, and plays back.
+TEST_F(RunnerTest, AssistsAreNamedRecordedAndPlayedBack) {
+    writeTextFile("data/levels/1.dat", "SPACE: 600\nPORTAL: 0\n");
+    writeTextFile("keys.txt", "1-100 up\n");
+    Result plain = run("--level 1 --keys keys.txt --frames 100");
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    EXPECT_FALSE(has(plain.out, "assists")) << plain.out;
+    EXPECT_TRUE(has(plain.out, "\"fuel\":4900,")) << plain.out;
+
+    Result assisted =
+        run("--level 1 --keys keys.txt --assist shield --assist fuel --record one.zyr");
+    ASSERT_EQ(assisted.status, 0) << assisted.out;
+    EXPECT_TRUE(has(assisted.out, "\"assists\":[\"fuel\",\"shield\"]")) << assisted.out;
+    EXPECT_TRUE(has(assisted.out, "\"fuel\":5000,")) << assisted.out;
+    Result replayed = run("--replay one.zyr");
+    EXPECT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_EQ(replayed.out, assisted.out);
 }

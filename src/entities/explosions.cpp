@@ -94,7 +94,7 @@ void spawn(int x, int y) {
     Explosion* e = world.explosions.spawn();
     if (!e) return;
     *e = {lifetime, double(x), double(y), no};
-    Sound::playEffect(Sound::explodeSample, saturatingAdd(x, half(picture(Pic::explosion).width)));
+    Sound::playEffect(Sound::explode, saturatingAdd(x, half(picture(Pic::explosion).width)));
 }
 
 // It still strikes in the update in which its time runs out.

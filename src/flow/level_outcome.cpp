@@ -51,21 +51,33 @@ void drawResult(const std::string& text) {
 // pressed during the fade are dropped, so it says what follows it.
 std::string nextText(bool practice) {
     if (practice) return "The practice ends once the picture is grey";
+    if (world.game.gameOver && (progress.assists | world.game.assists))
+        return "The high scores follow once the picture is grey; assisted runs stay out";
     if (world.game.gameOver) return "The high scores follow once the picture is grey";
     if (progress.currentLevel == lastLevel) return "Enter goes on once the picture is grey";
     return "The main menu follows once the picture is grey";
 }
 
+// A run played with any assist, in any of its levels, is shown the table but
+// never enters it.
+void offerScore(int score) {
+    if (progress.assists)
+        HighScores::show();
+    else
+        HighScores::enter(score);
+}
+
 // A game over keeps the level, so "Continue Game" replays it from score 0.
 void settleRun() {
+    progress.assists |= world.game.assists;
     if (world.game.gameOver) {
-        HighScores::enter(levelScore());
+        offerScore(levelScore());
         progress.totalScore = 0;
+        progress.assists = 0;
     } else if (progress.currentLevel == lastLevel) {
         MenuScreen::run(MenuScreen::endMenu, true);
-        HighScores::enter(saturatingAdd(levelScore(), gameBonus));
-        progress.currentLevel = 1;
-        progress.totalScore = 0;
+        offerScore(saturatingAdd(levelScore(), gameBonus));
+        progress = {1, 0};
     } else {
         progress.currentLevel = saturatingAdd(progress.currentLevel, 1);
         progress.totalScore = saturatingAdd(levelScore(), levelBonus);
@@ -97,7 +109,7 @@ void fadeToGrey() {
 }
 
 void levelOutcome(bool practice) {
-    Sound::playEffect(Sound::explodeSample, nearest(world.player.x));
+    Sound::playEffect(Sound::explode, nearest(world.player.x));
     if (world.game.quitRequested) return;
     Platform::lockScreen();
     drawWorld();

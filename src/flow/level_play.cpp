@@ -7,7 +7,9 @@
 #include "level_outcome.h"
 #include "menu_screen.h"
 #include "platform/platform.h"
+#include "play_keys.h"
 #include "replay_files.h"
+#include "settings.h"
 #include "status_readout.h"
 #include "world/screen_frame.h"
 #include "world/world.h"
@@ -39,8 +41,9 @@ void help() {
 }
 
 // What the player does before a frame's updates: one key from the buffer
-// (Escape pauses, F1 opens help), leaving the level, and the keys held.
-FrameInput takeInput() {
+// (Escape pauses, F1 opens help), leaving the level, and the keys held as the
+// player's choices of play keys make them.
+FrameInput takeInput(const PlayKeys::Choices& choices, PlayKeys::Memory& memory) {
     FrameInput input{};
     input.key = Platform::nextKey();
     if (input.key.isExtended(Scan::f1)) {
@@ -49,7 +52,7 @@ FrameInput takeInput() {
     }
     if (input.key.is(KeyCode::escape) && pauseChoosesQuit()) input.quit = true;
     if (Platform::closeRequested()) input.quit = true;
-    input.held = heldGameKeys();
+    input.held = PlayKeys::frameKeys(heldGameKeys(), world.game.frameCount + 1, choices, memory);
     return input;
 }
 
@@ -60,12 +63,14 @@ bool levelOver() {
 } // namespace
 
 void playLevel(bool practice) {
-    LevelLoader::load();
+    LevelLoader::load(Settings::chosenAssists(Settings::values()));
     ReplayFiles::beginRecording();
     Platform::setInPlay(true);
-    FramePacer pacer = FramePacer::start();
+    PlayKeys::Choices choices = PlayKeys::chosen();
+    PlayKeys::Memory memory;
+    FramePacer pacer = FramePacer::start(Settings::values().gameSpeed);
     do {
-        FrameInput input = takeInput();
+        FrameInput input = takeInput(choices, memory);
         Replay::Recorder::input(input);
         runFrame(input);
         Replay::Recorder::afterUpdates();

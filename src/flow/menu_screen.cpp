@@ -5,6 +5,7 @@
 #include "gfx/text.h"
 #include "options_screen.h"
 #include "platform/key_release.h"
+#include "platform/one_switch.h"
 #include "platform/platform.h"
 #include "version.h"
 #include "world/numbers.h"
@@ -88,11 +89,14 @@ void initMenus() {
 int run(const Menu& menu, bool onBackground) {
     waitForKeyRelease();
     int highlighted = 1;
+    OneSwitch::Scan scan = OneSwitch::Scan::start();
     KeyText key;
     for (;;) {
         highlighted = afterKey(menu, highlighted, key);
+        highlighted = scan.next(highlighted - 1, menu.itemCount) + 1;
         key = showPass(menu, highlighted, onBackground);
-        if (chooses(key, highlighted) || Platform::closeRequested()) return highlighted;
+        if (OneSwitch::pressed() || chooses(key, highlighted) || Platform::closeRequested())
+            return highlighted;
     }
 }
 

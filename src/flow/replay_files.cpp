@@ -11,7 +11,9 @@
 #include "level/level_lines.h"
 #include "level/loader.h"
 #include "platform/platform.h"
+#include "settings.h"
 #include "status_readout.h"
+#include "visual_cues.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
@@ -138,7 +140,7 @@ bool play(const Replay::Record& record, std::string& problem) {
     Replay::Playback playback{record};
     bool paused = false;
     int frame = 0;
-    FramePacer pacer = FramePacer::start();
+    FramePacer pacer = FramePacer::start(Settings::values().gameSpeed);
     while (!playback.done()) {
         KeyText key = Platform::nextKey();
         if (key.is(KeyCode::escape) || Platform::closeRequested()) return true;
@@ -157,6 +159,7 @@ bool play(const Replay::Record& record, std::string& problem) {
             drawWorld();
         }
         StatusReadout::draw();
+        VisualCues::draw();
         drawCaption(record, frame, paused, fast);
         Platform::unlockScreen();
         pacer.sleepOutFrame();
@@ -176,8 +179,10 @@ std::string bestFolder() {
 }
 
 void beginRecording() {
-    Replay::Recorder::begin(Replay::startOfLevel(progress.currentLevel, progress.totalScore,
-                                                 LevelLoader::loadedText()));
+    Replay::Start start =
+        Replay::startOfLevel(progress.currentLevel, progress.totalScore, LevelLoader::loadedText());
+    start.speedPercent = Settings::values().gameSpeed;
+    Replay::Recorder::begin(start);
 }
 
 std::string bestFile(int level) {
@@ -206,7 +211,10 @@ void keepIfBest(const Replay::Record& record) {
     Replay::Record best;
     std::string error, file = bestFile(record.start.level);
     bool playable = load(file, best, error) && Replay::difference(best.start, record.start).empty();
-    if (playable && !Replay::better(record, best)) return;
+    // A run without assists goes before any with them.
+    bool plain = record.start.assists == 0;
+    bool wins = plain != (best.start.assists == 0) ? plain : Replay::better(record, best);
+    if (playable && !wins) return;
     std::string why;
     if (!makeFolder(bestFolder(), why) || !replaceFile(file, Replay::encode(record), why))
         complain("could not save the best replay as " + file + ": " + why);
@@ -248,7 +256,7 @@ void loadStart(const Replay::Start& start) {
     progress.totalScore = start.totalScore;
     world.graceFrames = start.graceFrames;
     world.random.state = start.randomState;
-    LevelLoader::load();
+    LevelLoader::load(start.assists);
 }
 
 std::string loadToPlay(const Replay::Start& start) {

@@ -6,10 +6,13 @@
 #include "gfx/blits.h"
 #include "gfx/text.h"
 #include "platform/platform.h"
+#include "visual_cues.h"
 #include "world/pictures.h"
 #include "world/presentation.h"
+#include "world/world.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -21,7 +24,7 @@ bool enabled = true;
 namespace {
 
 // Beside the bars, clear of the boss's health box at the right edge.
-constexpr float textX = 60, levelY = 4, scoreY = 16;
+constexpr float textX = 60, levelY = 4, scoreY = 16, assistsY = 28;
 constexpr Pic::Id labels[] = {Pic::fuelLabel, Pic::healthLabel, Pic::missileLabel, Pic::gemLabel};
 
 // A label and a number in the caller's buffer: level play allocates nothing.
@@ -52,6 +55,21 @@ void drawLabels(Image& screen) {
     }
 }
 
+// "ASSIST FUEL SHIELD": the assists the level is played with, none shown
+// when it has none.
+std::string_view assistsText(char (&buffer)[48], unsigned assists) {
+    std::string_view text = "ASSIST";
+    std::memcpy(buffer, text.data(), text.size());
+    size_t length = text.size();
+    for (const AssistName& a : assistNames) {
+        if (!(assists & a.bit)) continue;
+        buffer[length++] = ' ';
+        for (const char* c = a.name; *c; c++)
+            buffer[length++] = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+    return {buffer, length};
+}
+
 } // namespace
 
 void draw() {
@@ -61,12 +79,16 @@ void draw() {
     char buffer[24];
     drawOutlined(screen, textX, levelY, withNumber(buffer, "LEVEL ", progress.currentLevel));
     drawOutlined(screen, textX, scoreY, withNumber(buffer, "SCORE ", progress.totalScore));
+    char assists[48];
+    if (world.game.assists)
+        drawOutlined(screen, textX, assistsY, assistsText(assists, world.game.assists));
 }
 
 void drawPlayFrame() {
     Platform::lockScreen();
     drawWorld();
     draw();
+    VisualCues::draw();
     Platform::unlockScreen();
 }
 

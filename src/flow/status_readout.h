@@ -1,5 +1,6 @@
-// The status readout over level play: the level, the score carried into it and
-// a label under each of the four status bars, drawn over the finished frame. A
+// The status readout over level play: the level, the score carried into it,
+// the assists while any is on, and a label under each of the four status bars,
+// drawn over the finished frame. A
 // part of the presentation (world/presentation.h), and the player can switch
 // it off; the plain frame of the tools and tests never shows it.
 #pragma once
@@ -11,8 +12,8 @@ extern bool enabled;
 
 // Over the frame drawn so far, before it is shown; nothing when it is off.
 void draw();
-// Level play's frame: the screen locked, every module drawn, the readout over
-// them, the screen shown.
+// Level play's frame: the screen locked, every module drawn, the readout and
+// the visual cues over them, the screen shown.
 void drawPlayFrame();
 
 } // namespace StatusReadout

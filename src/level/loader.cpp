@@ -54,10 +54,11 @@ namespace {
 std::string lastText;
 }
 
-void load() {
+void load(unsigned assists) {
     lastText.clear();
     readFile(levelFileName(progress.currentLevel), lastText, FileKind::level);
     loadText(lastText);
+    world.game.assists = assists;
 }
 
 const std::string& loadedText() {

@@ -13,8 +13,9 @@ void clear();
 // or moves the distance on. The level tools replay files line by line with it.
 void apply(const LevelLine& line, int& distance);
 
-// Resets every module and the game state, then reads the file of the current level.
-void load();
+// Resets every module and the game state, then reads the file of the current
+// level, to be played with these assists (Assist bits).
+void load(unsigned assists = 0);
 // The text of the level file that load read last, as it read it ("" for a
 // missing file): what a replay of the attempt names, read once with the level.
 const std::string& loadedText();

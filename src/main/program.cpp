@@ -144,9 +144,10 @@ void setContinueItem() {
                                     " Score: " + decimal(progress.totalScore) + ")";
 }
 
-// The score of a run left unfinished is offered to the table first.
+// The score of a run left unfinished is offered to the table first, unless
+// the run was played with an assist.
 void startNewGame() {
-    if (progress.totalScore > 0) HighScores::enter(progress.totalScore);
+    if (progress.totalScore > 0 && !progress.assists) HighScores::enter(progress.totalScore);
     progress = {1, 0};
     playLevel();
 }

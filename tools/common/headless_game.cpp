@@ -29,12 +29,12 @@ void stopHeadlessGame() {
     Sound::stop();
 }
 
-void loadHeadlessLevel(int level, int graceFrames, int randomSkip) {
+void loadHeadlessLevel(int level, int graceFrames, int randomSkip, unsigned assists) {
     world.graceFrames = graceFrames;
     world.random = Random{};
     for (int i = 0; i < randomSkip; i++) nextRandom(world.random);
     progress.currentLevel = level;
-    LevelLoader::load();
+    LevelLoader::load(assists);
 }
 
 void runHeadlessFrame(unsigned keys) {

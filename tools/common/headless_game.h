@@ -8,8 +8,9 @@ void resetHeadlessGame();
 void startHeadlessGame();
 void stopHeadlessGame();
 
-// Loads a level as level play does: grace frames and random numbers drawn first.
-void loadHeadlessLevel(int level, int graceFrames, int randomSkip);
+// Loads a level as level play does: grace frames and random numbers drawn
+// first, and played with these assists (Assist bits).
+void loadHeadlessLevel(int level, int graceFrames, int randomSkip, unsigned assists = 0);
 
 // One frame with these keys held (HeldKey bits, as in the key script), updated
 // and drawn; no sleep.

@@ -28,8 +28,8 @@ namespace {
 
 const char* const usage =
     "usage: zyndrax-run --level N [--keys FILE] [--frames N] [--grace N]\n"
-    "                   [--rng-skip K] [--record FILE] [--snapshot F:PATH]...\n"
-    "                   [--draw]\n"
+    "                   [--rng-skip K] [--assist NAME]... [--record FILE]\n"
+    "                   [--snapshot F:PATH]... [--draw]\n"
     "       zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]\n"
     "       zyndrax-run --stress [--keys FILE] [--frames N] [--snapshot F:PATH]...\n"
     "                   [--draw]\n"
@@ -42,6 +42,8 @@ const char* const usage =
     "  --grace N          set the ship's grace counter first (0: the first 100 frames\n"
     "                     cannot hurt the ship; 100: no grace)\n"
     "  --rng-skip K       draw K numbers from the game's random source first\n"
+    "  --assist NAME      play with an assist: fuel (it never runs out) or shield\n"
+    "                     (hits cost no health); a replay plays with its own\n"
     "  --snapshot F:PATH  write the screen after frame F as a PNG picture to PATH\n"
     "  --draw             draw every frame, as the game does\n"
     "  --record FILE      write the run as a replay to FILE\n"
@@ -58,6 +60,7 @@ struct Options {
     int frames = 100000;
     int grace = 0;
     int randomSkip = 0;
+    unsigned assists = 0; // Assist bits
     std::string keysFile, replayFile, recordFile;
     std::vector<Snapshot> snapshots;
     bool drawEveryFrame = false;
@@ -96,6 +99,12 @@ bool checkSnapshot(const Snapshot& s, std::string& error) {
     return false;
 }
 
+bool parseAssist(const std::string& name, unsigned& assists) {
+    for (const AssistName& a : assistNames)
+        if (name == a.name) return assists |= a.bit, true;
+    return false;
+}
+
 bool parseOption(const std::string& name, const std::string& value, Options& o) {
     if (name == "--level") return parseInt(value, o.level);
     if (name == "--frames") return parseInt(value, o.frames) && o.frames >= 0;
@@ -105,6 +114,7 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     if (name == "--replay") return o.replayFile = value, true;
     if (name == "--record") return o.recordFile = value, true;
     if (name == "--snapshot") return parseSnapshot(value, o.snapshots.emplace_back());
+    if (name == "--assist") return parseAssist(value, o.assists);
     return false;
 }
 
@@ -113,13 +123,14 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
 // regular file is, or nothing yet.
 bool checkCombination(const std::set<std::string>& given, const Options& o, std::string& error) {
     if (o.stress) {
-        for (const char* name : {"--level", "--grace", "--rng-skip", "--record", "--replay"})
+        for (const char* name :
+             {"--level", "--grace", "--rng-skip", "--assist", "--record", "--replay"})
             if (given.count(name)) error = std::string(name) + " does not go with --stress";
         return error.empty();
     }
     if (!o.replayFile.empty()) {
         for (const char* name :
-             {"--level", "--keys", "--frames", "--grace", "--rng-skip", "--record"})
+             {"--level", "--keys", "--frames", "--grace", "--rng-skip", "--assist", "--record"})
             if (given.count(name)) error = std::string(name) + " does not go with --replay";
         return error.empty();
     }
@@ -171,8 +182,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                     ": node hands the runner only names in UTF-8; rename the file";
             return false;
         }
-        // Every option but --snapshot is given once: a second one would silently win.
-        if (name != "--snapshot" && !given.insert(name).second) {
+        // Every option but --snapshot and --assist is given once: a second one
+        // would silently win.
+        bool many = name == "--snapshot" || name == "--assist";
+        if (!given.insert(name).second && !many) {
             error = name + " is given twice";
             return false;
         }
@@ -262,7 +275,7 @@ int run(const Options& options, const KeyScript& script) {
     if (options.stress)
         fillStressScene();
     else
-        loadHeadlessLevel(options.level, options.grace, options.randomSkip);
+        loadHeadlessLevel(options.level, options.grace, options.randomSkip, options.assists);
     ReplayFiles::beginRecording();
     Drawing drawing(options);
     size_t passed = 0;
