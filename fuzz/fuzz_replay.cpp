@@ -1,6 +1,7 @@
 // The replay reader on any bytes: as they are, and with the hash that ends a
 // file made right, so that the fuzzer gets past it to every field. A file read
-// whole writes back the same bytes.
+// whole writes back the same bytes, in this game's format; one of the older
+// format writes a file of this one, which reads back the same.
 #include "fuzz_support.h"
 #include "level/replay_format.h"
 #include "world/checksum.h"
@@ -16,7 +17,11 @@ void decodes(const std::string& bytes) {
         if (error.empty() || !record.runs.empty()) std::abort();
         return;
     }
-    if (Replay::encode(record) != bytes) std::abort();
+    std::string again = Replay::encode(record);
+    bool older = bytes.size() > 9 && bytes[8] != Replay::formatVersion;
+    if (!older && again != bytes) std::abort();
+    Replay::Record back;
+    if (!Replay::decode(again, back, error) || Replay::encode(back) != again) std::abort();
 }
 
 } // namespace

@@ -273,6 +273,34 @@ TEST_F(FoldersTest, AGameWithALevelPackAndASaveFolder) {
     EXPECT_FALSE(std::filesystem::exists("replays"));
 }
 
+// Someone's levels given with --data alone share the usual saves, but keep
+// their best replays apart: a run of theirs never replaces the game's own best
+// of the same number, nor unlocks the game's levels.
+TEST_F(FoldersTest, SomeonesLevelsKeepTheirBestsApart) {
+    auto bestOf = [](int level, const std::string& content) {
+        Paths::setContentFolder(content);
+        loadModules();
+        Headless::reset();
+        world = World{};
+        progress = {level, 0};
+        playLevel(true);
+    };
+    writePortalLevel(5);
+    std::filesystem::create_directories("pack/levels");
+    std::filesystem::copy("data/gfx", "pack/gfx", std::filesystem::copy_options::recursive);
+    writeTextFile("pack/levels/5.dat", "SPACE: 40\nPORTAL: 0\n");
+    bestOf(5, "");
+    std::string own = readTextFile(ReplayFiles::bestFile(5));
+    bestOf(5, "pack");
+    EXPECT_TRUE(ReplayFiles::hasBest(5)) << "the pack's own best";
+    EXPECT_NE(ReplayFiles::bestFile(5).find("replays/best/"), std::string::npos);
+    Paths::setContentFolder("");
+    EXPECT_EQ(readTextFile(ReplayFiles::bestFile(5)), own) << "the game's own best is untouched";
+    EXPECT_TRUE(ReplayFiles::hasBest(5));
+    std::filesystem::remove(ReplayFiles::bestFile(5));
+    EXPECT_FALSE(levelReached(6)) << "the pack's best unlocks nothing of the game's";
+}
+
 struct ReachedCase {
     int level;
     bool reached;

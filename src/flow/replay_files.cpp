@@ -7,6 +7,7 @@
 #include "gfx/text.h"
 #include "io/files.h"
 #include "io/paths.h"
+#include "io/sha256.h"
 #include "io/time_stamp.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
@@ -174,8 +175,15 @@ std::string folder() {
     return Paths::replaysFolder();
 }
 
+// A data folder of someone's levels (--data) keeps its bests apart from the
+// game's own: its runs never replace them, nor unlock the game's levels.
 std::string bestFolder() {
-    return folder() + "/best";
+    const std::string& content = Paths::contentFolder();
+    if (content.empty()) return folder() + "/best";
+    std::error_code failure;
+    std::string where = fs::weakly_canonical(content, failure).string();
+    if (failure) where = content;
+    return folder() + "/best/" + hexOf(sha256(where)).substr(0, 16);
 }
 
 void beginRecording() {

@@ -8,7 +8,8 @@
 
 namespace ReplayFiles {
 
-// replays/ and replays/best/ (Paths::replaysFolder).
+// replays/ and replays/best/ (Paths::replaysFolder); a data folder given by
+// --data keeps its bests in a folder of its own below replays/best/.
 std::string folder();
 std::string bestFolder();
 // Older ordinary replays than the newest so many are deleted.

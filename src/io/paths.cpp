@@ -9,33 +9,37 @@ namespace {
 
 constexpr std::string_view shippedContent = "data/";
 
-std::string contentFolder, saveFolder;
+std::string contentPlace, savePlace;
 bool savesOn = true;
 
 // A file of the save folder, or its usual place.
 std::string saved(const char* name, const char* usual) {
-    return saveFolder.empty() ? std::string(usual) : saveFolder + "/" + name;
+    return savePlace.empty() ? std::string(usual) : savePlace + "/" + name;
 }
 
 } // namespace
 
 void setContentFolder(const std::string& folder) {
-    contentFolder = folder;
+    contentPlace = folder;
+}
+
+const std::string& contentFolder() {
+    return contentPlace;
 }
 
 void setSaveFolder(const std::string& folder) {
-    saveFolder = folder;
+    savePlace = folder;
 }
 
 void reset() {
-    contentFolder.clear();
-    saveFolder.clear();
+    contentPlace.clear();
+    savePlace.clear();
     savesOn = true;
 }
 
 std::string content(std::string_view path) {
-    if (contentFolder.empty() || !path.starts_with(shippedContent)) return std::string(path);
-    return contentFolder + "/" + std::string(path.substr(shippedContent.size()));
+    if (contentPlace.empty() || !path.starts_with(shippedContent)) return std::string(path);
+    return contentPlace + "/" + std::string(path.substr(shippedContent.size()));
 }
 
 std::string progressFile() {
@@ -48,7 +52,7 @@ std::string highScoresFile() {
 
 std::string settingsFile() {
     const char* named = std::getenv("ZYNDRAX_SETTINGS");
-    if (saveFolder.empty() && named && *named) return named;
+    if (savePlace.empty() && named && *named) return named;
     return saved("settings.ini", "settings.ini");
 }
 

@@ -12,6 +12,7 @@ namespace Paths {
 
 // The content's folder instead of data/ (a level pack); empty for data/.
 void setContentFolder(const std::string& folder);
+const std::string& contentFolder();
 // One folder for everything the game writes; empty for the usual places.
 void setSaveFolder(const std::string& folder);
 // Back to data/ and the usual places.
