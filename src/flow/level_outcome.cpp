@@ -12,6 +12,7 @@
 #include "status_readout.h"
 #include "version.h"
 #include "world/numbers.h"
+#include "world/presentation.h"
 #include "world/world.h"
 
 #include <string>
@@ -20,9 +21,6 @@ namespace {
 
 constexpr int levelBonus = 10;
 constexpr int gameBonus = 50;
-constexpr int fadePasses = 20;
-constexpr int fadeOpacity = 40;
-constexpr int fadeSleepMs = 200;
 
 int levelScore() {
     const Ship& s = world.player;
@@ -86,23 +84,31 @@ void settleRun() {
 
 } // namespace
 
-// The magenta colour key turns grey too, so the whole copy is opaque.
+// The magenta colour key turns grey too, so the whole copy is opaque. With
+// reduced flashing the greys keep to the middle half, from 64 to 191: the
+// darkest and the lightest parts of the picture change the least.
 void makeGreyCopy() {
     const Image& screen = Platform::screen();
+    bool soft = Presentation::reduceFlashing;
     for (int x = 0; x < Platform::screenWidth; x++) {
         for (int y = 0; y < Platform::screenHeight; y++) {
             uint32_t p = getPixel(screen, x, y);
             uint32_t grey = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+            if (soft) grey = 64 + grey / 2;
             setPixel(MenuScreen::screenCopy, x, y, 0xFF000000 + grey * 0x010101);
         }
     }
+}
+
+void fadePass() {
+    drawBlended(Platform::screen(), MenuScreen::screenCopy, 0, 0, fadeOpacity);
 }
 
 // Four seconds that ignore the keyboard; only closing the window cuts them short.
 void fadeToGrey() {
     for (int pass = 0; pass < fadePasses && !Platform::closeRequested(); pass++) {
         Platform::lockScreen();
-        drawBlended(Platform::screen(), MenuScreen::screenCopy, 0, 0, fadeOpacity);
+        fadePass();
         Platform::unlockScreen();
         Platform::sleepMs(fadeSleepMs);
     }

@@ -58,13 +58,14 @@ enum Id {
     healthLabel,
     missileLabel,
     gemLabel,
+    softExplosion, // the fire ball as drawn with reduced flashing
     count
 };
 } // namespace Pic
 
 // How start-up gets a picture: from a BMP file, every picture of a list file,
 // or drawn by the game itself.
-enum class PictureSource { file, list, explosion, bar };
+enum class PictureSource { file, list, explosion, softExplosion, bar };
 
 struct PictureEntry {
     Pic::Id id;
@@ -123,6 +124,7 @@ inline constexpr PictureEntry pictureTable[] = {
     {Pic::missileLabel, "missile label", PictureSource::file, "data/gfx/readout/missiles.bmp", 0,
      false},
     {Pic::gemLabel, "gem label", PictureSource::file, "data/gfx/readout/gems.bmp", 0, false},
+    {Pic::softExplosion, "soft explosion", PictureSource::softExplosion, nullptr, 0, false},
 };
 
 // ---- Records -----------------------------------------------------------------
