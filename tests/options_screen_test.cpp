@@ -278,7 +278,7 @@ TEST_F(OptionsTest, TheAccessibilityPage) {
     keys.key(left());                          // Game speed: 90
     keys.key(down()).key(right());             // Endless fuel
     keys.key(down()).key(enter());             // Shield
-    keys.key(down()).key(down()).key(right()); // Auto fire: 12 frames
+    keys.key(down()).key(down()).key(right()); // Auto fire: 20 frames
     keys.key(down()).key(right());             // Climb key: toggles
     keys.key(down()).key(right());             // Reduce flashing
     keys.key(down()).key(right());             // Visual cues
@@ -292,14 +292,14 @@ TEST_F(OptionsTest, TheAccessibilityPage) {
     EXPECT_EQ(v.gameSpeed, 90);
     EXPECT_EQ(Settings::chosenAssists(v), Assist::fuel | Assist::shield);
     EXPECT_TRUE(v.oneSwitch && v.climbToggles && v.reduceFlashing && v.visualCues);
-    EXPECT_EQ(v.autoFire, 12);
+    EXPECT_EQ(v.autoFire, 20);
     EXPECT_TRUE(OneSwitch::on);
     EXPECT_TRUE(Presentation::reduceFlashing);
     EXPECT_TRUE(VisualCues::enabled);
     std::string file = readTextFile("settings.ini");
     for (const char* line :
          {"game_speed = 90\n", "assist_fuel = on\n", "assist_shield = on\n", "one_switch = on\n",
-          "auto_fire = 12\n", "climb = toggle\n", "reduce_flashing = on\n", "visual_cues = on\n"})
+          "auto_fire = 20\n", "climb = toggle\n", "reduce_flashing = on\n", "visual_cues = on\n"})
         EXPECT_NE(file.find(line), std::string::npos) << line << file;
 }
 

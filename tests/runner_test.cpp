@@ -80,6 +80,7 @@ TEST_F(RunnerTest, SnapshotsShowThePlainFrame) {
 TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
     writeTextFile("bad.txt", "1-x up\n");
     writeTextFile("unknown.txt", "1 jump\n");
+    writeTextFile("right.txt", "1-9 up\n5 right\n");
     mkfifo("fifo", 0644);
     std::filesystem::create_symlink("fifo", "to-fifo");
     std::filesystem::create_directory("folder");
@@ -106,7 +107,11 @@ TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
                                   "--level 1 --assist wings",
                                   "--level 1 --assist",
                                   "--replay one.zyr --assist fuel",
-                                  "--stress --assist fuel"}) {
+                                  "--stress --assist fuel",
+                                  "--level 1 --one-switch 6",
+                                  "--level 1 --one-switch 44",
+                                  "--level 1 --keys right.txt --one-switch 8",
+                                  "--replay one.zyr --one-switch 8"}) {
         Result r = run(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_TRUE(has(r.out, "zyndrax-run: ")) << arguments;

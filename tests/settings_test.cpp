@@ -21,7 +21,7 @@ constexpr const char* accessibilityDefaults = "game_speed = 100\n"
                                               "assist_fuel = off\n"
                                               "assist_shield = off\n"
                                               "one_switch = off\n"
-                                              "auto_fire = 8\n"
+                                              "auto_fire = 16\n"
                                               "climb = hold\n"
                                               "reduce_flashing = off\n"
                                               "visual_cues = off\n";

@@ -213,7 +213,7 @@ inline constexpr Option options[] = {
     // The frames between two shots of one-switch play's own fire.
     {.name = "auto_fire",
      .field = field<&Values::autoFire>(),
-     .standard = 8,
+     .standard = 16,
      .low = 4,
      .high = 40,
      .step = 4,

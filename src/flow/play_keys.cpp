@@ -23,4 +23,9 @@ unsigned frameKeys(unsigned held, int frame, const Choices& choices, Memory& mem
     return held;
 }
 
+unsigned oneSwitchKeys(unsigned held, int frame, int fireEvery) {
+    Memory memory;
+    return frameKeys(held, frame, {true, fireEvery, false}, memory);
+}
+
 } // namespace PlayKeys

@@ -9,7 +9,7 @@ namespace PlayKeys {
 
 struct Choices {
     bool oneSwitch = false;
-    int fireEvery = 8; // frames, a multiple of 4 (the ship fires in every fourth)
+    int fireEvery = 16; // frames, a multiple of 4 (the ship fires in every fourth)
     bool climbToggles = false;
 };
 
@@ -24,5 +24,8 @@ Choices chosen();
 
 // The keys of frame (from 1), from the keys held now (HeldKey bits).
 unsigned frameKeys(unsigned held, int frame, const Choices& choices, Memory& memory);
+// One-switch play with the switch held down for climbing, for the tools that
+// play a key script of the switch alone.
+unsigned oneSwitchKeys(unsigned held, int frame, int fireEvery);
 
 } // namespace PlayKeys

@@ -7,6 +7,7 @@
 
 #include "common/headless_game.h"
 #include "common/key_script.h"
+#include "flow/play_keys.h"
 #include "packed_world.h"
 #include "workers.h"
 #include "world/pictures.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <unordered_map>
 
 namespace {
@@ -32,6 +34,10 @@ struct Choice {
 Choice choiceOf(int c) {
     return {static_cast<Vertical>(c % 3), (c / 3) % 2 == 1, c / 6 == 1};
 }
+
+// One-switch play chooses only whether the switch is held over a span: no
+// hover (a switch pressed in every other frame), no Right, no fire of its own.
+constexpr int oneSwitchChoices[] = {0, 2}; // fall, climb
 
 unsigned keysInFrame(const Choice& c, int frameInSpan) {
     unsigned keys = 0;
@@ -165,6 +171,17 @@ bool over() {
     return world.game.levelComplete || world.game.gameOver;
 }
 
+// The keys the game plays in the next frame from those held: one-switch
+// play adds its fire.
+unsigned played(const AutopilotSettings& s, unsigned held) {
+    if (s.oneSwitchFire == 0) return held;
+    return PlayKeys::oneSwitchKeys(held, world.game.frameCount + 1, s.oneSwitchFire);
+}
+
+void load(const AutopilotSettings& s) {
+    loadHeadlessLevel(s.level, s.graceFrames, s.randomSkip, s.assists);
+}
+
 struct Checkpoint {
     int depth;
     std::vector<Candidate> beam;
@@ -202,6 +219,7 @@ class Search {
     static constexpr int checkpointsKept = 8;
     static constexpr int widest = 512;
 
+    int choicesFrom(const Candidate& c) const;
     void tryChoices();
     void play(Trial& t) const;
     int add(const Step& step);
@@ -222,7 +240,7 @@ void Search::play(Trial& t) const {
     Choice choice = choiceOf(t.choice);
     int frames = 0;
     while (frames < settings.spanFrames && !over()) {
-        updateHeadlessFrame(keysInFrame(choice, frames));
+        updateHeadlessFrame(played(settings, keysInFrame(choice, frames)));
         frames++;
     }
     t.frames = frames;
@@ -236,17 +254,23 @@ void Search::play(Trial& t) const {
     t.state.pack(world);
 }
 
+// Firing is tried only with a target ahead; one-switch play fires on its own.
+int Search::choicesFrom(const Candidate& c) const {
+    if (settings.oneSwitchFire > 0) return static_cast<int>(std::size(oneSwitchChoices));
+    return c.targetAhead ? choiceCount : choiceCount / 2;
+}
+
 void Search::tryChoices() {
     int count = 0;
-    for (const Candidate& c : beam) count += c.targetAhead ? choiceCount : choiceCount / 2;
+    for (const Candidate& c : beam) count += choicesFrom(c);
     trialCount = count;
     if (static_cast<int>(trials.size()) < count) trials.resize(count);
     int t = 0;
     for (int parent = 0; parent < static_cast<int>(beam.size()); parent++) {
-        int choices = beam[parent].targetAhead ? choiceCount : choiceCount / 2;
+        int choices = choicesFrom(beam[parent]);
         for (int c = 0; c < choices; c++, t++) {
             trials[t].parent = parent;
-            trials[t].choice = c;
+            trials[t].choice = settings.oneSwitchFire > 0 ? oneSwitchChoices[c] : c;
         }
     }
     workers.run(count, [this](int i) { play(trials[i]); });
@@ -315,7 +339,7 @@ std::vector<unsigned> Search::keysOf(int step) const {
 }
 
 bool Search::run(std::vector<unsigned>& keys, long long& simulated) {
-    loadHeadlessLevel(settings.level, settings.graceFrames, settings.randomSkip);
+    load(settings);
     beam.resize(1);
     beam[0].state.pack(world);
     beam[0].step = -1;
@@ -359,12 +383,12 @@ bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& 
     KeyScript script;
     std::string error;
     if (!parseKeyScript(keyScriptText(keys), script, error)) return false;
-    loadHeadlessLevel(settings.level, settings.graceFrames, settings.randomSkip);
+    load(settings);
     result.healthLost = 0;
     size_t passed = 0;
     while (world.game.frameCount < settings.maxFrames && !headlessLevelOver()) {
         int health = world.player.health;
-        updateHeadlessFrame(keysAt(script, world.game.frameCount + 1, passed));
+        updateHeadlessFrame(played(settings, keysAt(script, world.game.frameCount + 1, passed)));
         if (world.player.health < health) result.healthLost += health - world.player.health;
     }
     result.frames = world.game.frameCount;

@@ -13,12 +13,19 @@ struct AutopilotSettings {
     int spanFrames = 8;                // frames with one choice of keys
     int maxFrames = 100000;            // as zyndrax-run's --frames
     int jobs = 0; // threads searching at once; 0 for every one the machine runs
+    // One-switch play: the keys are the switch's alone (Climb held for whole
+    // spans or not at all), and fire comes every so many frames; 0 for the
+    // ordinary search of every key.
+    int oneSwitchFire = 0;
+    unsigned assists = 0; // Assist bits, as zyndrax-run's --assist
 };
 
 struct AutopilotResult {
     bool found = false;
-    std::vector<unsigned> keys; // keys held in frames 1, 2, ... (bits as in the key script)
-    int frames = 0;             // the frame in which the level was complete
+    // Keys held in frames 1, 2, ... (bits as in the key script); in one-switch
+    // play the switch's alone.
+    std::vector<unsigned> keys;
+    int frames = 0; // the frame in which the level was complete
     int healthLost = 0;
     int fuel = 0;
     int missiles = 0;

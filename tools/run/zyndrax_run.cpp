@@ -6,6 +6,7 @@
 #include "common/usage.h"
 #include "common/world_json.h"
 #include "flow/frame.h"
+#include "flow/play_keys.h"
 #include "flow/replay_files.h"
 #include "gfx/png.h"
 #include "io/files.h"
@@ -28,8 +29,8 @@ namespace {
 
 const char* const usage =
     "usage: zyndrax-run --level N [--keys FILE] [--frames N] [--grace N]\n"
-    "                   [--rng-skip K] [--assist NAME]... [--record FILE]\n"
-    "                   [--snapshot F:PATH]... [--draw]\n"
+    "                   [--rng-skip K] [--assist NAME]... [--one-switch N]\n"
+    "                   [--record FILE] [--snapshot F:PATH]... [--draw]\n"
     "       zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]\n"
     "       zyndrax-run --stress [--keys FILE] [--frames N] [--snapshot F:PATH]...\n"
     "                   [--draw]\n"
@@ -44,6 +45,8 @@ const char* const usage =
     "  --rng-skip K       draw K numbers from the game's random source first\n"
     "  --assist NAME      play with an assist: fuel (it never runs out) or shield\n"
     "                     (hits cost no health); a replay plays with its own\n"
+    "  --one-switch N     one-switch play: the key script's up is the switch, the\n"
+    "                     only key it may hold, and the ship fires every N frames\n"
     "  --snapshot F:PATH  write the screen after frame F as a PNG picture to PATH\n"
     "  --draw             draw every frame, as the game does\n"
     "  --record FILE      write the run as a replay to FILE\n"
@@ -60,7 +63,8 @@ struct Options {
     int frames = 100000;
     int grace = 0;
     int randomSkip = 0;
-    unsigned assists = 0; // Assist bits
+    unsigned assists = 0;  // Assist bits
+    int oneSwitchFire = 0; // one-switch play's frames between shots; 0 for none
     std::string keysFile, replayFile, recordFile;
     std::vector<Snapshot> snapshots;
     bool drawEveryFrame = false;
@@ -115,6 +119,9 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     if (name == "--record") return o.recordFile = value, true;
     if (name == "--snapshot") return parseSnapshot(value, o.snapshots.emplace_back());
     if (name == "--assist") return parseAssist(value, o.assists);
+    if (name == "--one-switch")
+        return parseInt(value, o.oneSwitchFire) && o.oneSwitchFire >= 4 && o.oneSwitchFire <= 40 &&
+               o.oneSwitchFire % 4 == 0;
     return false;
 }
 
@@ -123,14 +130,14 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
 // regular file is, or nothing yet.
 bool checkCombination(const std::set<std::string>& given, const Options& o, std::string& error) {
     if (o.stress) {
-        for (const char* name :
-             {"--level", "--grace", "--rng-skip", "--assist", "--record", "--replay"})
+        for (const char* name : {"--level", "--grace", "--rng-skip", "--assist", "--one-switch",
+                                 "--record", "--replay"})
             if (given.count(name)) error = std::string(name) + " does not go with --stress";
         return error.empty();
     }
     if (!o.replayFile.empty()) {
-        for (const char* name :
-             {"--level", "--keys", "--frames", "--grace", "--rng-skip", "--assist", "--record"})
+        for (const char* name : {"--level", "--keys", "--frames", "--grace", "--rng-skip",
+                                 "--assist", "--one-switch", "--record"})
             if (given.count(name)) error = std::string(name) + " does not go with --replay";
         return error.empty();
     }
@@ -196,6 +203,20 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         if (name == "--snapshot" && !checkSnapshot(o.snapshots.back(), error)) return false;
     }
     return checkCombination(given, o, error);
+}
+
+// A one-switch key script holds the switch alone.
+bool switchAlone(const KeyScript& script, const std::string& file, std::string& error) {
+    for (const KeySpan& span : script.spans)
+        if (span.keys & ~upBit) {
+            std::string frames = span.from == span.to
+                                     ? "frame " + std::to_string(span.from) + " holds"
+                                     : "frames " + std::to_string(span.from) + " to " +
+                                           std::to_string(span.to) + " hold";
+            error = file + ": " + frames + " more than up, the switch of --one-switch";
+            return false;
+        }
+    return true;
 }
 
 bool loadScript(const std::string& file, KeyScript& script, std::string& error) {
@@ -282,7 +303,11 @@ int run(const Options& options, const KeyScript& script) {
     // The stress scene plays its frames whatever happens in them: a portal in
     // it ends the level within a few frames.
     while (world.game.frameCount < options.frames && (options.stress || !headlessLevelOver())) {
-        FrameInput input{keysAt(script, world.game.frameCount + 1, passed), {}, false};
+        int next = world.game.frameCount + 1;
+        unsigned held = keysAt(script, next, passed);
+        if (options.oneSwitchFire)
+            held = PlayKeys::oneSwitchKeys(held, next, options.oneSwitchFire);
+        FrameInput input{held, {}, false};
         Replay::Recorder::input(input);
         runFrame(input);
         Replay::Recorder::afterUpdates();
@@ -339,6 +364,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(error);
     if (!loadScript(options.keysFile, script, error)) return fail(error);
+    if (options.oneSwitchFire && !switchAlone(script, options.keysFile, error)) return fail(error);
     if (!options.stress && !contentThere(options, error)) return fail(error);
     startHeadlessGame();
     return options.replayFile.empty() ? run(options, script) : replay(options);
