@@ -19,7 +19,7 @@
 #include "io/files.h"
 #include "level/loader.h"
 #include "level/replay_format.h"
-#include "lint/level_lint.h"
+#include "level/level_lint.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"

@@ -28,6 +28,8 @@
   window.zyndraxPage = {say: say, clear: clear};
 
   var canvas = document.getElementById('screen');
+  // The right button is the game's: no menu of the page's over the canvas.
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   var smooth = document.getElementById('smooth');
   smooth.addEventListener('change', function () {
     canvas.classList.toggle('sharp', !smooth.checked);

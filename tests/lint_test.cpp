@@ -1,7 +1,7 @@
 // The level linter: each kind of fault in a small level file gives exactly one
 // finding on the right line, and a clean file gives none.
 #include "entities/bosses.h"
-#include "lint/level_lint.h"
+#include "level/level_lint.h"
 #include "lint/list_lint.h"
 #include "main/program.h"
 #include "support/fixture.h"

@@ -24,6 +24,7 @@ int songTotal;
 int current;
 // The frame's cue; each thread updates a world of its own.
 thread_local constinit MusicCue cue{};
+thread_local constinit bool heard = true;
 
 int songHandle(int n) {
     return n >= 1 && n <= songTotal ? songs[n] : 0;
@@ -89,7 +90,7 @@ void playEffect(Effect effect, int worldX) {
     static int* const handles[] = {&bonusSample, &explodeSample, &fireSample, &hitSample};
     static_assert(std::size(handles) == effectKinds);
     double d = worldX - world.game.cameraX;
-    if (d < -100 || d > 899) return;
+    if (d < -100 || d > 899 || !heard) return;
     world.sound.heardFrame[effect] = world.game.frameCount;
     SoundDevice::playEffect(*handles[effect]);
 }
@@ -111,7 +112,7 @@ int songChoice(double r, int count) {
 void updateMusic() {
     int n = songChoice(nextRandom(world.random), songTotal);
     bool zero = world.game.heldKeys & HeldKey::zero;
-    bool due = SoundDevice::songFinished(songHandle(current)) || zero;
+    bool due = heard && (SoundDevice::songFinished(songHandle(current)) || zero);
     cue = due ? MusicCue{true, n, zero} : MusicCue{};
 }
 
@@ -122,6 +123,14 @@ const MusicCue& musicCue() {
 void stop() {
     SoundDevice::stopSongs();
     SoundDevice::close();
+}
+
+Unheard::Unheard() : wasHeard(heard) {
+    heard = false;
+}
+
+Unheard::~Unheard() {
+    heard = wasHeard;
 }
 
 int songCount() {

@@ -45,6 +45,17 @@ struct MusicCue {
 const MusicCue& musicCue();
 void stop();
 
+// While one lives, the games played on its thread are not heard: no effect is
+// played and no song is cued. The autopilot's trials play on worlds nobody
+// watches, on threads of their own or between the editor's frames.
+struct Unheard {
+    Unheard();
+    ~Unheard();
+    Unheard(const Unheard&) = delete;
+    Unheard& operator=(const Unheard&) = delete;
+    bool wasHeard;
+};
+
 // The playlist as read, and the song last started (0 before the first).
 int songCount();
 int currentSong();

@@ -18,6 +18,10 @@ int typeOf(std::string_view typeName) {
     return 0;
 }
 
+const char* typeName(int type) {
+    return type >= Bonus::energy && type <= Bonus::missilePack ? typeNames[type] : "";
+}
+
 void spawn(int x, int y, std::string_view typeName) {
     if (world.bonuses.full()) return;
     if (int type = typeOf(typeName)) *world.bonuses.spawn() = {type, double(x), double(y), no};

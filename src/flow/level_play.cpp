@@ -41,16 +41,16 @@ void help() {
 }
 
 // What the player does before a frame's updates: one key from the buffer
-// (Escape pauses, F1 opens help), leaving the level, and the keys held as the
-// player's choices of play keys make them.
-FrameInput takeInput(const PlayKeys::Choices& choices, PlayKeys::Memory& memory) {
+// (Escape pauses, or in a trial leaves; F1 opens help), leaving the level, and
+// the keys held as the player's choices of play keys make them.
+FrameInput takeInput(bool trial, const PlayKeys::Choices& choices, PlayKeys::Memory& memory) {
     FrameInput input{};
     input.key = Platform::nextKey();
     if (input.key.isExtended(Scan::f1)) {
         help();
         input.key = {};
     }
-    if (input.key.is(KeyCode::escape) && pauseChoosesQuit()) input.quit = true;
+    if (input.key.is(KeyCode::escape) && (trial || pauseChoosesQuit())) input.quit = true;
     if (Platform::closeRequested()) input.quit = true;
     input.held = PlayKeys::frameKeys(heldGameKeys(), world.game.frameCount + 1, choices, memory);
     return input;
@@ -60,25 +60,35 @@ bool levelOver() {
     return world.game.levelComplete || world.game.quitRequested || world.game.gameOver;
 }
 
-} // namespace
-
-void playLevel(bool practice) {
-    LevelLoader::load(Settings::chosenAssists(Settings::values()));
-    ReplayFiles::beginRecording();
+// The frames from the level's load to its end, recorded unless a trial.
+void playFrames(bool trial) {
     Platform::setInPlay(true);
     PlayKeys::Choices choices = PlayKeys::chosen();
     PlayKeys::Memory memory;
     FramePacer pacer = FramePacer::start(Settings::values().gameSpeed);
     do {
-        FrameInput input = takeInput(choices, memory);
-        Replay::Recorder::input(input);
+        FrameInput input = takeInput(trial, choices, memory);
+        if (!trial) Replay::Recorder::input(input);
         runFrame(input);
-        Replay::Recorder::afterUpdates();
+        if (!trial) Replay::Recorder::afterUpdates();
         followMusicCue();
         StatusReadout::drawPlayFrame();
         pacer.sleepOutFrame();
     } while (!levelOver());
     Platform::setInPlay(false);
+}
+
+} // namespace
+
+void playLevel(bool practice) {
+    LevelLoader::load(Settings::chosenAssists(Settings::values()));
+    ReplayFiles::beginRecording();
+    playFrames(false);
     ReplayFiles::saveRecording();
     levelOutcome(practice);
+}
+
+void playTrial() {
+    playFrames(true);
+    levelOutcome(true);
 }

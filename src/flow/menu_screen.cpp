@@ -22,6 +22,8 @@ Sprite screenCopy;
 
 namespace {
 
+void (*editorScreen)() = nullptr;
+
 constexpr char marker[] = "\x01 ";
 constexpr char noMarker[] = "  ";
 
@@ -80,10 +82,17 @@ KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
 
 void initMenus() {
     setHelpScreen(OptionsScreen::run);
-    mainMenu = {
-        {"Continue Game", "New Game", "High Scores", "Quit"}, 4, {"F1 Help and options"}, true};
+    mainMenu = {{"Continue Game", "New Game", "High Scores", "Quit"},
+                4,
+                {"F1 Help and options   F2 Level editor"},
+                true,
+                true};
     pauseMenu = {{"Continue Game", "Quit"}, 2, {}};
     endMenu = {{"Game Complete!"}, 1, {}};
+}
+
+void setEditorScreen(void (*open)()) {
+    editorScreen = open;
 }
 
 int run(const Menu& menu, bool onBackground) {
@@ -97,6 +106,11 @@ int run(const Menu& menu, bool onBackground) {
         key = showPass(menu, highlighted, onBackground);
         if (OneSwitch::pressed() || chooses(key, highlighted) || Platform::closeRequested())
             return highlighted;
+        if (key.isExtended(Scan::functionKey(2)) && menu.opensEditor && editorScreen) {
+            editorScreen();
+            waitForKeyRelease();
+            scan = OneSwitch::Scan::start();
+        }
     }
 }
 

@@ -19,7 +19,8 @@ struct Menu {
     int itemCount;
     // Small lines centred below the box, not among the items.
     std::string foot[footCapacity];
-    bool titled = false; // the game's title and version above the frame
+    bool titled = false;      // the game's title and version above the frame
+    bool opensEditor = false; // F2 opens the level editor, when one is set
 };
 
 // The items of the three menus, by number.
@@ -40,6 +41,9 @@ extern Sprite screenCopy;
 
 // Fills the three menus and makes F1 open the help screen; once, at start-up.
 void initMenus();
+// The level editor that F2 opens from the main menu; set by the game's start-up
+// (the editor is built over the menus), none in the tools.
+void setEditorScreen(void (*open)());
 
 // Shows menu until an item is chosen and gives its number, 1 to itemCount.
 // The backdrop is the background picture, or else screenCopy, which the caller

@@ -64,6 +64,10 @@ std::string replaysFolder() {
     return saved("replays", "replays");
 }
 
+std::string levelsFolder() {
+    return saved("levels", "levels");
+}
+
 std::string saveLockFile() {
     return saved(".zyndrax.lock", "data/.zyndrax.lock");
 }

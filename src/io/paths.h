@@ -1,5 +1,6 @@
 // Where the game's files are: the content it reads (pictures, sounds, levels)
-// and what it writes (progress, high scores, settings, screenshots, replays).
+// and what it writes (progress, high scores, settings, screenshots, replays,
+// the player's own levels).
 // By default the content is data/ and the saves are where they have always
 // been, all relative to the working directory; the command line can move
 // either to a folder of its own.
@@ -30,6 +31,9 @@ std::string settingsFile();
 // screenshots and replays, or DIR/screenshots and DIR/replays.
 std::string screenshotsFolder();
 std::string replaysFolder();
+// levels, or DIR/levels: the player's own levels, as the editor saves them.
+std::string levelsFolder();
+
 // The file one copy of the game holds while it plays with these saves:
 // data/.zyndrax.lock, or DIR/.zyndrax.lock.
 std::string saveLockFile();

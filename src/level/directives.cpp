@@ -46,26 +46,45 @@ template <void (*Spawn)(int, int)> void placeAt(int x, int y, std::string_view) 
     Spawn(x, y);
 }
 
+template <Pic::Id P> const Sprite* fixed(std::string_view) {
+    return &picture(P);
+}
+
+const Sprite* bonusFor(std::string_view type) {
+    return &bonusPicture(Bonuses::typeOf(type));
+}
+
+const Sprite* obstacleFor(std::string_view name) {
+    return &obstaclePicture(Obstacles::findPicture(name));
+}
+
+const Sprite* noneFor(std::string_view) {
+    return nullptr;
+}
+
 const Directive directives[] = {
     {"BEAMUP", "beam-up", ThirdField::none, placeAt<Beamups::spawn>, fill<&World::beamups>,
-     still<&World::beamups, Pic::beamup>},
+     still<&World::beamups, Pic::beamup>, fixed<Pic::beamup>},
     {"FLAME", "flame", ThirdField::none, placeAt<Flames::spawn>, fill<&World::flames>,
-     still<&World::flames, Pic::flame>},
+     still<&World::flames, Pic::flame>, fixed<Pic::flame>},
     {"PORTAL", "portal", ThirdField::none, placeAt<Portals::spawn>, fill<&World::portals>,
-     still<&World::portals, Pic::portal>},
+     still<&World::portals, Pic::portal>, fixed<Pic::portal>},
     {"BMAKER", "bubble maker", ThirdField::none, placeAt<BubbleMakers::spawn>,
-     fill<&World::bubbleMakers>, still<&World::bubbleMakers, Pic::bubbleMaker>},
+     fill<&World::bubbleMakers>, still<&World::bubbleMakers, Pic::bubbleMaker>,
+     fixed<Pic::bubbleMaker>},
     {"OBSTACLE", "obstacle", ThirdField::obstacleName, Obstacles::spawn, fill<&World::obstacles>,
-     obstacle},
+     obstacle, obstacleFor},
     {"BOMB", "bomb", ThirdField::none, placeAt<Bombs::spawn>, fill<&World::bombs>,
-     still<&World::bombs, Pic::bomb>},
-    {"BONUS", "bonus", ThirdField::bonusType, Bonuses::spawn, fill<&World::bonuses>, bonus},
+     still<&World::bombs, Pic::bomb>, fixed<Pic::bomb>},
+    {"BONUS", "bonus", ThirdField::bonusType, Bonuses::spawn, fill<&World::bonuses>, bonus,
+     bonusFor},
     {"ALIEN", "alien", ThirdField::none, placeAt<Aliens::spawn>, fill<&World::aliens>,
-     still<&World::aliens, Pic::alien>},
+     still<&World::aliens, Pic::alien>, fixed<Pic::alien>},
     {"BOSS", "boss", ThirdField::health,
      [](int x, int y, std::string_view third) { Bosses::spawn(x, y, numberValue(third)); },
-     fill<&World::bosses>, still<&World::bosses, Pic::boss>, Bosses::burstGems},
-    {"MESSAGE", "message", ThirdField::text, Messages::spawn, fill<&World::messages>, message},
+     fill<&World::bosses>, still<&World::bosses, Pic::boss>, fixed<Pic::boss>, Bosses::burstGems},
+    {"MESSAGE", "message", ThirdField::text, Messages::spawn, fill<&World::messages>, message,
+     noneFor},
 };
 
 } // namespace

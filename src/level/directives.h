@@ -33,6 +33,9 @@ struct Directive {
     PoolFill (*pool)();
     // Entity i of its pool.
     PlacedEntity (*entity)(int i);
+    // The picture a line with this third field (upper case) places; nullptr
+    // for a message's text, and an empty picture for a name of none.
+    const Sprite* (*pictureFor)(std::string_view third);
     // The gems it bursts into at its end, all into the bonus pool.
     int gems = 0;
 };

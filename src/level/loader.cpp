@@ -13,10 +13,14 @@ namespace LevelLoader {
 
 // Every entity stands at the running distance, at the height its line gives.
 // BACKGROUND places nothing and moves nothing: it only names the picture.
+int distanceAfter(const LevelLine& line, int distance) {
+    return line.keyword == "SPACE" ? saturatingAdd(distance, numberValue(line.value)) : distance;
+}
+
 void apply(const LevelLine& line, int& distance) {
     int y = numberValue(line.value);
     if (line.keyword == "SPACE")
-        distance = saturatingAdd(distance, y);
+        distance = distanceAfter(line, distance);
     else if (line.keyword == "BACKGROUND")
         Background::choose(line.value);
     else if (const Directive* d = findDirective(line.keyword))
@@ -59,6 +63,14 @@ void load(unsigned assists) {
     readFile(levelFileName(progress.currentLevel), lastText, FileKind::level);
     loadText(lastText);
     world.game.assists = assists;
+}
+
+void loadRun(int level, int graceFrames, int randomSkip, unsigned assists) {
+    world.graceFrames = graceFrames;
+    world.random = Random{};
+    for (int i = 0; i < randomSkip; i++) nextRandom(world.random);
+    progress.currentLevel = level;
+    load(assists);
 }
 
 const std::string& loadedText() {

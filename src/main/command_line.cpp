@@ -21,6 +21,8 @@ constexpr const char* usageTail =
     "  --mute             play without sound\n"
     "  --level N          practise level N, one already reached, then exit; the\n"
     "                     progress and the high scores stay as they are\n"
+    "  --edit FILE        edit the level file FILE (a new one if there is none),\n"
+    "                     then exit\n"
     "  --data DIR         read the pictures, sounds and levels from DIR, not data/\n"
     "  --save-dir DIR     keep the progress, high scores, settings, screenshots and\n"
     "                     replays in DIR\n"
@@ -102,6 +104,10 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
         return error = "--level takes a level from 1 to " + decimal(lastLevel) + ", not " + value,
                false;
     }
+    if (option == "--edit") {
+        if (value.empty()) return error = "--edit needs a file", false;
+        return line.editFile = value, true;
+    }
     if (value.empty()) return error = option + " needs a folder", false;
     (option == "--data" ? line.contentFolder : line.saveFolder) = value;
     return true;
@@ -110,7 +116,7 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
 bool takesValue(const std::string& option) {
     TableFlag t = tableFlag(option);
     return (t.flag && t.flag->takesWord) || option == "--level" || option == "--data" ||
-           option == "--save-dir";
+           option == "--save-dir" || option == "--edit";
 }
 
 bool takeOption(const std::string& option, CommandLine& line, std::string& error) {
@@ -132,6 +138,8 @@ bool consistent(int argc, const CommandLine& line, std::string& error) {
         return error = "--help and --version take nothing else", false;
     if (line.level && !line.replayFile.empty())
         return error = "--level and a replay: one or the other", false;
+    if (!line.editFile.empty() && (line.level || !line.replayFile.empty()))
+        return error = "--edit, --level and a replay: one at a time", false;
     return true;
 }
 

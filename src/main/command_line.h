@@ -17,6 +17,7 @@ struct CommandLine {
     int level = 0;             // --level N: practise it and end
     std::string contentFolder; // --data DIR
     std::string saveFolder;    // --save-dir DIR
+    std::string editFile;      // --edit FILE: the level editor on it
 };
 
 // False, with the reason, for an option the game does not know, a value

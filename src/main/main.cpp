@@ -1,6 +1,7 @@
 // Zyndrax: the program entry. Without arguments the game runs, reading its data
 // from the data folder of the working directory; --help and --version answer
-// and exit; --replay plays a replay file and exits, --level a level.
+// and exit; --replay plays a replay file and exits, --level a level; --edit
+// edits a level file.
 #include "command_line.h"
 #include "program.h"
 #include "version.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     }
     if (line.help) return std::fputs(commandLineUsage().c_str(), stdout), 0;
     if (line.version) return std::printf("zyndrax %s\n", gameVersion), 0;
+    if (!line.editFile.empty()) return editLevel(line);
     if (!line.replayFile.empty()) return watchReplay(line);
     if (line.level) return practiseLevel(line);
     return runGame(line);

@@ -2,6 +2,8 @@
 #include "program.h"
 
 #include "audio/sound.h"
+#include "editor/editor.h"
+#include "editor/level_chooser.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/notice_screen.h"
@@ -172,6 +174,7 @@ void mainLoop() {
 
 int runGame(const CommandLine& line) {
     if (int status = 0; !readyToPlay(line, status)) return status;
+    MenuScreen::setEditorScreen(LevelChooser::run);
     Sound::playSong(1);
     mainLoop();
     shutDown();
@@ -215,6 +218,21 @@ int practiseLevel(const CommandLine& line) {
     Sound::playSong(1);
     progress = {line.level, 0};
     playLevel(true);
+    shutDown(false);
+    return 0;
+}
+
+// The editor changes neither the progress nor the high scores.
+int editLevel(const CommandLine& line) {
+    std::string text, why;
+    if (!Editor::readLevel(line.editFile, text, why)) {
+        std::fprintf(stderr, "zyndrax: cannot edit %s: %s\n", line.editFile.c_str(), why.c_str());
+        return 2;
+    }
+    if (int status = 0; !readyToPlay(line, status)) return status;
+    Sound::playSong(1);
+    Editor::Session session = Editor::open(line.editFile, text);
+    Editor::run(session);
     shutDown(false);
     return 0;
 }

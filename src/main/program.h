@@ -39,3 +39,6 @@ int watchReplay(const CommandLine& line);
 // The program that plays the command line's level once, from its start with
 // score 0, and ends after its outcome.
 int practiseLevel(const CommandLine& line);
+// The program that edits the command line's level file and ends: status 2,
+// after one line and with nothing written, for a file the loader would refuse.
+int editLevel(const CommandLine& line);

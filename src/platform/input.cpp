@@ -14,7 +14,11 @@ struct State {
     bool pressedSinceAsked[Scan::count] = {};
     PadKeys::Pad pads[Input::padCapacity];
     KeyQueue buffer;
+    unsigned lastModifiers = 0; // of the key taken last
     bool inPlay = false;
+    Platform::Mouse mouse;
+    // A click can come and go between two looks; each waits here in turn.
+    EventQueue<Platform::MouseEvent, 64> clicks;
 };
 
 State s;
@@ -27,8 +31,34 @@ bool padInRange(int pad) {
     return pad >= 0 && pad < Input::padCapacity;
 }
 
+unsigned modifiers() {
+    unsigned m = 0;
+    if (s.down[Scan::leftShift] || s.down[Scan::rightShift]) m |= Modifier::shift;
+    if (s.down[Scan::ctrl]) m |= Modifier::ctrl;
+    if (s.down[Scan::alt]) m |= Modifier::alt;
+    return m;
+}
+
+// Ctrl without Alt (which together are AltGr on some keyboards).
+bool ctrlOutOfPlay() {
+    return !s.inPlay && (modifiers() & (Modifier::ctrl | Modifier::alt)) == Modifier::ctrl;
+}
+
 void push(KeyText key) {
-    if (!key.empty()) s.buffer.push(key);
+    if (!key.empty()) s.buffer.push({key, modifiers()});
+}
+
+// Out of play a key typed with Ctrl is that key: a letter types no letter then.
+KeyText withCtrl(int scanCode, KeyText usual) {
+    bool printable = usual.empty() || (usual.length == 1 && usual.bytes[0] >= 32);
+    bool modifier = scanCode == Scan::ctrl || scanCode == Scan::alt ||
+                    scanCode == Scan::leftShift || scanCode == Scan::rightShift;
+    if (!ctrlOutOfPlay() || !printable || modifier) return usual;
+    return KeyText::extended(scanCode);
+}
+
+void pushClick(Platform::MouseEvent::Kind kind, Platform::MouseButton button, int notches) {
+    s.clicks.push({kind, button, s.mouse.x, s.mouse.y, notches, modifiers()});
 }
 
 void forgetTaps() {
@@ -58,13 +88,17 @@ bool padHolds(PadKeys::Pad& pad, int scanCode) {
     return held;
 }
 
-// What a pad control's press types: Start always its Escape.
+// What a pad control's press types: Start always its Escape; out of play a
+// button that stands for no key its own code.
 KeyText padText(int control) {
     KeyText usual = PadKeys::usualText(control);
     if (control == static_cast<int>(PadKeys::Button::start)) return usual;
     int button = static_cast<int>(PadKeys::buttonOf(control));
-    return KeyBindings::typed(KeyBindings::inUse().of[KeyBindings::pause].padButton == button,
-                              usual);
+    KeyText typed =
+        KeyBindings::typed(KeyBindings::inUse().of[KeyBindings::pause].padButton == button, usual);
+    if (typed.empty() && usual.empty() && !s.inPlay)
+        return PadKeys::buttonText(PadKeys::buttonOf(control));
+    return typed;
 }
 
 void setControl(PadKeys::Pad& pad, int control, bool on) {
@@ -87,12 +121,33 @@ void keyUp(int scanCode) {
 }
 
 void keyTyped(int scanCode, KeyText usual, bool repeat) {
-    if (inRange(scanCode) && !repeat) KeyBindings::notePress(scanCode);
-    push(KeyBindings::typedByKey(scanCode, usual));
+    if (!inRange(scanCode)) return push(KeyBindings::typedByKey(scanCode, usual));
+    if (!repeat) KeyBindings::notePress(scanCode);
+    push(KeyBindings::typedByKey(scanCode, withCtrl(scanCode, usual)));
 }
 
 void character(unsigned char c) {
-    if (c >= 32 && c < 127) s.buffer.push(KeyText::character(c));
+    if (c >= 32 && c < 127 && !ctrlOutOfPlay()) push(KeyText::character(c));
+}
+
+void mouseMoved(int x, int y) {
+    s.mouse.over = true;
+    s.mouse.x = x;
+    s.mouse.y = y;
+    s.mouse.moves++;
+}
+
+void mouseGone() {
+    s.mouse.over = false;
+}
+
+void mouseButton(Platform::MouseButton button, bool down) {
+    s.mouse.held[static_cast<int>(button)] = down;
+    pushClick(down ? Platform::MouseEvent::press : Platform::MouseEvent::release, button, 0);
+}
+
+void mouseWheel(int notches) {
+    if (notches != 0) pushClick(Platform::MouseEvent::wheel, Platform::MouseButton::left, notches);
 }
 
 void queue(KeyText key) {
@@ -116,13 +171,14 @@ void padGone(int pad) {
 
 void releaseAll() {
     for (bool& d : s.down) d = false;
+    for (bool& held : s.mouse.held) held = false;
     for (PadKeys::Pad& pad : s.pads)
         for (bool& on : pad.on) on = false;
 }
 
 void focusLost() {
     releaseAll();
-    if (s.inPlay) s.buffer.push(KeyText::character(KeyCode::escape));
+    if (s.inPlay) s.buffer.push({KeyText::character(KeyCode::escape)});
 }
 
 void reset() {
@@ -157,7 +213,23 @@ bool keyIsDown(int scanCode) {
 
 KeyText nextKey() {
     pollInput();
-    return s.buffer.pop();
+    TypedKey typed = s.buffer.pop();
+    s.lastModifiers = typed.modifiers;
+    return typed.key;
+}
+
+unsigned keyModifiers() {
+    return s.lastModifiers;
+}
+
+Mouse mouse() {
+    pollInput();
+    return s.mouse;
+}
+
+MouseEvent nextMouseEvent() {
+    pollInput();
+    return s.clicks.pop();
 }
 
 void setInPlay(bool on) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "keys.h"
+#include "mouse.h"
 #include "pad_buttons.h"
 
 namespace Input {
@@ -26,6 +27,13 @@ void keyTyped(int scanCode, KeyText usual, bool repeat = false);
 void character(unsigned char c);
 // A key put into the buffer as it is.
 void queue(KeyText key);
+
+// The mouse: moved to a pixel of the screen (the window's scaling undone), gone
+// off the screen's picture, a button pressed or let go, the wheel turned.
+void mouseMoved(int x, int y);
+void mouseGone();
+void mouseButton(Platform::MouseButton button, bool down);
+void mouseWheel(int notches);
 
 // Pad number pad (0 to padCapacity - 1): a button pressed or let go, the left
 // stick moved, the pad unplugged (everything it held is let go).

@@ -1,26 +1,35 @@
-// The key buffer both backends keep: keys in the order they came, up to 256.
+// The input layer's buffers: events in the order they came, up to a bound.
 #pragma once
 
 #include "keys.h"
 
-struct KeyQueue {
-    static constexpr int capacity = 256;
-    KeyText keys[capacity];
+template <class Event, int Capacity> struct EventQueue {
+    static constexpr int capacity = Capacity;
+    Event events[capacity];
     int start = 0, count = 0;
 
-    // A key that finds the buffer full is dropped.
-    void push(KeyText key) {
+    // An event that finds the buffer full is dropped.
+    void push(const Event& event) {
         if (count == capacity) return;
-        keys[(start + count) % capacity] = key;
+        events[(start + count) % capacity] = event;
         count++;
     }
-    // The oldest key; empty when none waits.
-    KeyText pop() {
+    // The oldest event; an empty one when none waits.
+    Event pop() {
         if (count == 0) return {};
-        KeyText key = keys[start];
+        Event event = events[start];
         start = (start + 1) % capacity;
         count--;
-        return key;
+        return event;
     }
     void clear() { start = count = 0; }
 };
+
+// A key from the buffer, and the modifier keys held when it was typed.
+struct TypedKey {
+    KeyText key;
+    unsigned modifiers = 0;
+};
+
+// The key buffer: up to 256 keys.
+using KeyQueue = EventQueue<TypedKey, 256>;

@@ -44,6 +44,10 @@ KeyText usualText(int control) {
     return controlKeys[control].text;
 }
 
+KeyText buttonText(Button button) {
+    return KeyText::extended(Scan::count + static_cast<int>(button));
+}
+
 Button buttonOf(int control) {
     return static_cast<Button>(control >= stickUp ? control - stickUp : control);
 }

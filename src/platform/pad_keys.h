@@ -30,6 +30,9 @@ struct Pad {
 // and Back, which stand for a key only when bound), and what its press types.
 int usualScanCode(int control);
 KeyText usualText(int control);
+// What a button that stands for no key types out of play: 255, then 128 and
+// the button's number (KeyBindings::padControl), which no key's code is.
+KeyText buttonText(Button button);
 // The button a control is, the stick's directions counting as the D-pad's.
 Button buttonOf(int control);
 

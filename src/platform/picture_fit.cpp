@@ -55,3 +55,13 @@ void scaleNearest(const Image& picture, uint32_t* output, int pitch, const Pictu
         last = out;
     }
 }
+
+bool pixelUnder(const PictureRect& rect, int pictureWidth, int pictureHeight, double outputX,
+                double outputY, int& x, int& y) {
+    double u = (outputX - rect.x) * pictureWidth / std::max(rect.width, 1);
+    double v = (outputY - rect.y) * pictureHeight / std::max(rect.height, 1);
+    if (u < 0 || v < 0 || u >= pictureWidth || v >= pictureHeight) return false;
+    x = static_cast<int>(u);
+    y = static_cast<int>(v);
+    return true;
+}

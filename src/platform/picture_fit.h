@@ -20,6 +20,11 @@ struct PictureRect {
 PictureRect pictureRect(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight,
                         bool wholeMultiples);
 
+// The picture's pixel under a point of the output (in output pixels, fractions
+// allowed): false, leaving x and y, when the point is beside the picture.
+bool pixelUnder(const PictureRect& rect, int pictureWidth, int pictureHeight, double outputX,
+                double outputY, int& x, int& y);
+
 // Nearest-pixel scaling of a picture into rect of an output of 32-bit pixels
 // (pitch in pixels): each output pixel takes the picture's pixel under its
 // centre, as a graphics card samples it, so that both show the same pixels.

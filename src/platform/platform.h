@@ -8,6 +8,9 @@
 
 #include "gfx/image.h"
 #include "keys.h"
+#include "mouse.h"
+
+#include <string>
 
 namespace Platform {
 
@@ -57,12 +60,37 @@ bool keyHeld(int scanCode);
 bool keyIsDown(int scanCode);
 // Takes the next key from the key buffer; empty when none waits.
 KeyText nextKey();
+// The Modifier bits held when the key nextKey gave last was typed. Out of play a
+// key typed with Ctrl (and not Alt) comes as its scan code, extended, unless it
+// is Enter, Escape, Backspace or an extended key already, and types no character.
+unsigned keyModifiers();
+
+// The mouse (mouse.h): where it is and what it holds, and its next event.
+Mouse mouse();
+MouseEvent nextMouseEvent();
 // Level play's keys, on for its frames: the play keys follow their bindings,
 // and the window losing the keyboard's focus puts an Escape into the key buffer
 // (switching away pauses the game). Menus and screens have neither. Each change
 // forgets the taps from before, so that a key tapped in a menu does not count
 // as held in play. Off at start.
 void setInPlay(bool on);
+// While on, the keys a browser keeps for itself (F5 reloads, Ctrl with a letter
+// saves, prints ...) go to the game instead; the game's editor asks for them.
+// Elsewhere the game has every key anyway. Off at start.
+void claimBrowserKeys(bool on);
+// A browser's page trades files with the player's machine: it offers a file
+// as a download, and brings one in that the player chooses (asked for, then
+// taken once it has come). Elsewhere the game reads and writes files itself:
+// tradesFiles is false and nothing is offered or comes.
+// A file chosen larger than the bound it was taken with comes without its bytes.
+struct ChosenFile {
+    std::string name, bytes;
+    size_t size = 0;
+};
+bool tradesFiles();
+void offerFile(const std::string& name, const std::string& bytes);
+void askForFile();
+bool takeChosenFile(ChosenFile& file, size_t largest);
 // The player closed the window: every loop winds up and the program shuts down.
 bool closeRequested();
 

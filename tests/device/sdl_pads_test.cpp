@@ -1,6 +1,7 @@
 // The SDL backend's game pads, on a virtual controller that SDL itself emulates
 // and on SDL's dummy video driver: plugging in, buttons and stick through SDL's
 // controller mapping, and unplugging with a button still held.
+#include "platform/pad_buttons.h"
 #include "platform/platform.h"
 
 #include <SDL2/SDL.h>
@@ -76,9 +77,12 @@ TEST_F(SdlPadTest, ButtonsAsKeys) {
         button(c.button, false);
         EXPECT_FALSE(Platform::keyHeld(c.scanCode)) << c.button;
     }
-    // Buttons the game does not use give nothing.
+    // A button that stands for no key holds none; out of play it types its own code.
     button(SDL_CONTROLLER_BUTTON_X, true);
-    EXPECT_TRUE(Platform::nextKey().empty());
+    EXPECT_TRUE(
+        Platform::nextKey().isExtended(Scan::count + static_cast<int>(PadKeys::Button::west)));
+    for (int code : {Scan::up, Scan::space, Scan::escape}) EXPECT_FALSE(Platform::keyHeld(code));
+    button(SDL_CONTROLLER_BUTTON_X, false);
 }
 
 TEST_F(SdlPadTest, TheLeftStickAsArrows) {

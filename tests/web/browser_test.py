@@ -1,5 +1,6 @@
 """The game in a real browser: serves build-web/ and drives it in headless
-Chromium over the DevTools protocol, against the native game's own frames.
+Chromium over the DevTools protocol, against the native game's own frames;
+and the level editor there, with the keyboard.
 
   browser_test.py SITE MENU_FRAME_TOOL DATA
 
@@ -58,6 +59,9 @@ KEYS = {
 }
 for letter in "ACE":
     KEYS[letter] = (letter, "Key" + letter, ord(letter), letter)
+KEYS["Right"] = ("ArrowRight", "ArrowRight", 39, "")
+for name, vk in (("Tab", 9), ("End", 35), ("F2", 113), ("F5", 116), ("F10", 121)):
+    KEYS[name] = (name, name, vk, "")
 
 FUEL_RED = (255, 0, 0)
 HEALTH_GREEN = (0x88, 0xFF, 0x88)
@@ -308,6 +312,109 @@ def check_without(browser, url, fresh, check):
           "without WebAssembly the page says so instead of staying blank")
 
 
+def ctrl(page, letter):
+    """A letter typed with Ctrl held, as a player types it."""
+    control = dict(key="Control", code="ControlLeft", windowsVirtualKeyCode=17)
+    key = dict(key=letter.lower(), code="Key" + letter, windowsVirtualKeyCode=ord(letter))
+    page.send("Input.dispatchKeyEvent", type="rawKeyDown", modifiers=2, **control)
+    page.send("Input.dispatchKeyEvent", type="rawKeyDown", modifiers=2, **key)
+    page.pump(0.08)
+    page.send("Input.dispatchKeyEvent", type="keyUp", modifiers=2, **key)
+    page.send("Input.dispatchKeyEvent", type="keyUp", **control)
+    page.pump(0.4)
+
+
+def click(page, cx, cy):
+    """A click at a pixel of the game's screen, wherever the canvas stands."""
+    r = page.evaluate("""(() => { const b = document.getElementById('screen')
+        .getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; })()""")
+    at = dict(x=r[0] + (cx + 0.5) * r[2] / 800, y=r[1] + (cy + 0.5) * r[3] / 480)
+    page.send("Input.dispatchMouseEvent", type="mouseMoved", **at)
+    page.send("Input.dispatchMouseEvent", type="mousePressed", button="left", clickCount=1, **at)
+    page.send("Input.dispatchMouseEvent", type="mouseReleased", button="left", clickCount=1,
+              **at)
+    page.pump(0.4)
+
+
+def check_editor(browser, url, data, downloads, check):
+    """F2 opens the editor on the game's level 1: the keyboard contract (a flame
+    placed and undone, saved; placed and saved; F5 plays from the cursor and
+    Escape comes back; undone after it), the level kept in the browser's
+    storage as the player's own, exported as a download and another imported,
+    and a click of the mouse on the scaled canvas."""
+    page = browser.new_page([FRAME_HOOK])
+    load(page, url)
+    with open(os.path.join(data, "levels", "1.dat"), "rb") as f:
+        shipped = f.read()
+    placed = shipped.replace(b"SPACE: 250\n", b"SPACE: 32\nFLAME: 200\nSPACE: 218\n", 1)
+    # The chooser: a new level, a file from this machine, then the game's levels.
+    step(page, "F2", "Down", "Down", "Enter")
+    step(page, "Right", "Right", "Right", "Right", "Tab", "Enter", wait=0.3)
+    ctrl(page, "Z")
+    ctrl(page, "S")
+    check(read_save(page, "levels/1.dat") == shipped,
+          "the editor: a flame placed and undone, saved: level 1 byte for byte, in the storage")
+    step(page, "Enter", wait=0.3)
+    ctrl(page, "S")
+    check(read_save(page, "levels/1.dat") == placed, "the editor: a flame placed at x 32, saved")
+    step(page, "F5", wait=1.0)
+    check(canvas_now(page)[3][12] == FUEL_RED, "F5 plays from the cursor (and reloads no page)")
+    step(page, "Escape", wait=0.6)
+    check(canvas_now(page)[3][12] != FUEL_RED, "Escape ends the play, back in the editor")
+    ctrl(page, "Z")
+    ctrl(page, "S")
+    check(read_save(page, "levels/1.dat") == shipped, "undone after the play: the history kept")
+
+    # Proving plays the autopilot between the editor's frames: the page goes on.
+    KEYS["P"] = ("p", "KeyP", 80, "p")
+    step(page, "P", wait=0.5)
+    counted = page.evaluate("zyndraxFrames.count")
+    asked = time.time()
+    page.evaluate("1")
+    answered = time.time() - asked
+    page.pump(1.0)
+    shown = page.evaluate("zyndraxFrames.count") - counted
+    check(shown >= 10 and answered < 0.5,
+          "while the autopilot proves the level the page answers (%d frames in a second)" % shown)
+    page.wait_for("(() => { try { return Module.FS.stat('/saves/levels/1.zyr').size > 0; }"
+                  " catch (e) { return false; } })()", 240, "the proof's replay")
+    check(read_save(page, "levels/1.zyr").startswith(b"\x89ZYR"),
+          "the proof's replay is kept beside the level, 1.zyr")
+
+    # The menu's last items: export, import, the keys, leave.
+    step(page, "F10", "End", "Up", "Up", "Up", "Enter", wait=1.0)
+    exported = os.path.join(downloads, "1.dat")
+    check(os.path.exists(exported) and open(exported, "rb").read() == shipped,
+          "the editor's export offers the level as a download")
+    mine = os.path.join(downloads, "mine.dat")
+    with open(mine, "wb") as f:
+        f.write(b"SPACE: 8\r\nALIEN: 100\r\n")
+    page.send("Page.setInterceptFileChooserDialog", enabled=True)
+    step(page, "F10", "End", "Up", "Up", "Enter", wait=0.5)
+    opened = [e for e in page.events if e["method"] == "Page.fileChooserOpened"]
+    check(bool(opened), "the editor's import opens the browser's file chooser")
+    if opened:
+        page.send("DOM.setFileInputFiles", files=[mine],
+                  backendNodeId=opened[-1]["params"]["backendNodeId"])
+        page.pump(1.0)
+    check(read_save(page, "levels/mine.dat") == b"SPACE: 8\r\nALIEN: 100\r\n",
+          "the level imported is kept among the player's own")
+    # A click on the canvas places where it is, as the canvas is scaled: the
+    # screen's x 150 is the level's 142, 144 on the grid.
+    click(page, 150, 250)
+    ctrl(page, "S")
+    check(read_save(page, "levels/mine.dat") ==
+          b"SPACE: 8\r\nALIEN: 100\r\nSPACE: 136\r\nBEAMUP: 248\r\n",
+          "a click on the scaled canvas places a beam-up at the screen's pixel")
+    step(page, "Escape", "Escape")
+    check(box_outline_black(canvas_now(page)), "Escape leaves the editor and the chooser")
+    page.evaluate("zyndraxFrames.count = 0")
+    page.send("Page.reload")
+    first_frame(page)
+    check(read_save(page, "levels/mine.dat").endswith(b"BEAMUP: 248\r\n") and
+          read_save(page, "levels/1.dat") == shipped, "after a reload the storage keeps the levels")
+
+
 def main():
     site, tool, data = sys.argv[1:4]
     failures = Failures()
@@ -328,6 +435,7 @@ def main():
         play_and_save(browser, url, fresh, seeded, saved_fresh, failures.check)
         check_download(downloads, failures.check)
         check_without(browser, url, fresh, failures.check)
+        check_editor(browser, url, data, downloads, failures.check)
         problems = [line for page in browser.pages for line in page.problems()]
         for line in problems:
             print("  " + line)

@@ -30,11 +30,7 @@ void stopHeadlessGame() {
 }
 
 void loadHeadlessLevel(int level, int graceFrames, int randomSkip, unsigned assists) {
-    world.graceFrames = graceFrames;
-    world.random = Random{};
-    for (int i = 0; i < randomSkip; i++) nextRandom(world.random);
-    progress.currentLevel = level;
-    LevelLoader::load(assists);
+    LevelLoader::loadRun(level, graceFrames, randomSkip, assists);
 }
 
 void runHeadlessFrame(unsigned keys) {

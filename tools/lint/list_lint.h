@@ -2,7 +2,7 @@
 // that leave their folder, names of no readable file, lines past the table.
 #pragma once
 
-#include "lint/level_lint.h"
+#include "level/level_lint.h"
 
 #include <string>
 #include <vector>

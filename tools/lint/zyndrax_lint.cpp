@@ -3,7 +3,7 @@
 #include "common/headless_game.h"
 #include "common/usage.h"
 #include "io/files.h"
-#include "lint/level_lint.h"
+#include "level/level_lint.h"
 #include "lint/list_lint.h"
 
 #include <algorithm>

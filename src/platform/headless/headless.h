@@ -5,7 +5,11 @@
 
 #include "gfx/image.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 #include "platform/pad_buttons.h"
+
+#include <string>
+#include <vector>
 
 namespace Headless {
 
@@ -34,6 +38,25 @@ void padButton(PadKeys::Button button, bool down);
 void padButtonAt(double seconds, PadKeys::Button button, bool down);
 void padAxis(PadKeys::Axis axis, int value);
 void padAxisAt(double seconds, PadKeys::Axis axis, int value);
+
+// The mouse at a virtual time, as a window reports it in the screen's pixels:
+// moved there, a button pressed or let go, a click (moved, pressed and let go
+// at once), the wheel turned (away from the player, positive).
+void mouseMoveAt(double seconds, int x, int y);
+void mouseButtonAt(double seconds, Platform::MouseButton button, bool down);
+void clickAt(double seconds, int x, int y,
+             Platform::MouseButton button = Platform::MouseButton::left);
+void mouseWheelAt(double seconds, int notches);
+
+// Files traded as a browser's page trades them, when on (off at reset): what
+// the game offered as downloads, and the file the player chooses once the
+// game asks for one.
+struct TradedFile {
+    std::string name, bytes;
+};
+void tradeFiles(bool on);
+const std::vector<TradedFile>& offeredFiles();
+void chooseFile(const std::string& name, const std::string& bytes);
 
 // The window loses the keyboard's focus, now or at a virtual time.
 void loseFocus();

@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -13,7 +15,18 @@ namespace {
 // reports it, a key going down or up, the pad pressed or moved, or the window
 // left for another.
 struct TimedInput {
-    enum Kind { typed, pressed, keyDown, keyUp, padButton, padAxis, focusLoss };
+    enum Kind {
+        typed,
+        pressed,
+        keyDown,
+        keyUp,
+        padButton,
+        padAxis,
+        focusLoss,
+        mouseMove,
+        mouseButton,
+        mouseWheel
+    };
     double at;
     Kind kind;
     KeyText key;
@@ -33,6 +46,10 @@ struct State {
     bool catchShown = false;
     Image caught;
     Platform::Display display;
+    bool tradesFiles = false, asked = false;
+    std::vector<Headless::TradedFile> offered;
+    Headless::TradedFile chosen;
+    bool chosenWaits = false;
 };
 
 State& state() {
@@ -63,6 +80,15 @@ void apply(const TimedInput& input) {
         break;
     case TimedInput::focusLoss:
         Input::focusLost();
+        break;
+    case TimedInput::mouseMove:
+        Input::mouseMoved(input.control, input.value);
+        break;
+    case TimedInput::mouseButton:
+        Input::mouseButton(static_cast<Platform::MouseButton>(input.control), input.value);
+        break;
+    case TimedInput::mouseWheel:
+        Input::mouseWheel(input.value);
         break;
     }
 }
@@ -122,6 +148,30 @@ void pollInput() {
     deliver();
 }
 
+void claimBrowserKeys(bool) {}
+
+bool tradesFiles() {
+    return state().tradesFiles;
+}
+
+void offerFile(const std::string& name, const std::string& bytes) {
+    if (state().tradesFiles) state().offered.push_back({name, bytes});
+}
+
+void askForFile() {
+    state().asked = state().tradesFiles;
+}
+
+bool takeChosenFile(ChosenFile& file, size_t largest) {
+    State& s = state();
+    if (!s.asked || !s.chosenWaits) return false;
+    file.name = s.chosen.name;
+    file.size = s.chosen.bytes.size();
+    file.bytes = file.size <= largest ? s.chosen.bytes : "";
+    s.asked = s.chosenWaits = false;
+    return true;
+}
+
 bool closeRequested() {
     return state().clock >= state().closeAt;
 }
@@ -154,6 +204,8 @@ void reset() {
     s.catchShown = false;
     s.caught = Image{};
     s.display = {};
+    s.tradesFiles = s.asked = s.chosenWaits = false;
+    s.offered.clear();
     Input::reset();
     KeyBindings::use(KeyBindings::defaults());
     KeyBindings::takePress();
@@ -215,6 +267,40 @@ void holdKeyBetween(double fromSeconds, double toSeconds, int scanCode) {
     schedule({fromSeconds, TimedInput::keyDown, {}, scanCode, 0});
     schedule({toSeconds, TimedInput::keyUp, {}, scanCode, 0});
     deliver();
+}
+
+void mouseMoveAt(double seconds, int x, int y) {
+    schedule({seconds, TimedInput::mouseMove, {}, x, y});
+    deliver();
+}
+
+void mouseButtonAt(double seconds, Platform::MouseButton button, bool down) {
+    schedule({seconds, TimedInput::mouseButton, {}, static_cast<int>(button), down});
+    deliver();
+}
+
+void clickAt(double seconds, int x, int y, Platform::MouseButton button) {
+    mouseMoveAt(seconds, x, y);
+    mouseButtonAt(seconds, button, true);
+    mouseButtonAt(seconds, button, false);
+}
+
+void mouseWheelAt(double seconds, int notches) {
+    schedule({seconds, TimedInput::mouseWheel, {}, 0, notches});
+    deliver();
+}
+
+void tradeFiles(bool on) {
+    state().tradesFiles = on;
+}
+
+const std::vector<TradedFile>& offeredFiles() {
+    return state().offered;
+}
+
+void chooseFile(const std::string& name, const std::string& bytes) {
+    state().chosen = {name, bytes};
+    state().chosenWaits = true;
 }
 
 double now() {

@@ -204,6 +204,21 @@ void show(const Image& screen) {
         showSoftware(screen);
 }
 
+bool screenPixel(int windowX, int windowY, int& x, int& y) {
+    int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
+    SDL_GetWindowSize(s.window, &width, &height);
+    if (s.renderer) {
+        SDL_GetRendererOutputSize(s.renderer, &pixelsWide, &pixelsHigh);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(s.window)) {
+        pixelsWide = surface->w;
+        pixelsHigh = surface->h;
+    }
+    if (width <= 0 || height <= 0 || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    double outX = (windowX + 0.5) * pixelsWide / width,
+           outY = (windowY + 0.5) * pixelsHigh / height;
+    return pixelUnder(placeIn(pixelsWide, pixelsHigh), screenWidth, screenHeight, outX, outY, x, y);
+}
+
 void set(const Platform::Display& options) {
     s.options = options;
     s.cleared = false;

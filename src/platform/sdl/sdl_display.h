@@ -18,6 +18,10 @@ void close();
 // Puts the screen in the window.
 void show(const Image& screen);
 
+// The screen's pixel under a point of the window (in the window's own units,
+// as its mouse events give them); false beside the picture.
+bool screenPixel(int windowX, int windowY, int& x, int& y);
+
 void set(const Platform::Display& options);
 Platform::Display current();
 void toggleFullscreen();

@@ -48,7 +48,7 @@ constexpr KeyMapping keyMap[] = {
     {SDL_SCANCODE_1, 2}, {SDL_SCANCODE_2, 3}, {SDL_SCANCODE_3, 4}, {SDL_SCANCODE_4, 5},
     {SDL_SCANCODE_5, 6}, {SDL_SCANCODE_6, 7}, {SDL_SCANCODE_7, 8}, {SDL_SCANCODE_8, 9},
     {SDL_SCANCODE_9, 10}, {SDL_SCANCODE_0, 11}, {SDL_SCANCODE_MINUS, 12}, {SDL_SCANCODE_EQUALS, 13},
-    {SDL_SCANCODE_BACKSPACE, 14, KeyCode::backspace}, {SDL_SCANCODE_TAB, 15},
+    {SDL_SCANCODE_BACKSPACE, 14, KeyCode::backspace}, {SDL_SCANCODE_TAB, 15, extended},
     {SDL_SCANCODE_Q, 16}, {SDL_SCANCODE_W, 17}, {SDL_SCANCODE_E, 18}, {SDL_SCANCODE_R, 19},
     {SDL_SCANCODE_T, 20}, {SDL_SCANCODE_Y, 21}, {SDL_SCANCODE_U, 22}, {SDL_SCANCODE_I, 23},
     {SDL_SCANCODE_O, 24}, {SDL_SCANCODE_P, 25}, {SDL_SCANCODE_LEFTBRACKET, 26},
@@ -113,6 +113,24 @@ void textInput(const char* text) {
 
 void windowEvent(const SDL_WindowEvent& e) {
     if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::focusLost();
+    if (e.event == SDL_WINDOWEVENT_LEAVE) Input::mouseGone();
+}
+
+void mouseAt(int windowX, int windowY) {
+    int x = 0, y = 0;
+    if (SdlDisplay::screenPixel(windowX, windowY, x, y))
+        Input::mouseMoved(x, y);
+    else
+        Input::mouseGone();
+}
+
+// SDL's buttons 1, 2 and 3 are the left, the middle and the right one.
+void mouseButton(const SDL_MouseButtonEvent& e) {
+    constexpr Platform::MouseButton buttons[] = {
+        Platform::MouseButton::left, Platform::MouseButton::middle, Platform::MouseButton::right};
+    if (e.button < 1 || e.button > 3) return;
+    mouseAt(e.x, e.y);
+    Input::mouseButton(buttons[e.button - 1], e.type == SDL_MOUSEBUTTONDOWN);
 }
 
 void takeScreenshot() {
@@ -141,6 +159,16 @@ void pumpEvents() {
             break;
         case SDL_WINDOWEVENT:
             windowEvent(e.window);
+            break;
+        case SDL_MOUSEMOTION:
+            mouseAt(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            mouseButton(e.button);
+            break;
+        case SDL_MOUSEWHEEL:
+            Input::mouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
             break;
         default:
             break;
@@ -268,6 +296,17 @@ void unlockScreen() {
 
 void pollInput() {
     pumpEvents();
+}
+
+void claimBrowserKeys(bool) {}
+
+bool tradesFiles() {
+    return false;
+}
+void offerFile(const std::string&, const std::string&) {}
+void askForFile() {}
+bool takeChosenFile(ChosenFile&, size_t) {
+    return false;
 }
 
 bool closeRequested() {

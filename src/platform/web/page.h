@@ -20,6 +20,11 @@ void zyndraxSetDisplay(int fullscreen, int wholeMultiples, int smooth);
 int zyndraxIsFullscreen();
 // Offers a file to the player as a download.
 void zyndraxDownload(const char* name, const uint8_t* bytes, size_t length);
+// The player's file chooser opened; once the chosen file is read, its size
+// (-1 until then), and its name and, when copy is set, its bytes taken (once).
+void zyndraxAskForFile();
+int zyndraxChosenFileSize();
+void zyndraxTakeChosenFile(char* name, int nameCapacity, uint8_t* bytes, int copy);
 // The game has ended: the page says so.
 void zyndraxGameEnded();
 

@@ -6,6 +6,7 @@
 #include "io/time_stamp.h"
 #include "page.h"
 #include "platform/input.h"
+#include "platform/picture_fit.h"
 #include "platform/platform.h"
 #include "web_pads.h"
 
@@ -22,6 +23,7 @@ struct State {
     // The screen as the canvas takes it: RGBA bytes, opaque.
     uint32_t rgba[Platform::screenWidth * Platform::screenHeight];
     bool focused = true;
+    bool claimKeys = false; // F5 and Ctrl's keys go to the game
     // F12 asks; the next frame shown is offered as a download.
     bool screenshotWanted = false;
     double lastYield = 0, lastPadSample = 0;
@@ -50,7 +52,7 @@ constexpr KeyMapping keyMap[] = {
     {"Escape", 1, KeyCode::escape},
     {"Digit1", 2}, {"Digit2", 3}, {"Digit3", 4}, {"Digit4", 5}, {"Digit5", 6}, {"Digit6", 7},
     {"Digit7", 8}, {"Digit8", 9}, {"Digit9", 10}, {"Digit0", 11}, {"Minus", 12}, {"Equal", 13},
-    {"Backspace", 14, KeyCode::backspace}, {"Tab", 15},
+    {"Backspace", 14, KeyCode::backspace}, {"Tab", 15, extended},
     {"KeyQ", 16}, {"KeyW", 17}, {"KeyE", 18}, {"KeyR", 19}, {"KeyT", 20}, {"KeyY", 21},
     {"KeyU", 22}, {"KeyI", 23}, {"KeyO", 24}, {"KeyP", 25}, {"BracketLeft", 26},
     {"BracketRight", 27}, {"Enter", 28, KeyCode::enter}, {"NumpadEnter", 28, KeyCode::enter},
@@ -77,9 +79,9 @@ KeyMapping mappingOf(const char* code) {
     return {code, 0};
 }
 
-// F5 and F12 keep their browser meaning when the game does not use them.
+// F5 keeps its browser meaning unless the game claims it.
 bool ownKey(const KeyMapping& k) {
-    return k.pc != 0 && k.pc != 63;
+    return k.pc != 0 && (k.pc != 63 || s.claimKeys);
 }
 
 // The page's own keys (fullscreen, the F12 screenshot) never reach the game.
@@ -105,8 +107,9 @@ void typeCharacter(const EmscriptenKeyboardEvent& e) {
 
 EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     if (windowKey(*e)) return EM_TRUE;
-    // With Ctrl or the system key held, a key is the browser's (reload, copy ...).
-    if (e->metaKey || (e->ctrlKey && !e->altKey)) return EM_FALSE;
+    // With Ctrl or the system key held, a key is the browser's (reload, copy ...),
+    // unless the game claims Ctrl's.
+    if (e->metaKey || (e->ctrlKey && !e->altKey && !s.claimKeys)) return EM_FALSE;
     KeyMapping k = mappingOf(e->code);
     Input::keyDown(k.pc);
     KeyText usual = k.typed == extended  ? KeyText::extended(k.pc)
@@ -143,6 +146,36 @@ EM_BOOL visibilityEvent(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     return EM_FALSE;
 }
 
+// The canvas's pixel under a point of its box, the picture fitted into it as
+// the page's style fits it.
+void mouseAt(double boxX, double boxY) {
+    double width = 0, height = 0;
+    emscripten_get_element_css_size("#screen", &width, &height);
+    int w = static_cast<int>(width), h = static_cast<int>(height), x = 0, y = 0;
+    PictureRect rect = pictureRect(w, h, Platform::screenWidth, Platform::screenHeight, false);
+    if (w > 0 && h > 0 &&
+        pixelUnder(rect, Platform::screenWidth, Platform::screenHeight, boxX, boxY, x, y))
+        Input::mouseMoved(x, y);
+    else
+        Input::mouseGone();
+}
+
+EM_BOOL mouseEvent(int type, const EmscriptenMouseEvent* e, void*) {
+    constexpr Platform::MouseButton buttons[] = {
+        Platform::MouseButton::left, Platform::MouseButton::middle, Platform::MouseButton::right};
+    mouseAt(e->targetX, e->targetY);
+    if (type == EMSCRIPTEN_EVENT_MOUSELEAVE) Input::mouseGone();
+    bool press = type == EMSCRIPTEN_EVENT_MOUSEDOWN, release = type == EMSCRIPTEN_EVENT_MOUSEUP;
+    if ((press || release) && e->button >= 0 && e->button <= 2)
+        Input::mouseButton(buttons[e->button], press);
+    return press || release ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL wheelEvent(int, const EmscriptenWheelEvent* e, void*) {
+    if (e->deltaY != 0) Input::mouseWheel(e->deltaY < 0 ? 1 : -1);
+    return EM_TRUE;
+}
+
 void listen(bool on) {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, EM_TRUE, on ? keyDown : nullptr);
@@ -150,6 +183,12 @@ void listen(bool on) {
     emscripten_set_blur_callback(window, nullptr, EM_TRUE, on ? focusEvent : nullptr);
     emscripten_set_focus_callback(window, nullptr, EM_TRUE, on ? focusEvent : nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, on ? visibilityEvent : nullptr);
+    const char* canvas = "#screen";
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, on ? mouseEvent : nullptr);
+    emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, on ? mouseEvent : nullptr);
+    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, on ? mouseEvent : nullptr);
+    emscripten_set_mouseleave_callback(canvas, nullptr, EM_TRUE, on ? mouseEvent : nullptr);
+    emscripten_set_wheel_callback(canvas, nullptr, EM_TRUE, on ? wheelEvent : nullptr);
 }
 
 // The pads are read at most every few milliseconds: the game asks about keys
@@ -231,6 +270,34 @@ void unlockScreen() {
 
 void pollInput() {
     samplePads();
+}
+
+void claimBrowserKeys(bool on) {
+    s.claimKeys = on;
+}
+
+bool tradesFiles() {
+    return true;
+}
+
+void offerFile(const std::string& name, const std::string& bytes) {
+    zyndraxDownload(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void askForFile() {
+    zyndraxAskForFile();
+}
+
+bool takeChosenFile(ChosenFile& file, size_t largest) {
+    int size = zyndraxChosenFileSize();
+    if (size < 0) return false;
+    file.size = static_cast<size_t>(size);
+    bool fits = file.size <= largest;
+    file.bytes.assign(fits ? file.size : 0, '\0');
+    char name[256] = {};
+    zyndraxTakeChosenFile(name, sizeof name, reinterpret_cast<uint8_t*>(file.bytes.data()), fits);
+    file.name = name;
+    return true;
 }
 
 // A page has no close button of its own: the game ends through its menus.

@@ -69,14 +69,42 @@ mergeInto(LibraryManager.library, {
   },
 
   zyndraxDownload: function (name, bytes, length) {
-    var blob = new Blob([HEAPU8.slice(bytes, bytes + length)], {type: 'image/png'});
+    var file = UTF8ToString(name);
+    var type = /\.png$/.test(file) ? 'image/png' : 'application/octet-stream';
+    var blob = new Blob([HEAPU8.slice(bytes, bytes + length)], {type: type});
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
-    link.download = UTF8ToString(name);
+    link.download = file;
     document.body.appendChild(link);
     link.click();
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  },
+
+  // The file is read as it is chosen; the game takes it when it next looks.
+  zyndraxAskForFile: function () {
+    var input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.dat,text/plain';
+    input.onchange = function () {
+      var file = input.files && input.files[0];
+      if (!file) return;
+      file.arrayBuffer().then(function (buffer) {
+        Module.zyndraxChosen = {name: file.name, bytes: new Uint8Array(buffer)};
+      });
+    };
+    input.click();
+  },
+
+  zyndraxChosenFileSize: function () {
+    return Module.zyndraxChosen ? Module.zyndraxChosen.bytes.length : -1;
+  },
+
+  zyndraxTakeChosenFile: function (name, capacity, bytes, copy) {
+    var chosen = Module.zyndraxChosen;
+    Module.zyndraxChosen = null;
+    stringToUTF8(chosen.name, name, capacity);
+    if (copy) HEAPU8.set(chosen.bytes, bytes);
   },
 
   zyndraxGameEnded__deps: ['$zyndraxSay', '$zyndraxClear'],

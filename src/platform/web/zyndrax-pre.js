@@ -1,5 +1,6 @@
 // Before the game starts: its content is packed under /game/data, the
-// working directory; the progress and the high scores are links into /saves,
+// working directory; the progress, the high scores and the player's own levels
+// (levels/, the editor's) are links into /saves,
 // a folder kept in the browser's storage (IndexedDB) and read back from it
 // first. The game's saves reach the storage as they are written: every
 // fsync of a file or a folder there syncs the folder (emscripten's IDBFS under
@@ -21,6 +22,13 @@ Module.preRun.push(function () {
   ['progress.dat', 'highscores.dat'].forEach(function (name) {
     FS.symlink('/saves/' + name, '/game/data/' + name);
   });
+  // The levels made in the editor are kept in the storage too.
+  FS.symlink('/saves/levels', '/game/levels');
+  function levelsFolder() {
+    try {
+      FS.mkdir('/saves/levels');
+    } catch (e) {}
+  }
   FS.chdir('/game');
   // Mounting without IndexedDB would stop the whole program.
   var storage = null;
@@ -29,12 +37,14 @@ Module.preRun.push(function () {
   } catch (e) {}
   if (!storage) {
     say(noStorage);
+    levelsFolder();
     return;
   }
   FS.mount(IDBFS, {}, '/saves');
   addRunDependency('zyndrax-saves');
   FS.syncfs(true, function (error) {
     if (error) say(noStorage);
+    levelsFolder();
     removeRunDependency('zyndrax-saves');
   });
 });

@@ -5,9 +5,10 @@
 // the search goes back to an earlier checkpoint with a wider beam.
 #include "autopilot.h"
 
-#include "common/headless_game.h"
-#include "common/key_script.h"
+#include "audio/sound.h"
+#include "flow/frame.h"
 #include "flow/play_keys.h"
+#include "level/loader.h"
 #include "packed_world.h"
 #include "workers.h"
 #include "world/pictures.h"
@@ -41,9 +42,9 @@ constexpr int oneSwitchChoices[] = {0, 2}; // fall, climb
 
 unsigned keysInFrame(const Choice& c, int frameInSpan) {
     unsigned keys = 0;
-    if (c.vertical == climb || (c.vertical == hover && frameInSpan % 2 == 0)) keys |= upBit;
-    if (c.right) keys |= rightBit;
-    if (c.fire) keys |= spaceBit;
+    if (c.vertical == climb || (c.vertical == hover && frameInSpan % 2 == 0)) keys |= HeldKey::up;
+    if (c.right) keys |= HeldKey::right;
+    if (c.fire) keys |= HeldKey::space;
     return keys;
 }
 
@@ -68,6 +69,7 @@ struct Trial {
     int frames;         // played before the span ended, or the level
     bool gameOver, levelComplete;
     int health;
+    double x;
     long long bucket;
     double score;
     bool targetAhead;
@@ -167,7 +169,7 @@ bool targetAhead(const World& w) {
     return false;
 }
 
-bool over() {
+bool levelOver() {
     return world.game.levelComplete || world.game.gameOver;
 }
 
@@ -176,10 +178,6 @@ bool over() {
 unsigned played(const AutopilotSettings& s, unsigned held) {
     if (s.oneSwitchFire == 0) return held;
     return PlayKeys::oneSwitchKeys(held, world.game.frameCount + 1, s.oneSwitchFire);
-}
-
-void load(const AutopilotSettings& s) {
-    loadHeadlessLevel(s.level, s.graceFrames, s.randomSkip, s.assists);
 }
 
 struct Checkpoint {
@@ -191,11 +189,19 @@ struct Checkpoint {
 // its own with its own world; the trials are then weighed one by one in the order
 // of the beam and the choices, so that what the search keeps, and the keys it
 // finds, do not depend on how many threads played the trials.
-class Search {
+class BeamSearch {
   public:
-    Search(const AutopilotSettings& s, Workers& w) : settings(s), workers(w), width(s.beamWidth) {}
+    BeamSearch(const AutopilotSettings& s, Workers& w)
+        : settings(s), workers(w), width(s.beamWidth) {}
 
-    bool run(std::vector<unsigned>& keys, long long& simulated);
+    // From the world as it stands.
+    void begin();
+    // One span; false once the search is over.
+    bool step();
+    // The keys to the finish; false when none was found.
+    bool keys(std::vector<unsigned>& keys) const;
+    long long simulated() const { return framesSimulated; }
+    double furthest() const { return furthestX; }
 
   private:
     const AutopilotSettings& settings;
@@ -212,6 +218,9 @@ class Search {
     int finished = -1; // the step that completed the level
     int finishedHealth = 0;
     int retries = 0, deepestCollapse = -1;
+    int depth = 0;
+    bool over = false;
+    double furthestX = 0;
 
     // A checkpoint keeps the best states of its beam, at most as many as the
     // narrowest beam.
@@ -225,28 +234,31 @@ class Search {
     int add(const Step& step);
     void weigh(int trial);
     void select();
-    bool backtrack(int& depth);
+    bool backtrack();
+    void keepCheckpoint();
     std::vector<unsigned> keysOf(int step) const;
 };
 
-int Search::add(const Step& step) {
+int BeamSearch::add(const Step& step) {
     steps.push_back(step);
     return static_cast<int>(steps.size()) - 1;
 }
 
-// One trial on this thread's world, from its parent's state.
-void Search::play(Trial& t) const {
+// One trial on this thread's world, from its parent's state; nobody hears it.
+void BeamSearch::play(Trial& t) const {
+    Sound::Unheard unheard;
     beam[t.parent].state.unpack(world);
     Choice choice = choiceOf(t.choice);
     int frames = 0;
-    while (frames < settings.spanFrames && !over()) {
-        updateHeadlessFrame(played(settings, keysInFrame(choice, frames)));
+    while (frames < settings.spanFrames && !levelOver()) {
+        updateAll(played(settings, keysInFrame(choice, frames)));
         frames++;
     }
     t.frames = frames;
     t.gameOver = world.game.gameOver;
     t.levelComplete = world.game.levelComplete;
     t.health = world.player.health;
+    t.x = world.player.x;
     if (t.gameOver || t.levelComplete) return;
     t.score = scoreOf(world);
     t.bucket = bucketOf(world);
@@ -255,12 +267,12 @@ void Search::play(Trial& t) const {
 }
 
 // Firing is tried only with a target ahead; one-switch play fires on its own.
-int Search::choicesFrom(const Candidate& c) const {
+int BeamSearch::choicesFrom(const Candidate& c) const {
     if (settings.oneSwitchFire > 0) return static_cast<int>(std::size(oneSwitchChoices));
     return c.targetAhead ? choiceCount : choiceCount / 2;
 }
 
-void Search::tryChoices() {
+void BeamSearch::tryChoices() {
     int count = 0;
     for (const Candidate& c : beam) count += choicesFrom(c);
     trialCount = count;
@@ -278,7 +290,7 @@ void Search::tryChoices() {
 
 // States alike keep the best of them, the first of equals; the step that
 // completed the level with the most health left is the first of those.
-void Search::weigh(int i) {
+void BeamSearch::weigh(int i) {
     const Trial& t = trials[i];
     framesSimulated += t.frames;
     if (t.gameOver) return;
@@ -297,7 +309,7 @@ void Search::weigh(int i) {
 }
 
 // The best states go on, one per bucket.
-void Search::select() {
+void BeamSearch::select() {
     std::vector<int> order(children.size());
     for (size_t i = 0; i < order.size(); i++) order[i] = static_cast<int>(i);
     size_t kept = std::min(order.size(), static_cast<size_t>(width));
@@ -311,12 +323,13 @@ void Search::select() {
         c.step = add({beam[t.parent].step, t.choice, t.frames});
         c.score = t.score;
         c.targetAhead = t.targetAhead;
+        furthestX = std::max(furthestX, t.x);
     }
     std::swap(beam, nextBeam);
 }
 
 // Every state has died: back to a checkpoint further back each time, with a wider beam.
-bool Search::backtrack(int& depth) {
+bool BeamSearch::backtrack() {
     retries++;
     deepestCollapse = std::max(deepestCollapse, depth);
     if (checkpoints.empty() || width >= widest) return false;
@@ -328,7 +341,7 @@ bool Search::backtrack(int& depth) {
     return true;
 }
 
-std::vector<unsigned> Search::keysOf(int step) const {
+std::vector<unsigned> BeamSearch::keysOf(int step) const {
     std::vector<const Step*> path;
     for (int s = step; s >= 0; s = steps[s].parent) path.push_back(&steps[s]);
     std::vector<unsigned> keys;
@@ -338,57 +351,59 @@ std::vector<unsigned> Search::keysOf(int step) const {
     return keys;
 }
 
-bool Search::run(std::vector<unsigned>& keys, long long& simulated) {
-    load(settings);
+void BeamSearch::begin() {
     beam.resize(1);
     beam[0].state.pack(world);
     beam[0].step = -1;
     beam[0].score = 0.0;
     beam[0].targetAhead = targetAhead(world);
-    int depth = 0;
-    while (framesSimulated < settings.budgetFrames &&
-           depth * settings.spanFrames < settings.maxFrames) {
-        if (depth % checkpointEvery == 0 &&
-            (checkpoints.empty() || checkpoints.back().depth < depth)) {
-            size_t kept = std::min(beam.size(), static_cast<size_t>(settings.beamWidth));
-            checkpoints.push_back({depth, {beam.begin(), beam.begin() + kept}});
-            if (static_cast<int>(checkpoints.size()) > checkpointsKept) checkpoints.pop_front();
-        }
-        tryChoices();
-        children.clear();
-        buckets.clear();
-        for (int i = 0; i < trialCount; i++) weigh(i);
-        if (finished >= 0) break;
-        if (children.empty()) {
-            if (!backtrack(depth)) break;
-            continue;
-        }
-        select();
-        depth++;
-        if (depth > deepestCollapse + 2 * checkpointEvery && retries > 0) {
-            retries = 0;
-            width = settings.beamWidth;
-        }
+    furthestX = world.player.x;
+}
+
+void BeamSearch::keepCheckpoint() {
+    if (depth % checkpointEvery != 0 || (!checkpoints.empty() && checkpoints.back().depth >= depth))
+        return;
+    size_t kept = std::min(beam.size(), static_cast<size_t>(settings.beamWidth));
+    checkpoints.push_back({depth, {beam.begin(), beam.begin() + kept}});
+    if (static_cast<int>(checkpoints.size()) > checkpointsKept) checkpoints.pop_front();
+}
+
+bool BeamSearch::step() {
+    over = over || framesSimulated >= settings.budgetFrames ||
+           depth * settings.spanFrames >= settings.maxFrames;
+    if (over) return false;
+    keepCheckpoint();
+    tryChoices();
+    children.clear();
+    buckets.clear();
+    for (int i = 0; i < trialCount; i++) weigh(i);
+    if (finished >= 0) return over = true, false;
+    if (children.empty()) return over = !backtrack(), !over;
+    select();
+    depth++;
+    if (depth > deepestCollapse + 2 * checkpointEvery && retries > 0) {
+        retries = 0;
+        width = settings.beamWidth;
     }
-    simulated = framesSimulated;
+    return true;
+}
+
+bool BeamSearch::keys(std::vector<unsigned>& keys) const {
     if (finished < 0) return false;
     keys = keysOf(finished);
     return true;
 }
 
-} // namespace
-
-bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& keys,
-                AutopilotResult& result) {
-    KeyScript script;
-    std::string error;
-    if (!parseKeyScript(keyScriptText(keys), script, error)) return false;
-    load(settings);
+// The keys played from the start world; what came of them.
+bool replayFrom(const PackedWorld& start, const AutopilotSettings& settings,
+                const std::vector<unsigned>& keys, AutopilotResult& result) {
+    Sound::Unheard unheard;
+    start.unpack(world);
     result.healthLost = 0;
-    size_t passed = 0;
-    while (world.game.frameCount < settings.maxFrames && !headlessLevelOver()) {
+    while (world.game.frameCount < settings.maxFrames && !levelOver()) {
         int health = world.player.health;
-        updateHeadlessFrame(played(settings, keysAt(script, world.game.frameCount + 1, passed)));
+        size_t frame = static_cast<size_t>(world.game.frameCount);
+        updateAll(played(settings, frame < keys.size() ? keys[frame] : 0));
         if (world.player.health < health) result.healthLost += health - world.player.health;
     }
     result.frames = world.game.frameCount;
@@ -397,14 +412,66 @@ bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& 
     return world.game.levelComplete && !world.game.gameOver;
 }
 
-AutopilotResult findKeyScript(const AutopilotSettings& settings) {
+void loadStart(const AutopilotSettings& settings) {
+    LevelLoader::loadRun(settings.level, settings.graceFrames, settings.randomSkip,
+                         settings.assists);
+}
+
+} // namespace
+
+struct AutopilotSearch::Search {
+    AutopilotSettings settings;
+    PackedWorld start;
+    Workers workers;
+    BeamSearch beam;
+
+    explicit Search(const AutopilotSettings& s)
+        : settings(s), workers(s.jobs > 0 ? s.jobs : Workers::machineThreads()),
+          beam(settings, workers) {
+        start.pack(world);
+        beam.begin();
+    }
+};
+
+AutopilotSearch::AutopilotSearch(const AutopilotSettings& settings)
+    : search(std::make_unique<Search>(settings)) {}
+
+AutopilotSearch::~AutopilotSearch() = default;
+
+bool AutopilotSearch::step() {
+    return search->beam.step();
+}
+
+double AutopilotSearch::furthest() const {
+    return search->beam.furthest();
+}
+
+long long AutopilotSearch::framesSimulated() const {
+    return search->beam.simulated();
+}
+
+AutopilotResult AutopilotSearch::result() {
     AutopilotResult result;
-    Workers workers(settings.jobs > 0 ? settings.jobs : Workers::machineThreads());
-    Search search(settings, workers);
+    result.framesSimulated = search->beam.simulated();
     std::vector<unsigned> keys;
-    if (!search.run(keys, result.framesSimulated)) return result;
-    result.found = replayKeys(settings, keys, result);
+    if (!search->beam.keys(keys)) return result;
+    result.found = replayFrom(search->start, search->settings, keys, result);
     result.replayDiffered = !result.found;
     if (result.found) result.keys = keys;
     return result;
+}
+
+bool replayKeys(const AutopilotSettings& settings, const std::vector<unsigned>& keys,
+                AutopilotResult& result) {
+    loadStart(settings);
+    PackedWorld start;
+    start.pack(world);
+    return replayFrom(start, settings, keys, result);
+}
+
+AutopilotResult findKeyScript(const AutopilotSettings& settings) {
+    loadStart(settings);
+    AutopilotSearch search(settings);
+    while (search.step()) {}
+    return search.result();
 }

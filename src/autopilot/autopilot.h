@@ -2,6 +2,7 @@
 // completes a level without a game over.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 struct AutopilotSettings {
@@ -36,9 +37,35 @@ struct AutopilotResult {
     bool replayDiffered = false;
 };
 
-// Searches from a fresh load of the level. What it finds is replayed from the
-// start as zyndrax-run plays it before it counts as found. The game must be
-// started headless (startHeadlessGame).
+// A search from the world as it stands when made (a level just loaded), one
+// span at a time, so that its caller can show how far it got, stop it, or give
+// a browser's page its turns between spans. Its trials are never heard. The
+// settings' level, grace, random skip and assists are the caller's to have
+// loaded.
+class AutopilotSearch {
+  public:
+    explicit AutopilotSearch(const AutopilotSettings& settings);
+    ~AutopilotSearch();
+    AutopilotSearch(const AutopilotSearch&) = delete;
+    AutopilotSearch& operator=(const AutopilotSearch&) = delete;
+
+    // Tries one span from every state kept; false once the search is over,
+    // with a way through found or none within the budget.
+    bool step();
+    // The furthest the ship has got in the states kept, and the frames played.
+    double furthest() const;
+    long long framesSimulated() const;
+    // Once step gave false: what it found, replayed from the start world as
+    // zyndrax-run plays it before it counts as found.
+    AutopilotResult result();
+
+  private:
+    struct Search;
+    std::unique_ptr<Search> search;
+};
+
+// Loads the settings' level with their grace, random skip and assists, as
+// zyndrax-run does, and searches it to the end. The game must be started headless.
 AutopilotResult findKeyScript(const AutopilotSettings& settings);
 
 // Plays the keys on a fresh load of the level as zyndrax-run does (frames drawn

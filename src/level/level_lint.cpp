@@ -2,14 +2,14 @@
 // so that what the pools hold afterwards tells what the game made of it.
 #include "level_lint.h"
 
+#include "directives.h"
 #include "entities/background.h"
 #include "entities/bonuses.h"
 #include "entities/obstacles.h"
 #include "io/files.h"
 #include "io/quote.h"
-#include "level/directives.h"
-#include "level/level_lines.h"
-#include "level/loader.h"
+#include "level_lines.h"
+#include "loader.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
 #include "world/world.h"
