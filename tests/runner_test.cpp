@@ -1,4 +1,5 @@
 // zyndrax-run from the outside: arguments, key scripts, the JSON it prints.
+#include "level/replay_format.h"
 #include "support/fixture.h"
 
 #include <algorithm>
@@ -111,7 +112,12 @@ TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
                                   "--level 1 --one-switch 6",
                                   "--level 1 --one-switch 44",
                                   "--level 1 --keys right.txt --one-switch 8",
-                                  "--replay one.zyr --one-switch 8"}) {
+                                  "--replay one.zyr --one-switch 8",
+                                  "--level 1 --speed 40",
+                                  "--level 1 --speed 55",
+                                  "--level 1 --speed 110",
+                                  "--replay one.zyr --speed 50",
+                                  "--stress --speed 50"}) {
         Result r = run(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_TRUE(has(r.out, "zyndrax-run: ")) << arguments;
@@ -242,6 +248,28 @@ TEST_F(RunnerTest, AssistsAreNamedRecordedAndPlayedBack) {
     EXPECT_TRUE(has(assisted.out, "\"assists\":[\"fuel\",\"shield\"]")) << assisted.out;
     EXPECT_TRUE(has(assisted.out, "\"fuel\":5000,")) << assisted.out;
     Result replayed = run("--replay one.zyr");
+    EXPECT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_EQ(replayed.out, assisted.out);
+}
+
+// The speed only paces the frames: a slowed run's world is the one at full
+// speed, and its replay records the speed and the assists and verifies.
+TEST_F(RunnerTest, ASlowedRunRecordsItsSpeedAndPlaysTheSameWorld) {
+    writeTextFile("data/levels/1.dat", "SPACE: 600\nPORTAL: 0\n");
+    writeTextFile("keys.txt", "1-100 up\n");
+    Result full = run("--level 1 --keys keys.txt");
+    Result slowed = run("--level 1 --keys keys.txt --speed 60");
+    ASSERT_EQ(slowed.status, 0) << slowed.out;
+    EXPECT_EQ(slowed.out, full.out);
+
+    Result assisted = run("--level 1 --keys keys.txt --speed 50 --assist fuel --record slow.zyr");
+    ASSERT_EQ(assisted.status, 0) << assisted.out;
+    Replay::Record record;
+    std::string error;
+    ASSERT_TRUE(Replay::decode(readTextFile("slow.zyr"), record, error)) << error;
+    EXPECT_EQ(record.start.speedPercent, 50);
+    EXPECT_EQ(record.start.assists, Assist::fuel);
+    Result replayed = run("--replay slow.zyr");
     EXPECT_EQ(replayed.status, 0) << replayed.out;
     EXPECT_EQ(replayed.out, assisted.out);
 }

@@ -82,7 +82,7 @@ void playFrames(bool trial) {
 
 void playLevel(bool practice) {
     LevelLoader::load(Settings::chosenAssists(Settings::values()));
-    ReplayFiles::beginRecording();
+    ReplayFiles::beginRecording(Settings::values().gameSpeed);
     playFrames(false);
     ReplayFiles::saveRecording();
     levelOutcome(practice);

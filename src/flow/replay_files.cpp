@@ -186,10 +186,10 @@ std::string bestFolder() {
     return folder() + "/best/" + hexOf(sha256(where)).substr(0, 16);
 }
 
-void beginRecording() {
+void beginRecording(int speedPercent) {
     Replay::Start start =
         Replay::startOfLevel(progress.currentLevel, progress.totalScore, LevelLoader::loadedText());
-    start.speedPercent = Settings::values().gameSpeed;
+    start.speedPercent = speedPercent;
     Replay::Recorder::begin(start);
 }
 

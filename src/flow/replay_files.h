@@ -15,9 +15,9 @@ std::string bestFolder();
 // Older ordinary replays than the newest so many are deleted.
 constexpr int kept = 50;
 
-// Starts recording the attempt at the level level play has just loaded, at
-// the game speed in force.
-void beginRecording();
+// Starts recording the attempt at the level level play has just loaded, played
+// at this game speed (percent).
+void beginRecording(int speedPercent = 100);
 // Writes the attempt just ended as replays/levelNN-OUTCOME-TIME.zyr, and as
 // replays/best/levelNN.zyr when it completed the level better than the best
 // kept; deletes the oldest of its own ordinary replays beyond the newest 50. A failure

@@ -4,6 +4,7 @@
 #include "common/headless_game.h"
 #include "common/key_script.h"
 #include "common/usage.h"
+#include "flow/settings.h"
 #include "io/files.h"
 
 #include <algorithm>
@@ -67,9 +68,7 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     if (name == "--span") return parseNumber(value, s.spanFrames, 1);
     if (name == "--jobs") return parseNumber(value, s.jobs, 1);
     if (name == "--out") return !(o.out = value).empty();
-    if (name == "--one-switch")
-        return parseNumber(value, s.oneSwitchFire, 4) && s.oneSwitchFire <= 40 &&
-               s.oneSwitchFire % 4 == 0;
+    if (name == "--one-switch") return Settings::readValueOf("auto_fire", value, s.oneSwitchFire);
     if (name == "--assist") {
         for (const AssistName& a : assistNames)
             if (value == a.name) return s.assists |= a.bit, true;

@@ -8,6 +8,7 @@
 #include "flow/frame.h"
 #include "flow/play_keys.h"
 #include "flow/replay_files.h"
+#include "flow/settings.h"
 #include "gfx/png.h"
 #include "io/files.h"
 #include "io/paths.h"
@@ -30,7 +31,8 @@ namespace {
 const char* const usage =
     "usage: zyndrax-run --level N [--keys FILE] [--frames N] [--grace N]\n"
     "                   [--rng-skip K] [--assist NAME]... [--one-switch N]\n"
-    "                   [--record FILE] [--snapshot F:PATH]... [--draw]\n"
+    "                   [--speed PERCENT] [--record FILE] [--snapshot F:PATH]...\n"
+    "                   [--draw]\n"
     "       zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]\n"
     "       zyndrax-run --stress [--keys FILE] [--frames N] [--snapshot F:PATH]...\n"
     "                   [--draw]\n"
@@ -47,6 +49,8 @@ const char* const usage =
     "                     (hits cost no health); a replay plays with its own\n"
     "  --one-switch N     one-switch play: the key script's up is the switch, the\n"
     "                     only key it may hold, and the ship fires every N frames\n"
+    "  --speed PERCENT    the game speed the replay records (50 to 100 in tens); the\n"
+    "                     world of every frame is the same at any speed\n"
     "  --snapshot F:PATH  write the screen after frame F as a PNG picture to PATH\n"
     "  --draw             draw every frame, as the game does\n"
     "  --record FILE      write the run as a replay to FILE\n"
@@ -65,6 +69,7 @@ struct Options {
     int randomSkip = 0;
     unsigned assists = 0;  // Assist bits
     int oneSwitchFire = 0; // one-switch play's frames between shots; 0 for none
+    int speedPercent = 100;
     std::string keysFile, replayFile, recordFile;
     std::vector<Snapshot> snapshots;
     bool drawEveryFrame = false;
@@ -119,9 +124,8 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     if (name == "--record") return o.recordFile = value, true;
     if (name == "--snapshot") return parseSnapshot(value, o.snapshots.emplace_back());
     if (name == "--assist") return parseAssist(value, o.assists);
-    if (name == "--one-switch")
-        return parseInt(value, o.oneSwitchFire) && o.oneSwitchFire >= 4 && o.oneSwitchFire <= 40 &&
-               o.oneSwitchFire % 4 == 0;
+    if (name == "--one-switch") return Settings::readValueOf("auto_fire", value, o.oneSwitchFire);
+    if (name == "--speed") return Settings::readValueOf("game_speed", value, o.speedPercent);
     return false;
 }
 
@@ -131,13 +135,13 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
 bool checkCombination(const std::set<std::string>& given, const Options& o, std::string& error) {
     if (o.stress) {
         for (const char* name : {"--level", "--grace", "--rng-skip", "--assist", "--one-switch",
-                                 "--record", "--replay"})
+                                 "--speed", "--record", "--replay"})
             if (given.count(name)) error = std::string(name) + " does not go with --stress";
         return error.empty();
     }
     if (!o.replayFile.empty()) {
         for (const char* name : {"--level", "--keys", "--frames", "--grace", "--rng-skip",
-                                 "--assist", "--one-switch", "--record"})
+                                 "--assist", "--one-switch", "--speed", "--record"})
             if (given.count(name)) error = std::string(name) + " does not go with --replay";
         return error.empty();
     }
@@ -297,7 +301,7 @@ int run(const Options& options, const KeyScript& script) {
         fillStressScene();
     else
         loadHeadlessLevel(options.level, options.grace, options.randomSkip, options.assists);
-    ReplayFiles::beginRecording();
+    ReplayFiles::beginRecording(options.speedPercent);
     Drawing drawing(options);
     size_t passed = 0;
     // The stress scene plays its frames whatever happens in them: a portal in
