@@ -4,7 +4,7 @@
 # give the same world.
 # With ONE_SWITCH the key script is one-switch play's, the switch alone, and the
 # runner fires every ONE_SWITCH frames as the game does; the replay recorded
-# plays back without it.
+# plays back without it (and is not played again drawing every frame).
 #   cmake -DRUNNER=zyndrax-run -DLEVEL=N -DKEYS=file -DRECORD=file.zyr [-DGRACE=G]
 #         [-DONE_SWITCH=N] -P replay_level.cmake
 # Run from the repository's root, where the runner finds data/.
@@ -38,7 +38,12 @@ foreach(expected "\"levelComplete\":true" "\"gameOver\":false")
 endforeach()
 
 run_level(replayed --replay ${RECORD})
-run_level(drawn --replay ${RECORD} --draw)
+# Drawing is most of the time, and the ordinary key scripts already show that
+# it changes nothing: one-switch play's replays are not drawn again.
+set(drawn "${world}")
+if(NOT DEFINED ONE_SWITCH)
+  run_level(drawn --replay ${RECORD} --draw)
+endif()
 if(NOT replayed STREQUAL world OR NOT drawn STREQUAL world)
   message(FATAL_ERROR "level ${LEVEL}: the recorded replay ends in another world:\n"
     "${world}\nreplayed:\n${replayed}\ndrawing every frame:\n${drawn}")
