@@ -131,6 +131,16 @@ TEST_F(GameFlowTest, NewGameOffersTheOldScore) {
     EXPECT_EQ(scoreFile().substr(0, 11), "Ann\r\n 250\r\n");
 }
 
+// An abandoned run played with an assist (the progress file's third line) is
+// not offered to the table; the new run starts without its assists.
+TEST_F(GameFlowTest, NewGameDropsAnAssistedRunsScore) {
+    writeTextFile("data/progress.dat", " 3\r\n 250\r\n 2\r\n");
+    writePortalLevel(1);
+    runGameWith(KeyTimeline().key(down()).key(enter()).wait(levelAndFade).quitFromMainMenu());
+    EXPECT_EQ(scoreFile(), emptyTable());
+    EXPECT_EQ(progressFile(), " 2\r\n 18\r\n");
+}
+
 TEST_F(GameFlowTest, HighScoresShowsTheTable) {
     writeTextFile("data/highscores.dat", "ACE\r\n 120\r\n");
     runGameWith(KeyTimeline().key(ch('3')).key(ch('3')).key(ch(' ')).quitFromMainMenu());
