@@ -12,14 +12,15 @@
 #include "common/key_script.h"
 #include "common/stress_scene.h"
 #include "flow/frame.h"
+#include "flow/ghost.h"
 #include "flow/level_outcome.h"
 #include "flow/menu_screen.h"
 #include "flow/replay_files.h"
 #include "gfx/blits.h"
 #include "io/files.h"
+#include "level/level_lint.h"
 #include "level/loader.h"
 #include "level/replay_format.h"
-#include "level/level_lint.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
@@ -344,6 +345,60 @@ void greyFade(benchmark::State& state) {
     stopHeadlessGame();
 }
 
+// The ghost of the longest shipped level (17) worked out from its replay, as
+// before the level starts (budget: 50 ms), against the same frames played
+// plainly, each with its world's checksum where the replay has one.
+Replay::Record level17Run() {
+    std::string text, error;
+    KeyScript script;
+    if (!readFile("tests/replays/level17.keys", text, FileKind::keyScript) ||
+        !parseKeyScript(text, script, error))
+        return {};
+    loadHeadlessLevel(17, 100, 0);
+    ReplayFiles::beginRecording();
+    size_t passed = 0;
+    while (!headlessLevelOver()) {
+        FrameInput input{keysAt(script, world.game.frameCount + 1, passed), {}, false};
+        Replay::Recorder::input(input);
+        runFrame(input);
+        Replay::Recorder::afterUpdates();
+    }
+    Replay::Record record;
+    Replay::Recorder::take(record);
+    return record;
+}
+
+void ghost(benchmark::State& state) {
+    startHeadlessGame();
+    const Replay::Record record = level17Run();
+    loadHeadlessLevel(17, 100, 0);
+    Ghost::Path path;
+    std::string why;
+    timed(
+        state, "ghost, level 17", [] {},
+        [&] {
+            if (!Ghost::trace(record, 17, LevelLoader::loadedText(), path, why))
+                state.SkipWithError(why.c_str());
+        });
+    stopHeadlessGame();
+}
+
+void ghostFrames(benchmark::State& state) {
+    startHeadlessGame();
+    const Replay::Record record = level17Run();
+    timed(
+        state, "ghost's frames, played", [&] { ReplayFiles::loadStart(record.start); },
+        [&] {
+            Replay::Playback playback{record};
+            for (int frame = 1; !playback.done(); frame++) {
+                runFrame(playback.next());
+                if (frame % Replay::checksumEvery == 0)
+                    benchmark::DoNotOptimize(playback.matches(frame));
+            }
+        });
+    stopHeadlessGame();
+}
+
 // What start-up loaded, freed again between the timed start-ups.
 void unload() {
     freeModules(false);
@@ -454,6 +509,8 @@ BENCHMARK(autopilotAllThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->
 BENCHMARK(machineOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(machineAllThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(greyFade)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ghost)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ghostFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(loadCarried)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(loadShipped)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -509,6 +566,9 @@ void printSideBySide() {
         "ratio <= 1.02");
     row("grey copy and fade, no sleeps", "grey fade", nullptr, 100, "< 100 ms");
     row("start-up to the first menu pass", "startup", nullptr, 100, "< 100 ms");
+    row("ghost of level 17 worked out", "ghost, level 17", nullptr, 50, "< 50 ms");
+    row("  against its frames played", "ghost, level 17", "ghost's frames, played", 0,
+        "ratio <= 1.2");
     row("load 1 MB, a 256 KB field carried", "load, carried field", "load, shipped lines", 0,
         "ratio <= 2");
     row("lint 1 MB, a 256 KB field carried", "lint, carried field", "lint, shipped lines", 0,
@@ -536,6 +596,8 @@ void printSummary() {
     line("level_recorded_vs_plain", ratio("level frame, recorded", "level frame"));
     line("grey_fade_ms", median("grey fade"));
     line("startup_ms", median("startup"));
+    line("ghost_level17_ms", median("ghost, level 17"));
+    line("ghost_vs_its_frames", ratio("ghost, level 17", "ghost's frames, played"));
     line("load_carried_vs_shipped", ratio("load, carried field", "load, shipped lines"));
     line("lint_carried_vs_shipped", ratio("lint, carried field", "lint, shipped lines"));
     line("keys_100000_lines_vs_1", ratio("keys, 100000 lines", "keys, 1 line"));

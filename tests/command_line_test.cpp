@@ -80,6 +80,12 @@ TEST(CommandLine, OptionsAndTheirValues) {
         {"--data pack", [](const CommandLine& l) { return l.contentFolder == "pack"; }},
         {"--save-dir saves", [](const CommandLine& l) { return l.saveFolder == "saves"; }},
         {"run.zyr", [](const CommandLine& l) { return l.replayFile == "run.zyr"; }},
+        {"--ghost best.zyr run.zyr",
+         [](const CommandLine& l) {
+             return l.ghostFile == "best.zyr" && l.replayFile == "run.zyr";
+         }},
+        {"--level 2 --ghost best.zyr",
+         [](const CommandLine& l) { return l.ghostFile == "best.zyr" && l.level == 2; }},
         {"--fullscreen --scale whole --mute --replay run.zyr --data pack --save-dir s",
          [](const CommandLine& l) {
              return gives(l,
@@ -124,6 +130,7 @@ TEST(CommandLine, WhatItRefusesAndWhy) {
         {"--level 99999999999", "--level takes a level from 1 to 17, not 99999999999"},
         {"--data", "--data needs a value"},
         {"--save-dir", "--save-dir needs a value"},
+        {"--ghost", "--ghost needs a value"},
         {"--fullscreen --windowed", "--fullscreen and --windowed: one or the other"},
         {"--windowed --fullscreen --fullscreen", "--windowed and --fullscreen: one or the other"},
         {"--scale fit --scale sharp", "--scale takes fit or whole, not sharp"},
@@ -393,6 +400,27 @@ TEST_F(FoldersTest, AReplayThatCannotBePlayedSaysWhyOnScreen) {
                 black += getPixel(Platform::screen(), x, y) == opaqueBlack;
         EXPECT_GT(black, 40) << c.file << ": \"Press a key\"";
     }
+}
+
+// A ghost that does not read is named in a line at start-up, and the replay
+// watched plays without it.
+TEST_F(FoldersTest, AGhostThatDoesNotReadIsNamed) {
+    writePortalLevel(1, 200);
+    writeTextFile("keys.zyr", "1-100 right\n");
+    Headless::holdKeyBetween(0, 10, Scan::right);
+    CommandLine practice;
+    practice.level = 1;
+    ASSERT_EQ(practiseLevel(practice), 0);
+    std::vector<std::string> replays = filesIn("replays");
+    ASSERT_FALSE(replays.empty());
+    Headless::reset();
+    CommandLine line;
+    line.replayFile = "replays/" + replays.back();
+    line.ghostFile = "keys.zyr";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(watchReplay(line), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zyndrax: --ghost keys.zyr: it is not a replay\n");
 }
 
 // A practice shows the game's presentation as play does: the level's own

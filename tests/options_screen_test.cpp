@@ -270,11 +270,12 @@ TEST_F(OptionsTest, ThePagesOfTheTable) {
     }
 }
 
-// The game's own Accessibility page, after Key bindings: each of its options
-// changed there is in force at once and written to the settings file.
+// The game's own Accessibility page, after Key bindings and Ghosts and splits:
+// each of its options changed there is in force at once and written to the
+// settings file.
 TEST_F(OptionsTest, TheAccessibilityPage) {
     KeyTimeline keys;
-    goTo(keys, bindingsRow + 1).key(enter());
+    goTo(keys, bindingsRow + 2).key(enter());
     keys.key(left());                          // Game speed: 90
     keys.key(down()).key(right());             // Endless fuel
     keys.key(down()).key(enter());             // Shield

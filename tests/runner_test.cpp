@@ -117,7 +117,10 @@ TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
                                   "--level 1 --speed 55",
                                   "--level 1 --speed 110",
                                   "--replay one.zyr --speed 50",
-                                  "--stress --speed 50"}) {
+                                  "--stress --speed 50",
+                                  "--level 1 --ghost one.zyr",
+                                  "--stress --presentation --ghost one.zyr",
+                                  "--level 1 --presentation --ghost missing.zyr"}) {
         Result r = run(arguments);
         EXPECT_EQ(r.status, 2) << arguments;
         EXPECT_TRUE(has(r.out, "zyndrax-run: ")) << arguments;
@@ -272,4 +275,33 @@ TEST_F(RunnerTest, ASlowedRunRecordsItsSpeedAndPlaysTheSameWorld) {
     Result replayed = run("--replay slow.zyr");
     EXPECT_EQ(replayed.status, 0) << replayed.out;
     EXPECT_EQ(replayed.out, assisted.out);
+}
+
+// A ghost is drawn into the snapshots of the presentation and changes nothing
+// else: the world printed is the one without it, run or replayed. One of
+// another level is refused.
+TEST_F(RunnerTest, AGhostIsOnlyDrawn) {
+    writeTextFile("data/levels/1.dat", "SPACE: 3000\nPORTAL: 0\n");
+    writeTextFile("fast.keys", "1-200 right up\n");
+    writeTextFile("slow.keys", "1-200 up\n");
+    ASSERT_EQ(run("--level 1 --keys fast.keys --record fast.zyr").status, 0);
+    Result slow = run("--level 1 --keys slow.keys --frames 60 --record slow.zyr");
+    ASSERT_EQ(slow.status, 0) << slow.out;
+    Result raced = run("--level 1 --keys slow.keys --frames 60 --presentation --ghost fast.zyr "
+                       "--snapshot 60:raced.png");
+    Result alone =
+        run("--level 1 --keys slow.keys --frames 60 --presentation --snapshot 60:alone.png");
+    EXPECT_EQ(raced.status, 0) << raced.out;
+    EXPECT_EQ(raced.out, slow.out);
+    EXPECT_EQ(alone.out, slow.out);
+    EXPECT_NE(readTextFile("raced.png"), readTextFile("alone.png")) << "the ghost ahead";
+    Result replayed = run("--replay slow.zyr --presentation --ghost fast.zyr");
+    EXPECT_EQ(replayed.out, slow.out);
+
+    writeTextFile("data/levels/1.dat", "SPACE: 2000\nPORTAL: 0\n");
+    Result refused = run("--level 1 --frames 5 --presentation --ghost fast.zyr");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(
+        refused.out,
+        "zyndrax-run: --ghost fast.zyr: it is a run of level 1 as another level file had it\n");
 }

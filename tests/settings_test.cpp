@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,21 @@ TEST(SettingsFile, ReadingLines) {
         {"music volume 40", [](const Values& v) { return v == Values{}; },
          "line 1: music volume 40: NAME = VALUE expected, the line is kept as it is"},
         {"", [](const Values& v) { return v == Values{}; }, ""},
+        {"ghost_opacity = 70", [](const Values& v) { return v.ghostOpacity == 70; }, ""},
+        {"ghost_opacity = 45", [](const Values& v) { return v.ghostOpacity == 40; },
+         "line 1: ghost_opacity = 45: 0 to 100 in steps of 10 expected, 40 used"},
+        {"race_clock = on", [](const Values& v) { return v.raceClock; }, ""},
+        {"ghost_level_3 = off",
+         [](const Values& v) {
+             return v.ghosts[3] == Ghost::Source::none && v.ghosts[4] == Ghost::Source::best;
+         },
+         ""},
+        {"Ghost_Level_17 = BOARD",
+         [](const Values& v) { return v.ghosts[17] == Ghost::Source::board; }, ""},
+        {"ghost_level_3 = file", [](const Values& v) { return v == Values{}; },
+         "line 1: ghost_level_3 = file: best, off or board expected, best used"},
+        {"ghost_level_0 = off", [](const Values& v) { return v == Values{}; }, ""},
+        {"ghost_level_18 = off", [](const Values& v) { return v == Values{}; }, ""},
     };
     for (const LineCase& c : cases) {
         std::vector<std::string> complaints;
@@ -386,6 +402,41 @@ TEST(SettingsFile, KeysGivenTwiceAreReported) {
     }
 }
 
+// Without the lines named.
+std::string without(std::string text, std::initializer_list<const char*> lines) {
+    for (std::string_view line : lines)
+        if (size_t at = text.find(line); at != std::string::npos) text.erase(at, line.size());
+    return text;
+}
+
+// The ghosts' settings are written only once set: a file from before them
+// stays as it was when another setting changes, and a level's ghost that was
+// set keeps its line in its place.
+TEST(SettingsFile, TheGhostsLinesAreWrittenOnceSet) {
+    constexpr const char* before = "music_volume = 30\n# mine\nkey_fire = Space\n";
+    std::vector<std::string> complaints;
+    const Values read = Settings::read(before, complaints);
+    const std::string plain = Settings::fileText(read, before);
+    for (const char* name : {"ghost", "race_clock"})
+        EXPECT_EQ(plain.find(name), std::string::npos) << name;
+
+    Values v = read;
+    v.ghosts[3] = Ghost::Source::none;
+    std::string set = Settings::fileText(v, before);
+    EXPECT_NE(set.find("\nghost_level_3 = off\n"), std::string::npos) << set;
+    EXPECT_EQ(without(set, {"ghost_level_3 = off\n"}), plain) << set;
+    v = read;
+    v.ghostOpacity = 0;
+    v.raceClock = true;
+    std::string text = Settings::fileText(v, before);
+    EXPECT_EQ(without(text, {"ghost_opacity = 0\n", "race_clock = on\n"}), plain) << text;
+    EXPECT_TRUE(Settings::read(text, complaints) == v);
+    EXPECT_TRUE(complaints.empty());
+    EXPECT_EQ(Settings::fileText(read, "ghost_level_3 = off\nmusic_volume = 30\n")
+                  .rfind("ghost_level_3 = best\nmusic_volume = 30\n", 0),
+              0u);
+}
+
 // A byte order mark before the first line, as some editors write, is no part of it.
 TEST(SettingsFile, AByteOrderMarkIsSkipped) {
     std::vector<std::string> complaints;
@@ -394,7 +445,10 @@ TEST(SettingsFile, AByteOrderMarkIsSkipped) {
     EXPECT_TRUE(complaints.empty());
     std::string written = Settings::fileText(v, "\xEF\xBB\xBFmusic_volume = 30\n");
     EXPECT_EQ(written.find("music_volume"), 0u) << "the setting's line is rewritten in its place";
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), Settings::optionCount + 10);
+    // Every row but the sparse ones at their defaults, and the ten bindings' lines.
+    long rows = std::count_if(std::begin(Settings::options), std::end(Settings::options),
+                              [](const Settings::Option& o) { return !o.sparse; });
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), rows + 10);
 }
 
 // Rewritten, a file never grows beyond what the game reads back: the player's

@@ -8,6 +8,7 @@
 #include "gfx/text.h"
 #include "menu_screen.h"
 #include "platform/platform.h"
+#include "race.h"
 #include "scores/high_scores.h"
 #include "status_readout.h"
 #include "version.h"
@@ -122,6 +123,7 @@ void levelOutcome(bool practice) {
     StatusReadout::draw();
     drawResult(resultText());
     drawBoxed(nextText(practice), 208);
+    if (world.game.levelComplete) Race::drawResultBox(Platform::screen(), 228);
     Platform::unlockScreen();
     makeGreyCopy();
     fadeToGrey();

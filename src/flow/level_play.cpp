@@ -2,12 +2,14 @@
 #include "level_play.h"
 
 #include "frame.h"
+#include "ghost_choice.h"
 #include "level/loader.h"
 #include "level/replay_format.h"
 #include "level_outcome.h"
 #include "menu_screen.h"
 #include "platform/platform.h"
 #include "play_keys.h"
+#include "race.h"
 #include "replay_files.h"
 #include "settings.h"
 #include "status_readout.h"
@@ -71,6 +73,7 @@ void playFrames(bool trial) {
         if (!trial) Replay::Recorder::input(input);
         runFrame(input);
         if (!trial) Replay::Recorder::afterUpdates();
+        if (!trial) Race::afterFrame();
         followMusicCue();
         StatusReadout::drawPlayFrame();
         pacer.sleepOutFrame();
@@ -82,13 +85,16 @@ void playFrames(bool trial) {
 
 void playLevel(bool practice) {
     LevelLoader::load(Settings::chosenAssists(Settings::values()));
+    GhostChoice::beforeLevel(practice);
     ReplayFiles::beginRecording(Settings::values().gameSpeed);
     playFrames(false);
     ReplayFiles::saveRecording();
     levelOutcome(practice);
 }
 
+// A trial from the editor's cursor races nothing.
 void playTrial() {
+    Race::reset();
     playFrames(true);
     levelOutcome(true);
 }

@@ -95,9 +95,9 @@ void setEditorScreen(void (*open)()) {
     editorScreen = open;
 }
 
-int run(const Menu& menu, bool onBackground) {
+int run(const Menu& menu, bool onBackground, int first) {
     waitForKeyRelease();
-    int highlighted = 1;
+    int highlighted = std::clamp(first, 1, std::max(menu.itemCount, 1));
     OneSwitch::Scan scan = OneSwitch::Scan::start();
     KeyText key;
     for (;;) {

@@ -47,8 +47,9 @@ void setEditorScreen(void (*open)());
 
 // Shows menu until an item is chosen and gives its number, 1 to itemCount.
 // The backdrop is the background picture, or else screenCopy, which the caller
-// has filled. Every call starts with item 1 highlighted. A close request
-// leaves at once with the highlighted item; the caller looks at the request.
-int run(const Menu& menu, bool onBackground);
+// has filled. Every call starts with item first (1 unless told) highlighted. A
+// close request leaves at once with the highlighted item; the caller looks at
+// the request.
+int run(const Menu& menu, bool onBackground, int first = 1);
 
 } // namespace MenuScreen

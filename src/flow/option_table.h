@@ -5,17 +5,21 @@
 // table: a new option is a field of Values and a row here. After the rows the
 // file has two lines for each play key, its key and its pad button, named after
 // KeyBindings' action: key_climb, pad_climb ... key_next_song, pad_next_song.
+// An option of each level's has a line for each level instead (ghost_level_3).
 #pragma once
 
 #include "platform/key_bindings.h"
 #include "platform/one_switch.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
+#include "race.h"
 #include "status_readout.h"
+#include "version.h"
 #include "visual_cues.h"
 #include "world/presentation.h"
 #include "world/state.h"
 
+#include <array>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -31,6 +35,8 @@ struct Values {
     bool smooth{};
     bool statusReadout{};
     Platform::PresentPath present{};
+    int ghostOpacity{};
+    bool raceClock{};
     int gameSpeed{};
     bool assistFuel{}, assistShield{};
     bool oneSwitch{};
@@ -38,19 +44,31 @@ struct Values {
     bool climbToggles{};
     bool reduceFlashing{}, visualCues{};
     KeyBindings::Table keys = KeyBindings::defaults();
+    // The ghost each level is raced against, by level (1 to lastLevel).
+    std::array<Ghost::Source, lastLevel + 1> ghosts{};
     bool operator==(const Values&) const = default;
 };
 
-// An option's field of Values, read and written as a whole number.
+// An option's field of Values, read and written as a whole number; an option
+// of each level's has one value for each level, 1 to lastLevel (the others
+// ignore the level).
 struct Field {
-    int (*get)(const Values& v);
-    void (*set)(Values& v, int value);
+    int (*getAt)(const Values& v, int level);
+    void (*setAt)(Values& v, int level, int value);
+    int get(const Values& v, int level = 0) const { return getAt(v, level); }
+    void set(Values& v, int value, int level = 0) const { setAt(v, level, value); }
 };
 
 template <auto member> constexpr Field field() {
     using Type = std::remove_cvref_t<decltype(std::declval<Values&>().*member)>;
-    return {[](const Values& v) { return static_cast<int>(v.*member); },
-            [](Values& v, int value) { v.*member = static_cast<Type>(value); }};
+    return {[](const Values& v, int) { return static_cast<int>(v.*member); },
+            [](Values& v, int, int value) { v.*member = static_cast<Type>(value); }};
+}
+
+template <auto member> constexpr Field levelField() {
+    using Type = std::remove_cvref_t<decltype((std::declval<Values&>().*member)[0])>;
+    return {[](const Values& v, int level) { return static_cast<int>((v.*member)[level]); },
+            [](Values& v, int level, int value) { (v.*member)[level] = static_cast<Type>(value); }};
 }
 
 // A word an option's value can be, in lower case (reading ignores case). The
@@ -84,8 +102,15 @@ struct Option {
     const char* label = nullptr;
     bool heard = false; // a sound effect plays at each change on the screen
     std::span<const Flag> flags = {};
-    // Puts its value in force (rows that share one are applied once).
+    // Puts its value in force (rows that share one are applied once); none
+    // for one its users read from the values.
     void (*apply)(const Values& v);
+    // Its line is written only once its value is not the default (or the file
+    // has the line already): a file written before it stays as it was.
+    bool sparse = false;
+    // A value for each level (its field a levelField), each its own line:
+    // NAME_N for level N.
+    bool perLevel = false;
 };
 
 constexpr int volumeStep = 10;
@@ -121,6 +146,13 @@ inline constexpr Flag scaleFlags[] = {
     {.name = "--scale",
      .help = "fit the window, or whole multiples only (this run only)",
      .takesWord = true}};
+
+// The file of --ghost is the run's own, never remembered.
+inline constexpr Choice ghostSources[] = {{number(Ghost::Source::best), "best"},
+                                          {number(Ghost::Source::none), "off"},
+                                          {number(Ghost::Source::board), "board"}};
+
+constexpr const char* ghostPage = "Ghosts and splits";
 
 inline constexpr Option options[] = {
     {.name = "music_volume",
@@ -176,6 +208,32 @@ inline constexpr Option options[] = {
      .standard = number(Platform::PresentPath::automatic),
      .choices = presents,
      .apply = applyDisplay},
+    // The race against a ghost (race.h).
+    {.name = "ghost_opacity",
+     .field = field<&Values::ghostOpacity>(),
+     .standard = 40,
+     .high = 100,
+     .step = 10,
+     .page = ghostPage,
+     .label = "Ghost's opacity",
+     .apply = [](const Values& v) { Race::ghostOpacity = v.ghostOpacity; },
+     .sparse = true},
+    {.name = "race_clock",
+     .field = field<&Values::raceClock>(),
+     .standard = 0,
+     .choices = onOff,
+     .page = ghostPage,
+     .label = "Clock in the readout",
+     .apply = [](const Values& v) { Race::clockShown = v.raceClock; },
+     .sparse = true},
+    // The ghost chosen before the level starts, remembered for the next time.
+    {.name = "ghost_level",
+     .field = levelField<&Values::ghosts>(),
+     .standard = number(Ghost::Source::best),
+     .choices = ghostSources,
+     .apply = nullptr,
+     .sparse = true,
+     .perLevel = true},
     // Accessibility. Only the pacing of the frames changes with the speed: a
     // slowed run plays back, and is recorded, as any other.
     {.name = "game_speed",
@@ -250,8 +308,18 @@ inline unsigned chosenAssists(const Values& v) {
 
 constexpr int optionCount = static_cast<int>(std::size(options));
 
+// Its levels: 1 to lastLevel for an option of each level's, else only 0.
+constexpr int firstLevel(const Option& o) {
+    return o.perLevel ? 1 : 0;
+}
+constexpr int finalLevel(const Option& o) {
+    return o.perLevel ? lastLevel : 0;
+}
+
 inline Values::Values() {
-    for (const Option& o : options) o.field.set(*this, o.standard);
+    for (const Option& o : options)
+        for (int level = firstLevel(o); level <= finalLevel(o); level++)
+            o.field.set(*this, o.standard, level);
 }
 
 } // namespace Settings

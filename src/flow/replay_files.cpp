@@ -12,6 +12,7 @@
 #include "level/level_lines.h"
 #include "level/loader.h"
 #include "platform/platform.h"
+#include "race.h"
 #include "settings.h"
 #include "status_readout.h"
 #include "visual_cues.h"
@@ -150,6 +151,7 @@ bool play(const Replay::Record& record, std::string& problem) {
         Platform::lockScreen();
         for (int i = 0; i < (paused ? 0 : fast ? fastFrames : 1) && !playback.done(); i++) {
             runFrame(playback.next());
+            Race::afterFrame();
             followMusicCue();
             frame++;
             if (!playback.matches(frame)) {
@@ -273,11 +275,25 @@ std::string loadToPlay(const Replay::Start& start) {
         start, Replay::startOfLevel(start.level, start.totalScore, LevelLoader::loadedText()));
 }
 
-int watch(const std::string& path, std::string& problem) {
+namespace {
+
+// A ghost that cannot race the replay is named, and the replay plays without.
+void raceAgainst(const Replay::Record* ghost, int level) {
+    Ghost::Path path;
+    std::string why;
+    if (ghost && !Ghost::trace(*ghost, level, LevelLoader::loadedText(), path, why))
+        complain("the ghost cannot race this replay: " + why);
+    Race::start(std::move(path), nullptr);
+}
+
+} // namespace
+
+int watch(const std::string& path, std::string& problem, const Replay::Record* ghost) {
     Replay::Record record;
     if (!load(path, record, problem)) return 2;
     problem = loadToPlay(record.start);
     if (!problem.empty()) return 3;
+    raceAgainst(ghost, record.start.level);
     return play(record, problem) ? 0 : 3;
 }
 

@@ -52,9 +52,11 @@ void loadStart(const Replay::Start& start);
 std::string loadToPlay(const Replay::Start& start);
 
 // Plays a replay in the window at the game's speed, with its sound: Right held
-// plays four times faster, Space pauses and resumes, Escape ends it. Gives the
-// exit status: 0 when it played to its end, 2 when the file cannot be read,
-// 3 when it cannot play back exactly in this game; then problem says why.
-int watch(const std::string& path, std::string& problem);
+// plays four times faster, Space pauses and resumes, Escape ends it; with a
+// ghost racing it when given one (one that cannot race it is named in a line
+// on stderr, and the replay plays without). Gives the exit status: 0 when it played to its end, 2
+// when the file cannot be read, 3 when it cannot play back exactly in this
+// game; then problem says why.
+int watch(const std::string& path, std::string& problem, const Replay::Record* ghost = nullptr);
 
 } // namespace ReplayFiles

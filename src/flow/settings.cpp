@@ -7,6 +7,7 @@
 #include "world/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 
@@ -39,16 +40,48 @@ bool readNumber(const Option& o, std::string_view text, int& value) {
     return true;
 }
 
-// The file's lines: the table's options, then for each play key its key and
-// its pad button.
-constexpr int lineCount = optionCount + 2 * KeyBindings::actionCount;
+// The file's lines: the table's options, one line each or, for an option of
+// each level's, one for each level; then for each play key its key and its
+// pad button.
+struct OptionLine {
+    int option, level;
+};
+
+constexpr int optionLines = [] {
+    int n = 0;
+    for (const Option& o : options) n += finalLevel(o) - firstLevel(o) + 1;
+    return n;
+}();
+
+constexpr auto optionLineTable = [] {
+    std::array<OptionLine, optionLines> lines{};
+    int n = 0;
+    for (int i = 0; i < optionCount; i++)
+        for (int level = firstLevel(options[i]); level <= finalLevel(options[i]); level++)
+            lines[n++] = {i, level};
+    return lines;
+}();
+
+constexpr int lineCount = optionLines + 2 * KeyBindings::actionCount;
+
+bool bindingLine(int line) {
+    return line >= optionLines;
+}
+
+const Option& optionOf(int line) {
+    return options[optionLineTable[line].option];
+}
+
+int levelOf(int line) {
+    return optionLineTable[line].level;
+}
 
 Action actionOf(int line) {
-    return Action((line - optionCount) / 2);
+    return Action((line - optionLines) / 2);
 }
 
 bool padLine(int line) {
-    return (line - optionCount) % 2 == 1;
+    return (line - optionLines) % 2 == 1;
 }
 
 std::string bindingName(int line) {
@@ -57,14 +90,24 @@ std::string bindingName(int line) {
     return (padLine(line) ? "pad_" : "key_") + name;
 }
 
+std::string lineName(int line) {
+    if (bindingLine(line)) return bindingName(line);
+    std::string name = optionOf(line).name;
+    return levelOf(line) > 0 ? name + "_" + decimal(levelOf(line)) : name;
+}
+
 const std::string& nameOf(int line) {
     static const auto names = [] {
         std::vector<std::string> all;
-        for (int i = 0; i < lineCount; i++)
-            all.push_back(i < optionCount ? options[i].name : bindingName(i));
+        for (int i = 0; i < lineCount; i++) all.push_back(lineName(i));
         return all;
     }();
     return names[line];
+}
+
+// Written only once it is set: see Option::sparse.
+bool sparse(int line) {
+    return !bindingLine(line) && optionOf(line).sparse;
 }
 
 bool readBinding(int line, std::string_view text, Values& v) {
@@ -75,15 +118,19 @@ bool readBinding(int line, std::string_view text, Values& v) {
 }
 
 bool readSetting(int line, std::string_view text, Values& v) {
-    if (line >= optionCount) return readBinding(line, text, v);
+    if (bindingLine(line)) return readBinding(line, text, v);
+    const Option& o = optionOf(line);
     int value = 0;
-    if (!readValue(options[line], text, value)) return false;
-    options[line].field.set(v, value);
+    if (!readValue(o, text, value)) return false;
+    o.field.set(v, value, levelOf(line));
     return true;
 }
 
 std::string settingText(int line, const Values& v) {
-    if (line < optionCount) return valueText(options[line], options[line].field.get(v));
+    if (!bindingLine(line)) {
+        const Option& o = optionOf(line);
+        return valueText(o, o.field.get(v, levelOf(line)));
+    }
     const KeyBindings::Binding& b = v.keys.of[actionOf(line)];
     if (!padLine(line)) return std::string(KeyBindings::keyName(b.key));
     std::string_view name = KeyBindings::padButtonName(b.padButton);
@@ -91,7 +138,7 @@ std::string settingText(int line, const Values& v) {
 }
 
 std::string expectedOf(int line) {
-    if (line < optionCount) return expected(options[line]);
+    if (!bindingLine(line)) return expected(optionOf(line));
     return padLine(line) ? "a pad button (D-pad up, A, B, X, Y, LB, RB, Back) or none"
                          : "a key's name (Up, Space, A, F2 ...)";
 }
@@ -150,7 +197,7 @@ std::vector<bool> clashingBindings(const std::string& text) {
         number++;
         std::string_view value;
         int i = ignored(line) ? -1 : settingOf(line, value);
-        if (i >= optionCount && lowerCase(value) != "none")
+        if (bindingLine(i) && lowerCase(value) != "none")
             given.push_back({number, actionOf(i), padLine(i), lowerCase(value)});
     });
     std::vector<bool> clashing(number + 1, false);
@@ -187,8 +234,9 @@ void readLine(std::string_view line, int number, Values& v, std::vector<std::str
 void apply() {
     const Values& v = s.current;
     for (int i = 0; i < optionCount; i++)
-        if (std::none_of(options, options + i,
-                         [&](const Option& o) { return o.apply == options[i].apply; }))
+        if (options[i].apply && std::none_of(options, options + i, [&](const Option& o) {
+                return o.apply == options[i].apply;
+            }))
             options[i].apply(v);
     KeyBindings::use(v.keys);
 }
@@ -281,8 +329,10 @@ std::string fileText(const Values& v, const std::string& oldFile) {
         lines.emplace_back(i >= 0 ? lineOf(i, v) : std::string(line), i >= 0);
         if (i >= 0) written[i] = true;
     });
+    const Values standard;
     for (int i = 0; i < lineCount; i++)
-        if (!written[i]) lines.emplace_back(lineOf(i, v), true);
+        if (!written[i] && !(sparse(i) && settingText(i, v) == settingText(i, standard)))
+            lines.emplace_back(lineOf(i, v), true);
     // Never more than the game reads back: the last of the player's own lines
     // go first.
     size_t total = old.empty() ? std::string_view(header).size() : 0;

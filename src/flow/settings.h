@@ -39,7 +39,8 @@ const Values& values();
 Values read(const std::string& text, std::vector<std::string>& complaints);
 // The file's text for these values: every line of old as it was, but each
 // setting's first line given its value (later ones dropped); the settings old
-// lacks follow at the end, after a header when old is empty.
+// lacks follow at the end, after a header when old is empty, but for sparse
+// ones at their defaults (Option::sparse, the levels' lines).
 std::string fileText(const Values& values, const std::string& old);
 
 // Start-up: reads the file, one line on stderr for each line it cannot read;

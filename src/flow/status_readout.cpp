@@ -6,6 +6,7 @@
 #include "gfx/blits.h"
 #include "gfx/text.h"
 #include "platform/platform.h"
+#include "race.h"
 #include "visual_cues.h"
 #include "world/pictures.h"
 #include "world/presentation.h"
@@ -24,7 +25,7 @@ bool enabled = true;
 namespace {
 
 // Beside the bars, clear of the boss's health box at the right edge.
-constexpr float textX = 60, levelY = 4, scoreY = 16, assistsY = 28;
+constexpr float textX = 60, levelY = 4, scoreY = 16, lineHeight = scoreY - levelY;
 constexpr Pic::Id labels[] = {Pic::fuelLabel, Pic::healthLabel, Pic::missileLabel, Pic::gemLabel};
 
 // A label and a number in the caller's buffer: level play allocates nothing.
@@ -35,11 +36,12 @@ std::string_view withNumber(char (&buffer)[24], std::string_view label, int n) {
 }
 
 // White inside a black outline reads over the palest and the darkest background.
-void drawOutlined(Image& screen, float x, float y, std::string_view text) {
+void drawOutlined(Image& screen, float x, float y, std::string_view text,
+                  uint32_t color = opaqueWhite) {
     for (int dy = -1; dy <= 1; dy++)
         for (int dx = -1; dx <= 1; dx++)
             if (dx != 0 || dy != 0) drawText(screen, x + dx, y + dy, text, opaqueBlack);
-    drawText(screen, x, y, text, opaqueWhite);
+    drawText(screen, x, y, text, color);
 }
 
 // Each label hangs a pixel below the end of its bar, or at the top while the
@@ -70,18 +72,34 @@ std::string_view assistsText(char (&buffer)[48], unsigned assists) {
     return {buffer, length};
 }
 
+// The race's clock and splits, from line y down.
+void drawRaceLines(Image& screen, float y) {
+    Race::Line lines[2];
+    int count = Race::readoutLines(lines);
+    for (int i = 0; i < count; i++)
+        drawOutlined(screen, textX, y + lineHeight * static_cast<float>(i), lines[i].text,
+                     lines[i].color);
+}
+
 } // namespace
 
 void draw() {
-    if (!Presentation::on || !enabled) return;
+    if (!Presentation::on) return;
     Image& screen = Platform::screen();
+    Race::drawGhost(screen);
+    if (!enabled) return;
     drawLabels(screen);
     char buffer[24];
     drawOutlined(screen, textX, levelY, withNumber(buffer, "LEVEL ", progress.currentLevel));
     drawOutlined(screen, textX, scoreY, withNumber(buffer, "SCORE ", progress.totalScore));
+    // The assists on their line under the score, the race's lines under them.
+    float y = scoreY + lineHeight;
     char assists[48];
-    if (world.game.assists)
-        drawOutlined(screen, textX, assistsY, assistsText(assists, world.game.assists));
+    if (world.game.assists) {
+        drawOutlined(screen, textX, y, assistsText(assists, world.game.assists));
+        y += lineHeight;
+    }
+    drawRaceLines(screen, y);
 }
 
 void drawPlayFrame() {

@@ -27,7 +27,9 @@ constexpr const char* usageTail =
     "  --save-dir DIR     keep the progress, high scores, settings, screenshots and\n"
     "                     replays in DIR\n"
     "  [--replay] FILE    watch a replay in the window (Right: 4x, Space: pause,\n"
-    "                     Escape: end)\n";
+    "                     Escape: end)\n"
+    "  --ghost FILE       race the run of this replay as the ghost of its level, or\n"
+    "                     show it beside the replay watched\n";
 
 constexpr size_t helpColumn = 21;
 
@@ -94,6 +96,20 @@ bool wholeNumber(std::string_view text) {
     return true;
 }
 
+// The options that name a file, and where the file's name goes.
+struct FileOption {
+    const char* name;
+    std::string CommandLine::*file;
+};
+constexpr FileOption fileOptions[] = {{"--edit", &CommandLine::editFile},
+                                      {"--ghost", &CommandLine::ghostFile}};
+
+const FileOption* fileOption(std::string_view name) {
+    for (const FileOption& o : fileOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
 // The other options that take a value, and what each does with it; false with
 // the reason for a value it cannot take.
 bool takeValue(const std::string& option, const std::string& value, CommandLine& line,
@@ -104,9 +120,9 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
         return error = "--level takes a level from 1 to " + decimal(lastLevel) + ", not " + value,
                false;
     }
-    if (option == "--edit") {
-        if (value.empty()) return error = "--edit needs a file", false;
-        return line.editFile = value, true;
+    if (const FileOption* o = fileOption(option)) {
+        if (value.empty()) return error = option + " needs a file", false;
+        return line.*o->file = value, true;
     }
     if (value.empty()) return error = option + " needs a folder", false;
     (option == "--data" ? line.contentFolder : line.saveFolder) = value;
@@ -116,7 +132,7 @@ bool takeValue(const std::string& option, const std::string& value, CommandLine&
 bool takesValue(const std::string& option) {
     TableFlag t = tableFlag(option);
     return (t.flag && t.flag->takesWord) || option == "--level" || option == "--data" ||
-           option == "--save-dir" || option == "--edit";
+           option == "--save-dir" || fileOption(option);
 }
 
 bool takeOption(const std::string& option, CommandLine& line, std::string& error) {

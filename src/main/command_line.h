@@ -17,6 +17,7 @@ struct CommandLine {
     int level = 0;             // --level N: practise it and end
     std::string contentFolder; // --data DIR
     std::string saveFolder;    // --save-dir DIR
+    std::string ghostFile;     // --ghost FILE: a replay to race, or to race the one watched
     std::string editFile;      // --edit FILE: the level editor on it
 };
 

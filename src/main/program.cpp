@@ -4,12 +4,14 @@
 #include "audio/sound.h"
 #include "editor/editor.h"
 #include "editor/level_chooser.h"
+#include "flow/ghost_choice.h"
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/notice_screen.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
 #include "io/paths.h"
+#include "io/quote.h"
 #include "io/save_lock.h"
 #include "platform/platform.h"
 #include "progress.h"
@@ -51,6 +53,13 @@ namespace {
 void readSettings(const CommandLine& line) {
     Settings::load();
     Settings::overrideForRun(line.settings);
+}
+
+// A ghost that does not read is named, and the game plays without it.
+void readGhost(const std::string& file) {
+    std::string why;
+    if (!file.empty() && !GhostChoice::useFile(file, why))
+        std::fprintf(stderr, "zyndrax: --ghost %s: %s\n", printable(file).c_str(), why.c_str());
 }
 
 // Without a sound device the game plays in silence, and says so once here and
@@ -122,6 +131,7 @@ StartUp startUp(const CommandLine& line) {
     if (!holdSaves()) return StartUp::quit;
     removeStaleSaves();
     progress = readProgress();
+    readGhost(line.ghostFile);
     return StartUp::play;
 }
 
@@ -207,7 +217,7 @@ int watchReplay(const CommandLine& line) {
     if (int status = 0; !readyToPlay(line, status)) return status;
     Sound::playSong(1);
     std::string problem;
-    int status = ReplayFiles::watch(line.replayFile, problem);
+    int status = ReplayFiles::watch(line.replayFile, problem, GhostChoice::file());
     if (status != 0) tellReplayProblem(line.replayFile, status, problem);
     shutDown(false);
     return status;

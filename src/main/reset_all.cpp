@@ -3,6 +3,8 @@
 
 #include "audio/sound.h"
 #include "entities/background.h"
+#include "flow/ghost_choice.h"
+#include "flow/race.h"
 #include "flow/settings.h"
 #include "gfx/blits.h"
 #include "io/paths.h"
@@ -26,4 +28,6 @@ void resetAll() {
     progress = Progress{};
     HighScores::clear();
     Sound::reset();
+    Race::reset();
+    GhostChoice::reset();
 }

@@ -25,4 +25,12 @@ std::string_view at(int start, int length) {
     return all.substr(static_cast<size_t>(start), static_cast<size_t>(length));
 }
 
+const std::string& all() {
+    return texts;
+}
+
+void restore(const std::string& kept) {
+    texts = kept;
+}
+
 } // namespace LevelTexts

@@ -1,8 +1,13 @@
 // Level play allocates nothing: the real frame loop runs 2000 frames of a busy
-// level after its first, recording them, and every heap allocation of the
-// process is counted.
+// level after its first, recording them (and racing a ghost), and every heap
+// allocation of the process is counted.
 #include "alloc/count_allocations.h"
+#include "flow/frame.h"
+#include "flow/ghost_choice.h"
 #include "flow/level_play.h"
+#include "flow/race.h"
+#include "flow/replay_files.h"
+#include "level/loader.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
@@ -36,9 +41,13 @@ std::string busyLevel() {
 
 constexpr double frameSeconds = 0.025;
 
-// The virtual time at which frame k (from 1) starts, give or take half a frame.
+// When level play starts: later when a menu comes before it.
+double playStart = 0;
+
+// The virtual time at which frame k (from 1) starts, give or take half a frame
+// (give or take a few frames after a menu).
 double frameStart(int k) {
-    return (k - 1) * frameSeconds;
+    return playStart + (k - 1) * frameSeconds;
 }
 
 void holdInFrames(int from, int to, int scanCode) {
@@ -68,9 +77,33 @@ bool inPlayAfterTheFirstFrame() {
     return world.game.frameCount >= 2 && !world.game.quitRequested;
 }
 
+// A ghost for the busy level, offered by the menu before it (chosen a tenth of
+// a second in, before any key is held): a run that flies faster, so that the
+// run played passes its splits behind it.
+void offerGhost() {
+    progress = {1, 0};
+    LevelLoader::load();
+    ReplayFiles::beginRecording();
+    for (int k = 1; k <= 2100 && !world.game.gameOver; k++) {
+        FrameInput input{HeldKey::right | HeldKey::space | (k % 2 ? HeldKey::up : 0u), {}, false};
+        Replay::Recorder::input(input);
+        runFrame(input);
+        Replay::Recorder::afterUpdates();
+    }
+    Replay::Record record;
+    std::string why;
+    ASSERT_TRUE(Replay::Recorder::take(record));
+    writeTextFile("ghost.zyr", Replay::encode(record));
+    ASSERT_TRUE(GhostChoice::useFile("ghost.zyr", why)) << why;
+    world = World{};
+    Headless::pushKeyAt(Headless::now() + 0.1, KeyText::character(KeyCode::enter));
+    playStart = Headless::now() + 0.2;
+    Race::clockShown = true;
+}
+
 // The busy level played through the real frame loop, allocations counted
 // after its first frame.
-void expectNoAllocationInPlay() {
+void expectNoAllocationInPlay(bool raced = false) {
     ScratchDir dir;
     for (const char* folder : {"data/gfx", "data/sound"}) {
         fs::create_directories(folder);
@@ -80,6 +113,8 @@ void expectNoAllocationInPlay() {
     Headless::reset();
     Silent::reset();
     ASSERT_EQ(startUp(), StartUp::play);
+    playStart = 0;
+    if (raced) offerGhost();
     progress = {1, 0};
     constexpr int frames = 2040;
     pilot(frames);
@@ -93,6 +128,8 @@ void expectNoAllocationInPlay() {
     EXPECT_EQ(world.game.gameOver, 0) << "the ship did not live through the busy level";
     EXPECT_GE(world.game.frameCount, 2001);
     EXPECT_GT(world.bubbles.count + world.missiles.count + world.bursts.count, 0);
+    EXPECT_EQ(Race::hasGhost(), raced);
+    EXPECT_EQ(Race::runTimes().count > 0 && Race::ghostTimes().count > 0, raced);
     EXPECT_EQ(Allocations::count(), 0)
         << "the first allocation asked for " << Allocations::firstSize() << " bytes";
     shutDown();
@@ -108,6 +145,12 @@ TEST(LevelPlay, AllocatesNothingAfterItsFirstFrame) {
 TEST(LevelPlay, AllocatesNothingWithTheGamesPresentation) {
     Presentation::on = true;
     expectNoAllocationInPlay();
+    Presentation::on = false;
+}
+
+// With a ghost drawn and the splits and the clock in the readout.
+TEST(LevelPlay, AllocatesNothingRacingAGhost) {
+    expectNoAllocationInPlay(true);
     Presentation::on = false;
 }
 

@@ -130,6 +130,17 @@ press F1 Left Escape 4 4
 expect_exit_0 "$game"
 game=""
 
+# A new level named from where the launcher starts is made there.
+(cd "$scratch/cwd" && HOME=$home XDG_DATA_HOME=$data_home XDG_CONFIG_HOME=$config_home \
+    SDL_AUDIODRIVER=dummy "$prefix/bin/zyndrax" --mute --edit new.dat) >"$scratch/game.log" 2>&1 &
+game=$!
+find_window
+press Return ctrl+s Escape
+expect_exit_0 "$game"
+game=""
+[ "$(wc -l <"$scratch/cwd/new.dat" 2>/dev/null)" = 1 ] ||
+    fail "--edit new.dat did not save one line where the launcher started: $(cat "$scratch/cwd/new.dat" "$scratch/game.log" 2>&1)"
+
 folder=$data_home/zyndrax
 [ "$(cat "$folder/data/progress.dat")" = "$(printf ' 1\r\n 0\r')" ] ||
     fail "progress.dat was not written in $folder/data"

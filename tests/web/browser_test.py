@@ -52,9 +52,11 @@ FAKE_PAD = """
 # name: (key, code, Windows key code, text)
 KEYS = {
     "Up": ("ArrowUp", "ArrowUp", 38, ""),
+    "Right": ("ArrowRight", "ArrowRight", 39, ""),
     "Down": ("ArrowDown", "ArrowDown", 40, ""),
     "Enter": ("Enter", "Enter", 13, "\r"),
     "Escape": ("Escape", "Escape", 27, ""),
+    "F1": ("F1", "F1", 112, ""),
     "F12": ("F12", "F12", 123, ""),
 }
 for letter in "ACE":
@@ -65,6 +67,8 @@ for name, vk in (("Tab", 9), ("End", 35), ("F2", 113), ("F5", 116), ("F10", 121)
 
 FUEL_RED = (255, 0, 0)
 HEALTH_GREEN = (0x88, 0xFF, 0x88)
+SHIP_PALEST = (0xE8, 0xEC, 0xF4)  # the ship picture's palest colour
+BEHIND_RED = (0xFF, 0x40, 0x40)  # a split's time behind the ghost
 SEEDED_PROGRESS = b"17\r\n 5\r\n"
 SITE_FILES = ("index.html", "zyndrax-page.js", "zyndrax.js", "zyndrax.wasm", "zyndrax.data.gz")
 SITE_LIMIT = 8 * 1024 * 1024
@@ -292,6 +296,77 @@ def pad_press(page, button):
     page.pump(0.8)
 
 
+def shipped_level1_run(runner, data):
+    """The run of the shipped level 1 with its key script, recorded by the
+    native runner: the browser's game plays it back the same."""
+    folder = tempfile.mkdtemp(prefix="zyndrax-run-")
+    try:
+        os.mkdir(os.path.join(folder, "data"))
+        for part in ("gfx", "sound", "levels"):
+            os.symlink(os.path.join(data, part), os.path.join(folder, "data", part))
+        keys = os.path.join(data, os.pardir, "tests", "replays", "level01.keys")
+        subprocess.run([runner, "--level", "1", "--keys", keys, "--record", "level01.zyr"],
+                       cwd=folder, check=True, stdout=subprocess.DEVNULL)
+        with open(os.path.join(folder, "level01.zyr"), "rb") as f:
+            return f.read()
+    finally:
+        shutil.rmtree(folder)
+
+
+def count_in_screenshot(page, shot, colour, left, top, right, bottom):
+    """How many of the canvas's pixels in the rectangle show the colour in a screenshot."""
+    r = page.evaluate("""(() => { const b = document.getElementById('screen')
+        .getBoundingClientRect(); return [b.x, b.y, b.width, b.height,
+        window.devicePixelRatio]; })()""")
+    def at(cx, cy):
+        return shot[int((r[1] + (cy + 0.5) * r[3] / 480) * r[4])][
+            int((r[0] + (cx + 0.5) * r[2] / 800) * r[4])]
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if at(x, y) == colour)
+
+
+def key_held(page, name, down):
+    key, code, vk, _ = KEYS[name]
+    page.send("Input.dispatchKeyEvent", type="rawKeyDown" if down else "keyUp", key=key,
+              code=code, windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
+
+
+def check_ghost(browser, url, replay, check):
+    """The shipped level 1's run put among the game's best runs (in the page's
+    memory, where the game keeps replays) is offered as the ghost before the
+    level, drawn opaque as the options screen's "Ghosts and splits" page is set
+    to: with Right held a second late, its ship is seen ahead of the ship in a
+    screenshot, and at the first split the readout shows the time behind it in red."""
+    page = browser.new_page([FRAME_HOOK])
+    load(page, url)
+    page.evaluate("""(() => { const fs = Module.FS, best = fs.cwd() + '/replays/best';
+        fs.mkdirTree(best); fs.writeFile(best + '/level01.zyr', new Uint8Array(%s)); })()"""
+                  % list(replay))
+    # F1, then the page after Key bindings, the opacity from 40 to 100 %, and back.
+    step(page, "F1", *["Down"] * 7, "Enter", *["Right"] * 6, "Escape", "Escape")
+    settings = page.evaluate("""(() => { try { return Module.FS.readFile(Module.FS.cwd() +
+        '/settings.ini', {encoding: 'utf8'}); } catch (e) { return ''; } })()""")
+    check("ghost_opacity = 100" in settings, "the options screen sets the ghost's opacity")
+    step(page, "Enter")  # Continue Game
+    step(page, "Enter", wait=0.1)  # the best run, highlighted
+    page.pump(1.0)
+    key_held(page, "Right", True)
+    page.pump(2.0)
+    shot = png.read(base64.b64decode(page.send("Page.captureScreenshot")["data"]))[2]
+    ahead = count_in_screenshot(page, shot, SHIP_PALEST, 200, 0, 800, 480)
+    check(ahead >= 24, "the ghost's ship is seen ahead of the ship (%d of its pixels)" % ahead)
+    red = 0
+    for _ in range(150):
+        red = sum(1 for row in canvas_now(page)[26:36] for p in row[58:158] if p == BEHIND_RED)
+        if red > 10:
+            break
+        page.pump(0.3)
+    key_held(page, "Right", False)
+    check(red > 10, "at the first split the readout shows the time behind the ghost in red")
+    step(page, "Escape")
+    step(page, "Down", "Enter", wait=2.0)
+    return page
+
+
 def check_without(browser, url, fresh, check):
     page = browser.new_page([FRAME_HOOK, NO_STORAGE, NO_AUDIO, FAKE_PAD])
     frame, _ = load(page, url)
@@ -434,6 +509,8 @@ def main():
                              downloadPath=downloads)
         play_and_save(browser, url, fresh, seeded, saved_fresh, failures.check)
         check_download(downloads, failures.check)
+        runner = os.path.join(os.path.dirname(tool), "zyndrax-run")
+        check_ghost(browser, url, shipped_level1_run(runner, data), failures.check)
         check_without(browser, url, fresh, failures.check)
         check_editor(browser, url, data, downloads, failures.check)
         problems = [line for page in browser.pages for line in page.problems()]

@@ -7,15 +7,19 @@
 #include "common/world_json.h"
 #include "flow/frame.h"
 #include "flow/play_keys.h"
+#include "flow/race.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
+#include "flow/status_readout.h"
 #include "gfx/png.h"
 #include "io/files.h"
 #include "io/paths.h"
 #include "io/quote.h"
 #include "level/level_lines.h"
+#include "level/loader.h"
 #include "level/replay_format.h"
 #include "platform/platform.h"
+#include "world/presentation.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -32,8 +36,9 @@ const char* const usage =
     "usage: zyndrax-run --level N [--keys FILE] [--frames N] [--grace N]\n"
     "                   [--rng-skip K] [--assist NAME]... [--one-switch N]\n"
     "                   [--speed PERCENT] [--record FILE] [--snapshot F:PATH]...\n"
-    "                   [--draw]\n"
+    "                   [--draw] [--presentation [--ghost FILE]]\n"
     "       zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]\n"
+    "                   [--presentation [--ghost FILE]]\n"
     "       zyndrax-run --stress [--keys FILE] [--frames N] [--snapshot F:PATH]...\n"
     "                   [--draw]\n"
     "Plays a level of Zyndrax without a window, with the data/ folder of the working\n"
@@ -55,7 +60,11 @@ const char* const usage =
     "  --draw             draw every frame, as the game does\n"
     "  --record FILE      write the run as a replay to FILE\n"
     "  --replay FILE      play the replay FILE, checking it frame by frame\n"
-    "  --stress           play the stress scene, every pool full, instead of a level\n";
+    "  --stress           play the stress scene, every pool full, instead of a level\n"
+    "  --presentation     draw what the game adds to the frame into the snapshots:\n"
+    "                     the readout, the level's background, the ghost, the splits\n"
+    "  --ghost FILE       race the run of this replay as the ghost (with\n"
+    "                     --presentation)\n";
 
 struct Snapshot {
     int frame;
@@ -70,10 +79,11 @@ struct Options {
     unsigned assists = 0;  // Assist bits
     int oneSwitchFire = 0; // one-switch play's frames between shots; 0 for none
     int speedPercent = 100;
-    std::string keysFile, replayFile, recordFile;
+    std::string keysFile, replayFile, recordFile, ghostFile;
     std::vector<Snapshot> snapshots;
     bool drawEveryFrame = false;
     bool stress = false; // the stress scene instead of a level
+    bool presentation = false;
 };
 
 // How long the stress scene plays unless told.
@@ -122,6 +132,7 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     if (name == "--keys") return o.keysFile = value, true;
     if (name == "--replay") return o.replayFile = value, true;
     if (name == "--record") return o.recordFile = value, true;
+    if (name == "--ghost") return o.ghostFile = value, true;
     if (name == "--snapshot") return parseSnapshot(value, o.snapshots.emplace_back());
     if (name == "--assist") return parseAssist(value, o.assists);
     if (name == "--one-switch") return Settings::readValueOf("auto_fire", value, o.oneSwitchFire);
@@ -133,9 +144,13 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
 // itself; any other run needs its level, and its replay may only go where a
 // regular file is, or nothing yet.
 bool checkCombination(const std::set<std::string>& given, const Options& o, std::string& error) {
+    if (!o.ghostFile.empty() && !o.presentation) {
+        error = "--ghost goes with --presentation, which draws it";
+        return false;
+    }
     if (o.stress) {
         for (const char* name : {"--level", "--grace", "--rng-skip", "--assist", "--one-switch",
-                                 "--speed", "--record", "--replay"})
+                                 "--speed", "--record", "--replay", "--ghost"})
             if (given.count(name)) error = std::string(name) + " does not go with --stress";
         return error.empty();
     }
@@ -169,8 +184,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::set<std::string> given;
     for (int i = 1; i < argc; i++) {
         std::string name = argv[i];
-        if (name == "--draw" || name == "--stress") {
-            (name == "--draw" ? o.drawEveryFrame : o.stress) = true;
+        if (name == "--draw" || name == "--stress" || name == "--presentation") {
+            (name == "--draw"     ? o.drawEveryFrame
+             : name == "--stress" ? o.stress
+                                  : o.presentation) = true;
             if (o.stress && !given.count("--frames")) o.frames = stressFrames;
             continue;
         }
@@ -183,7 +200,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
         std::string value = argv[++i];
-        bool file = name == "--keys" || name == "--replay" || name == "--record";
+        bool file =
+            name == "--keys" || name == "--replay" || name == "--record" || name == "--ghost";
         if (file && value.empty()) {
             error = name + " needs a file";
             return false;
@@ -273,9 +291,13 @@ struct Drawing {
         for (const Snapshot& s : o.snapshots) lastFrame = std::max(lastFrame, s.frame);
     }
     void frame(int n) {
+        Race::afterFrame();
         if (!options.drawEveryFrame && n > lastFrame) return;
         followMusicCue();
-        drawAll();
+        if (options.presentation)
+            StatusReadout::drawPlayFrame();
+        else
+            drawAll();
         ok = takeSnapshots(options, n) && ok;
     }
 };
@@ -296,11 +318,25 @@ bool writeRecord(const std::string& path) {
     return false;
 }
 
+// The ghost's run on the level loaded: false, with a line, for one that cannot race it.
+bool raceGhost(const Options& o, int level) {
+    Ghost::Path path;
+    Replay::Record record;
+    std::string why;
+    bool ok =
+        o.ghostFile.empty() || (ReplayFiles::load(o.ghostFile, record, why) &&
+                                Ghost::trace(record, level, LevelLoader::loadedText(), path, why));
+    if (!ok) fail("--ghost " + printable(o.ghostFile) + ": " + why);
+    Race::start(std::move(path), nullptr);
+    return ok;
+}
+
 int run(const Options& options, const KeyScript& script) {
     if (options.stress)
         fillStressScene();
     else
         loadHeadlessLevel(options.level, options.grace, options.randomSkip, options.assists);
+    if (!raceGhost(options, options.level)) return 2;
     ReplayFiles::beginRecording(options.speedPercent);
     Drawing drawing(options);
     size_t passed = 0;
@@ -346,6 +382,7 @@ int replay(const Options& options) {
     if (!ReplayFiles::load(file, record, error)) return fail(file + ": " + error);
     std::string difference = ReplayFiles::loadToPlay(record.start);
     if (!difference.empty()) return fail(file + ": " + difference, differs);
+    if (!raceGhost(options, record.start.level)) return 2;
     Replay::Playback playback{record};
     Drawing drawing(options);
     for (int frame = 1; !playback.done(); frame++) {
@@ -371,5 +408,6 @@ int main(int argc, char** argv) {
     if (options.oneSwitchFire && !switchAlone(script, options.keysFile, error)) return fail(error);
     if (!options.stress && !contentThere(options, error)) return fail(error);
     startHeadlessGame();
+    Presentation::on = options.presentation;
     return options.replayFile.empty() ? run(options, script) : replay(options);
 }
