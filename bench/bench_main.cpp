@@ -1,16 +1,20 @@
 // Benchmarks: our picture draws against SDL's and memcpy, whole frames of the
 // game against the 25 ms frame and against their pixels moved at memcpy speed,
-// the autopilot on one thread and on all (and plain arithmetic the same way,
-// what the machine's threads can give), the level end's grey fade and start-up,
-// and costs that must grow only with their input (level loading and linting,
-// key scripts). Every case keeps the time of each of its iterations; the table
-// after the run and the summary give their medians.
+// the stress scene's updates at full pools against half, the autopilot on one
+// thread and on all (and plain arithmetic the same way, what the machine's
+// threads can give), the level end's grey fade, start-up, a one-frame run
+// against one on data without the levels' backgrounds, the shipped replays
+// verified against their key scripts played, and costs that must grow only
+// with their input (level loading and linting, key scripts). Every case keeps
+// the time of each of its iterations; the table after the run and the summary
+// give their medians.
 #include "audio/sound.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/workers.h"
 #include "common/headless_game.h"
 #include "common/key_script.h"
 #include "common/stress_scene.h"
+#include "common/world_json.h"
 #include "flow/frame.h"
 #include "flow/ghost.h"
 #include "flow/level_outcome.h"
@@ -18,6 +22,7 @@
 #include "flow/replay_files.h"
 #include "gfx/blits.h"
 #include "io/files.h"
+#include "io/paths.h"
 #include "level/level_lint.h"
 #include "level/loader.h"
 #include "level/replay_format.h"
@@ -38,6 +43,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -231,6 +237,26 @@ void stressFrame(benchmark::State& state) {
     stopHeadlessGame();
 }
 
+// The stress scene's updates alone, from the full pools and in turn from pools
+// half as full (each keeps the first half of its records): the updates must
+// cost no more than twice as much for twice the entities.
+void stressUpdates(benchmark::State& state) {
+    startHeadlessGame();
+    fillStressScene();
+    const World full = world;
+    World half = world;
+    forEachPool(half, [](const char*, auto& pool) { pool.count /= 2; });
+    bool halfTurn = false;
+    for (auto _ : state) {
+        world = halfTurn ? half : full;
+        double update = secondsOf([] { updateAll(heldGameKeys()); });
+        state.SetIterationTime(update);
+        samples[halfTurn ? "stress update, half" : "stress update, full"].push_back(update * 1000);
+        halfTurn = !halfTurn;
+    }
+    stopHeadlessGame();
+}
+
 // A pilot that fires all the time and climbs whenever the ship is in the lower half.
 unsigned pilotKeys() {
     constexpr unsigned up = 1u << 0, space = 1u << 4;
@@ -247,7 +273,9 @@ std::vector<int> shippedLevels() {
 
 // Frames of every shipped level in turn, up to 1000 frames of each. Every frame
 // is also played from the same world as level play plays it, recording it for
-// its replay, so that the two are timed side by side.
+// its replay, so that the two are timed side by side. (A level's frame has no
+// floor: its pictures stay in the caches from frame to frame, where a memcpy of
+// its traffic would not.)
 void levelFrame(benchmark::State& state) {
     startHeadlessGame();
     std::vector<int> levels = shippedLevels();
@@ -257,14 +285,11 @@ void levelFrame(benchmark::State& state) {
         ReplayFiles::beginRecording();
     };
     nextLevel();
-    Floor floor;
     for (auto _ : state) {
         if (world.game.frameCount >= 1000 || headlessLevelOver()) nextLevel();
         const World before = world;
         FrameInput input{pilotKeys(), {}, false};
-        DrawnArea drawnBefore = drawnArea();
         double plain = secondsOf([&] { runHeadlessFrame(input.held); });
-        double traffic = trafficOf(drawnBefore);
         world = before;
         double recorded = secondsOf([&] {
             Replay::Recorder::input(input);
@@ -273,12 +298,153 @@ void levelFrame(benchmark::State& state) {
             drawAll();
         });
         state.SetIterationTime(plain);
-        if (!floor.after(traffic, floorSpeeds["level frame"])) continue;
         samples["level frame"].push_back(plain * 1000);
         samples["level frame, recorded"].push_back(recorded * 1000);
-        traffics["level frame"].push_back(traffic);
     }
     stopHeadlessGame();
+}
+
+// Level 1 starts with the grace of a fresh start, the others with none, as
+// when they follow a level played through (as the shipped levels' tests play them).
+int graceOf(int level) {
+    return level == 1 ? 0 : 100;
+}
+
+// A shipped level's key script (tests/replays) and the replay of it.
+struct ShippedRun {
+    int level;
+    KeyScript script;
+    Replay::Record record;
+};
+
+// As `zyndrax-run --level N --keys FILE` plays it: recorded for its replay, not drawn.
+void playKeys(const ShippedRun& run) {
+    loadHeadlessLevel(run.level, graceOf(run.level), 0);
+    ReplayFiles::beginRecording();
+    size_t passed = 0;
+    while (!headlessLevelOver()) {
+        FrameInput input{keysAt(run.script, world.game.frameCount + 1, passed), {}, false};
+        Replay::Recorder::input(input);
+        runFrame(input);
+        Replay::Recorder::afterUpdates();
+    }
+}
+
+// As `zyndrax-run --replay FILE` checks it, and the board verifies a run:
+// the level loaded for the replay, every frame played and checked.
+bool verify(const Replay::Record& record) {
+    if (!ReplayFiles::loadToPlay(record.start).empty()) return false;
+    Replay::Playback playback{record};
+    for (int frame = 1; !playback.done(); frame++) {
+        runFrame(playback.next());
+        if (!playback.matches(frame)) return false;
+    }
+    return Replay::outcomeNow() == record.outcome;
+}
+
+std::vector<ShippedRun> shippedRuns() {
+    std::vector<ShippedRun> runs;
+    for (int level : shippedLevels()) {
+        char name[64];
+        std::snprintf(name, sizeof name, "tests/replays/level%02d.keys", level);
+        std::string text, error;
+        ShippedRun run{level, {}, {}};
+        if (!readFile(name, text, FileKind::keyScript) || !parseKeyScript(text, run.script, error))
+            continue;
+        playKeys(run);
+        if (Replay::Recorder::take(run.record)) runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+// Every shipped level's replay verified, one after another on one thread with
+// the data loaded once, and in turn each level's key script run as the replay
+// was recorded: checking a replay must cost what playing its keys costs.
+void replays(benchmark::State& state) {
+    startHeadlessGame();
+    const std::vector<ShippedRun> runs = shippedRuns();
+    for (auto _ : state) {
+        double keys = 0, verifying = 0;
+        for (const ShippedRun& run : runs) {
+            keys += secondsOf([&] { playKeys(run); });
+            verifying += secondsOf([&] {
+                if (!verify(run.record)) state.SkipWithError("a shipped replay differs");
+            });
+        }
+        state.SetIterationTime(verifying);
+        samples["replays, verified"].push_back(verifying * 1000);
+        samples["replays, keys"].push_back(keys * 1000);
+        samples["replays / keys"].push_back(verifying / keys);
+        samples["replays verified a second"].push_back(double(runs.size()) / verifying);
+    }
+    stopHeadlessGame();
+}
+
+// A one-frame headless run as `zyndrax-run --level 1 --frames 1` plays it, from
+// nothing loaded: start-up, the level, one frame recorded, the world's JSON.
+void oneFrameRun(const std::string& contentFolder) {
+    resetHeadlessGame();
+    Paths::setContentFolder(contentFolder);
+    loadModules();
+    Sound::start();
+    loadHeadlessLevel(1, 0, 0);
+    ReplayFiles::beginRecording();
+    FrameInput input{0, {}, false};
+    Replay::Recorder::input(input);
+    runFrame(input);
+    Replay::Recorder::afterUpdates();
+    benchmark::DoNotOptimize(worldJson());
+    stopHeadlessGame();
+}
+
+// That run on the shipped data and in turn on a copy of it without the levels'
+// own backgrounds, which such a run never shows.
+void startupWithoutBackgrounds(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    fs::path copy = fs::temp_directory_path() / ("zyndrax-bench-" + std::to_string(getpid()));
+    fs::remove_all(copy);
+    fs::copy("data", copy, fs::copy_options::recursive);
+    fs::remove_all(copy / "gfx/backgrounds");
+    bool copyTurn = false;
+    for (auto _ : state) {
+        double run = secondsOf([&] { oneFrameRun(copyTurn ? copy.string() : ""); });
+        state.SetIterationTime(run);
+        samples[copyTurn ? "one-frame run, no backgrounds" : "one-frame run"].push_back(run * 1000);
+        copyTurn = !copyTurn;
+    }
+    resetHeadlessGame();
+    fs::remove_all(copy);
+}
+
+// The machine's own limit: the same arithmetic on one thread, then once on
+// every thread at the same time. A core each would take as long; on a virtual
+// machine whose host runs others as well, the threads get less, and what they
+// get changes from minute to minute: it is measured just before and just after
+// every search on all threads.
+void arithmetic() {
+    uint64_t x = 1;
+    for (int i = 0; i < 200000000; i++) x = x * 6364136223846793005u + 1442695040888963407u;
+    benchmark::DoNotOptimize(x);
+}
+
+void measureCapacity() {
+    samples["arithmetic, 1 thread"].push_back(secondsOf(arithmetic) * 1000);
+    Workers workers(Workers::machineThreads());
+    samples["arithmetic, all threads"].push_back(
+        secondsOf([&] { workers.run(workers.size(), [](int) { arithmetic(); }); }) * 1000);
+}
+
+// Times a search, with the machine's capacity beside it when it runs on all threads.
+template <class Search>
+void timedSearch(benchmark::State& state, const char* name, int jobs, Search search) {
+    bool allThreads = jobs > 1;
+    timed(
+        state, name,
+        [&] {
+            if (allThreads) measureCapacity();
+        },
+        search);
+    if (allThreads) measureCapacity();
 }
 
 // The autopilot's search for level 17 (or the last shipped level before it) on
@@ -292,7 +458,7 @@ void autopilot(benchmark::State& state, const char* name, int jobs) {
     settings.graceFrames = 100;
     settings.jobs = jobs;
     startHeadlessGame();
-    timed(state, name, [&] {
+    timedSearch(state, name, jobs, [&] {
         AutopilotResult r = findKeyScript(settings);
         if (!r.found) state.SkipWithError("no key script found");
     });
@@ -306,22 +472,27 @@ void autopilotAllThreads(benchmark::State& state) {
     autopilot(state, "autopilot, all threads", Workers::machineThreads());
 }
 
-// The machine's own limit: the same arithmetic on one thread, then once on
-// every thread at the same time. A core each would take as long; on a virtual
-// machine whose host runs others as well, the threads get less.
-void arithmetic() {
-    uint64_t x = 1;
-    for (int i = 0; i < 200000000; i++) x = x * 6364136223846793005u + 1442695040888963407u;
-    benchmark::DoNotOptimize(x);
+// The searches for every shipped level one after another, on one thread and on
+// every thread: short levels must use the threads too.
+void autopilotAllLevels(benchmark::State& state, const char* name, int jobs) {
+    startHeadlessGame();
+    timedSearch(state, name, jobs, [&] {
+        for (int level : shippedLevels()) {
+            AutopilotSettings settings;
+            settings.level = level;
+            settings.graceFrames = graceOf(level);
+            settings.jobs = jobs;
+            if (!findKeyScript(settings).found) state.SkipWithError("no key script found");
+        }
+    });
+    stopHeadlessGame();
 }
 
-void machineOneThread(benchmark::State& state) {
-    timed(state, "arithmetic, 1 thread", arithmetic);
+void autopilotAllLevelsOneThread(benchmark::State& state) {
+    autopilotAllLevels(state, "autopilot, all levels, 1 thread", 1);
 }
-void machineAllThreads(benchmark::State& state) {
-    Workers workers(Workers::machineThreads());
-    timed(state, "arithmetic, all threads",
-          [&] { workers.run(workers.size(), [](int) { arithmetic(); }); });
+void autopilotAllLevelsAllThreads(benchmark::State& state) {
+    autopilotAllLevels(state, "autopilot, all levels, all threads", Workers::machineThreads());
 }
 
 // The grey copy and its 20 fade passes over a frame of level 1; sleeps take no time.
@@ -503,15 +674,24 @@ BENCHMARK(memcpyFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ourKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(sdlKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(stressFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(stressUpdates)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(levelFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(autopilotOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(autopilotAllThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(machineOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(machineAllThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(autopilotAllLevelsOneThread)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(autopilotAllLevelsAllThreads)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(greyFade)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ghost)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ghostFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startup)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(startupWithoutBackgrounds)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(replays)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(loadCarried)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(loadShipped)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(lintCarried)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -560,12 +740,17 @@ void printSideBySide() {
     row("stress frame (update + draw)", "stress frame", nullptr, 25, "<= 2.5 ms");
     row("  against its pixels at memcpy speed", "stress frame", "stress frame, floor", 0,
         "ratio <= 2.5");
+    row("  its updates, full pools against half", "stress update, full", "stress update, half", 0,
+        "ratio <= 2.2");
     row("shipped level frame", "level frame", nullptr, 25, "<= 0.5 ms");
-    row("  against its pixels at memcpy speed", "level frame", "level frame, floor", 0, "");
     row("  the same, recorded for its replay", "level frame, recorded", "level frame", 0,
         "ratio <= 1.02");
     row("grey copy and fade, no sleeps", "grey fade", nullptr, 100, "< 100 ms");
     row("start-up to the first menu pass", "startup", nullptr, 100, "< 100 ms");
+    row("one-frame run, against no backgrounds", "one-frame run", "one-frame run, no backgrounds",
+        0, "ratio <= 1.1");
+    row("shipped replays verified, against keys", "replays, verified", "replays, keys", 0,
+        "ratio <= 1.1");
     row("ghost of level 17 worked out", "ghost, level 17", nullptr, 50, "< 50 ms");
     row("  against its frames played", "ghost, level 17", "ghost's frames, played", 0,
         "ratio <= 1.2");
@@ -577,6 +762,8 @@ void printSideBySide() {
         "ratio <= 2");
     row("autopilot, level 17, all threads", "autopilot, all threads", "autopilot, 1 thread", 0,
         "ratio <= 1/8");
+    row("autopilot, all levels, all threads", "autopilot, all levels, all threads",
+        "autopilot, all levels, 1 thread", 0, "");
 }
 
 void printSummary() {
@@ -591,11 +778,15 @@ void printSummary() {
     line("stress_floor_ms", median("stress frame, floor"));
     line("stress_traffic_mb", median("stress frame, traffic"));
     line("stress_vs_floor", median("stress frame / floor"));
+    line("stress_update_ms", median("stress update, full"));
+    line("stress_update_full_vs_half", ratio("stress update, full", "stress update, half"));
     line("level_frame_ms", median("level frame"));
-    line("level_vs_floor", median("level frame / floor"));
     line("level_recorded_vs_plain", ratio("level frame, recorded", "level frame"));
     line("grey_fade_ms", median("grey fade"));
     line("startup_ms", median("startup"));
+    line("startup_vs_no_backgrounds", ratio("one-frame run", "one-frame run, no backgrounds"));
+    line("replay_vs_keys", median("replays / keys"));
+    line("verify_runs_per_core_s", median("replays verified a second"));
     line("ghost_level17_ms", median("ghost, level 17"));
     line("ghost_vs_its_frames", ratio("ghost, level 17", "ghost's frames, played"));
     line("load_carried_vs_shipped", ratio("load, carried field", "load, shipped lines"));
@@ -607,11 +798,18 @@ void printSummary() {
     line("autopilot_threads", Workers::machineThreads());
     // What the threads got: as many cores' work as this, and the share of it the
     // autopilot used.
-    double capacity =
-        Workers::machineThreads() / ratio("arithmetic, all threads", "arithmetic, 1 thread");
+    double spread = ratio("arithmetic, all threads", "arithmetic, 1 thread");
+    double capacity = spread > 0 ? Workers::machineThreads() / spread : -1;
+    auto ofCapacity = [&](double speedup) {
+        return speedup > 0 && capacity > 0 ? speedup / capacity : -1;
+    };
+    double speedup = ratio("autopilot, 1 thread", "autopilot, all threads");
+    double allLevels =
+        ratio("autopilot, all levels, 1 thread", "autopilot, all levels, all threads");
     line("machine_thread_capacity", capacity);
-    line("autopilot_speedup_vs_capacity",
-         ratio("autopilot, 1 thread", "autopilot, all threads") / capacity);
+    line("autopilot_speedup_vs_capacity", ofCapacity(speedup));
+    line("autopilot_all_levels_speedup", allLevels);
+    line("autopilot_all_levels_speedup_vs_capacity", ofCapacity(allLevels));
 }
 
 } // namespace
@@ -623,7 +821,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const char* name : {"stress frame", "level frame"}) addFloors(name);
+    addFloors("stress frame");
     printSideBySide();
     printSummary();
     return 0;

@@ -3,11 +3,13 @@
 // together, and an effect's length; past a bound a line and the thing missing.
 #include "audio/sound.h"
 #include "io/sound_length.h"
+#include "level/loader.h"
 #include "platform/headless/silent.h"
 #include "support/bmp_file.h"
 #include "support/fixture.h"
 #include "support/screens.h"
 #include "world/pictures.h"
+#include "world/presentation.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -124,6 +126,39 @@ TEST_F(BoundsTest, PicturesTooLargeOneByOneOrTogetherAreMissing) {
                         "misc/alien.bmp is treated as missing: it is 16384 x 4095 pixels, "
                         "more than the 4194304 a picture may have\n" +
                         together + together);
+    Pictures::freeAll();
+}
+
+// A level's own background is checked and counted at start-up, with its line
+// when it is refused there, and decoded only as the game loads a level that
+// shows it; a file that changed since start-up is then missing, with a line.
+TEST_F(BoundsTest, ALevelsOwnBackgroundIsDecodedOnlyWhenShown) {
+    std::string huge = bmpBytes(solid(1, 1, opaqueWhite), {.bits = 8});
+    putLittleEndian(huge, 18, 16384, 4);
+    putLittleEndian(huge, 22, 4095, 4);
+    writeTextFile("data/gfx/backgrounds/caves.bmp", huge);
+    writeBmpFile("data/gfx/backgrounds/sky.bmp", solid(40, 30));
+    writeBmpFile("data/gfx/backgrounds/night.bmp", solid(40, 30));
+    testing::internal::CaptureStderr();
+    Pictures::loadAll();
+    std::string prefix = std::string(program_invocation_short_name) + ": picture data/gfx/";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              prefix + "backgrounds/caves.bmp is treated as missing: it is 16384 x 4095 "
+                       "pixels, more than the 4194304 a picture may have\n");
+    EXPECT_TRUE(picture(Pic::skyBackground).empty()) << "decoded at start-up";
+    LevelLoader::loadText("BACKGROUND: sky\n");
+    EXPECT_TRUE(picture(Pic::skyBackground).empty()) << "decoded for a run that never shows it";
+    Presentation::on = true;
+    LevelLoader::loadText("BACKGROUND: sky\n");
+    EXPECT_EQ(picture(Pic::skyBackground).width, 40);
+    writeBmpFile("data/gfx/backgrounds/night.bmp", solid(50, 30));
+    testing::internal::CaptureStderr();
+    LevelLoader::loadText("BACKGROUND: night\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              prefix + "backgrounds/night.bmp is treated as missing: it changed since the game "
+                       "started\n");
+    EXPECT_TRUE(picture(Pic::nightBackground).empty());
+    Presentation::on = false;
     Pictures::freeAll();
 }
 

@@ -283,12 +283,15 @@ TEST_F(ReadFileTest, OnlyRegularFilesAreRead) {
         EXPECT_FALSE(readFile("f", text, FileKind::level, why)) << c.name;
         EXPECT_EQ(text, "") << c.name;
         EXPECT_EQ(why, c.why) << c.name;
+        std::string line = std::string(program_invocation_short_name) +
+                           ": level f is treated as missing: " + c.why + "\n";
         testing::internal::CaptureStderr();
         EXPECT_FALSE(readFile("f", text, FileKind::level));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  std::string(program_invocation_short_name) +
-                      ": level f is treated as missing: " + c.why + "\n")
-            << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line) << c.name;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(readFileStart("f", text, 16, FileKind::level));
+        EXPECT_EQ(text, "") << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line) << c.name;
     }
 }
 
@@ -301,7 +304,18 @@ TEST_F(ReadFileTest, AFileThatIsNotThereIsMissingWithoutAWord) {
     EXPECT_FALSE(readFile("nothing", text, FileKind::level));
     EXPECT_FALSE(fileReadable("nothing", FileKind::sound));
     EXPECT_EQ(openFile("nothing", FileKind::song), nullptr);
+    EXPECT_FALSE(readFileStart("nothing", text, 16, FileKind::picture));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A file's start is its first bytes, or the whole of a shorter file.
+TEST_F(ReadFileTest, TheStartOfAFileIsItsFirstBytes) {
+    writeTextFile("f", "0123456789");
+    std::string text = "old";
+    EXPECT_TRUE(readFileStart("f", text, 4, FileKind::picture));
+    EXPECT_EQ(text, "0123");
+    EXPECT_TRUE(readFileStart("f", text, 100, FileKind::picture));
+    EXPECT_EQ(text, "0123456789");
 }
 
 // Every kind has its bound: a file of exactly that size is read, one byte more is not.

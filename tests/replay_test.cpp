@@ -63,15 +63,20 @@ class ReplayTest : public SceneTest {
         return record;
     }
 
-    // Plays a record from its start; false at the first frame whose world differs.
-    static bool playsBack(const Replay::Record& record) {
+    // Plays a record from its start: the first frame whose world differs, 0 if none.
+    static int firstDifferingFrame(const Replay::Record& record) {
         ReplayFiles::loadStart(record.start);
         Replay::Playback playback{record};
         for (int frame = 1; !playback.done(); frame++) {
             runFrame(playback.next());
-            if (!playback.matches(frame)) return false;
+            if (!playback.matches(frame)) return frame;
         }
-        return Replay::outcomeNow() == record.outcome;
+        return 0;
+    }
+
+    // Plays a record from its start; false at the first frame whose world differs.
+    static bool playsBack(const Replay::Record& record) {
+        return firstDifferingFrame(record) == 0 && Replay::outcomeNow() == record.outcome;
     }
 };
 
@@ -168,14 +173,31 @@ TEST_F(ReplayTest, AChangedFrameIsFoundAtTheNextChecksum) {
             changed.runs.push_back({1, input});
         }
     }
-    ReplayFiles::loadStart(changed.start);
-    Replay::Playback playback{changed};
-    int differsAt = 0;
-    for (int f = 1; !playback.done() && differsAt == 0; f++) {
-        runFrame(playback.next());
-        if (!playback.matches(f)) differsAt = f;
+    EXPECT_EQ(firstDifferingFrame(changed), 80);
+}
+
+// Only the frames that have a checksum are compared: every 40th and the last.
+TEST_F(ReplayTest, AWrongChecksumIsFoundAtItsFrame) {
+    flyAndPause(1.0, enter());
+    playLevel();
+    const Replay::Record record = onlyReplay();
+    ASSERT_GT(record.frames, 120);
+    ASSERT_NE(record.frames % Replay::checksumEvery, 0);
+    struct Case {
+        const char* what;
+        void (*spoil)(Replay::Record&);
+        int differsAt; // 0: never
+    };
+    const Case cases[] = {
+        {"as recorded", [](Replay::Record&) {}, 0},
+        {"the second", [](Replay::Record& r) { r.checksums[1] ^= 1; }, 80},
+        {"the last", [](Replay::Record& r) { r.finalChecksum ^= 1; }, record.frames},
+    };
+    for (const Case& c : cases) {
+        Replay::Record spoilt = record;
+        c.spoil(spoilt);
+        EXPECT_EQ(firstDifferingFrame(spoilt), c.differsAt) << c.what;
     }
-    EXPECT_EQ(differsAt, 80);
 }
 
 // An obstacle list's line can be longer than a replay keeps a name: the

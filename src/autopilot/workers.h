@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -30,13 +31,19 @@ class Workers {
     std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable started, finished;
+    // The round's work, written under the mutex with the round's number.
     const std::function<void(int)>* task = nullptr;
     int count = 0;
-    std::atomic<int> next{0};
-    int busy = 0;   // threads still taking tasks in this round
-    long round = 0; // rounds begun
+    std::atomic<int64_t> round{0}; // rounds begun
+    // The round's number in the high half and its next task in the low half,
+    // so that a thread that wakes late takes no task of a later round.
+    std::atomic<uint64_t> next{0};
+    // Tasks of the round that have returned, on a line of its own: the caller
+    // watches it while the others claim.
+    alignas(64) std::atomic<int> done{0};
     bool closing = false;
 
     void serve();
-    void takeTasks();
+    bool waitForRound(int64_t& seen, const std::function<void(int)>*& work, int& tasks);
+    void takeTasks(int64_t inRound, const std::function<void(int)>& work, int tasks);
 };

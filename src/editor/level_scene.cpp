@@ -51,6 +51,7 @@ void readThings(const LevelDocument::Lines& lines, Scene& scene) {
         scene.things.push_back(thingOf(i, *d, at, numberValue(line.value), before));
         scene.end = std::max(scene.end, scene.things.back().x + scene.things.back().width);
     }
+    Background::decodeLevelPicture();
     scene.background = &Background::levelPicture();
     std::stable_sort(scene.things.begin(), scene.things.end(), [](const Thing& a, const Thing& b) {
         return directiveIndex(a.directive) < directiveIndex(b.directive);

@@ -43,11 +43,25 @@ void choose(std::string_view name) {
     if (const Theme* t = findTheme(name)) world.game.background = 1 + int(t - themeTable);
 }
 
-const Sprite& levelPicture() {
+namespace {
+
+// The level's theme; nullptr when it chose none.
+const Theme* chosenTheme() {
     int theme = world.game.background;
-    if (theme < 1 || theme > int(std::size(themeTable))) return picture(Pic::background);
-    const Sprite& own = picture(themeTable[theme - 1].picture);
+    return theme >= 1 && theme <= int(std::size(themeTable)) ? &themeTable[theme - 1] : nullptr;
+}
+
+} // namespace
+
+const Sprite& levelPicture() {
+    const Theme* theme = chosenTheme();
+    if (!theme) return picture(Pic::background);
+    const Sprite& own = picture(theme->picture);
     return own.empty() ? picture(Pic::background) : own;
+}
+
+void decodeLevelPicture() {
+    if (const Theme* theme = chosenTheme()) Pictures::decodeWhenShown(theme->picture);
 }
 
 void draw() {

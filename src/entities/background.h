@@ -41,6 +41,10 @@ void choose(std::string_view name);
 // The level's picture: its theme's, or background.bmp when it chose none or
 // the theme's picture is missing.
 const Sprite& levelPicture();
+// Start-up leaves the themes' pictures to be decoded when shown: the level's
+// own is decoded as the game loads the level, before play (which allocates
+// nothing), and by the map and the editor before they show it.
+void decodeLevelPicture();
 
 void draw();
 

@@ -29,7 +29,7 @@ void spawn(int x, int y, std::string_view typeName) {
 
 void update() {
     for (Bonus& b : world.bonuses)
-        if (leftBehind(b.x, bonusPicture(b.type).width)) b.dead = yes;
+        if (leftBehindBy(b.x, [&] { return bonusPicture(b.type).width; })) b.dead = yes;
     world.bonuses.removeFlagged(&Bonus::dead);
 }
 

@@ -8,6 +8,7 @@
 #include "world/scene.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Explosions {
 
@@ -22,9 +23,12 @@ template <class Kind> constexpr bool reached(const Kind& kind) {
 
 constexpr int reachedCapacity = capacityOfKinds([](const auto& kind) { return reached(kind); });
 
+// A target's place, and where the fire's corner must lie for their rectangles
+// to overlap: from left to right, top to bottom (none for an empty picture).
 struct Target {
     Placed place;
     const Samples* samples;
+    int64_t left, right, top, bottom;
 };
 
 // What the explosions of an update may strike, found once: nothing moves while
@@ -35,7 +39,7 @@ struct Targets {
     Samples kinds[targetKindCount];                // of each kind's one picture
     Samples obstacle[obstaclePictureCapacity + 1]; // by obstacle picture, 0 for none
     Target places[reachedCapacity];
-    Placed player;
+    Target player;
 };
 
 thread_local constinit Targets targets{};
@@ -44,6 +48,19 @@ template <class Kind, class R> const Samples& samplesFor(const Kind& kind, int k
     if (!kind.listEntry) return targets.kinds[k];
     int entry = r.*kind.listEntry;
     return targets.obstacle[entry >= 1 && entry <= obstaclePictureCapacity ? entry : 0];
+}
+
+Target targetAt(const Sprite& shown, double x, double y, const Samples& samples) {
+    const Sprite& fire = picture(Pic::explosion);
+    Placed p = placed(shown, x, y);
+    Target t{p,
+             &samples,
+             int64_t{p.x} - fire.width + 1,
+             int64_t{p.x} + shown.width - 1,
+             int64_t{p.y} - fire.height + 1,
+             int64_t{p.y} + shown.height - 1};
+    if (shown.empty() || fire.empty()) t.left = INT64_MAX;
+    return t;
 }
 
 void findTargets() {
@@ -56,18 +73,19 @@ void findTargets() {
         if (!reached(kind)) return;
         targets.kinds[k] = samplesOf(picture(kind.picture));
         for (const auto& r : world.*kind.pool)
-            targets.places[n++] = {placed(targetPicture(kind, r), r.x, r.y),
-                                   &samplesFor(kind, k, r)};
+            targets.places[n++] =
+                targetAt(targetPicture(kind, r), r.x, r.y, samplesFor(kind, k, r));
     });
-    targets.player = placed(picture(Pic::player), world.player.x, world.player.y);
+    targets.player = targetAt(picture(Pic::player), world.player.x, world.player.y, targets.ship);
 }
 
-// The target's samples are looked at first: a target is smaller than the fire,
-// so most of the fire's samples lie off it, while one of its own on the fire
-// settles the test (either order gives the same answer).
-bool reaches(const Placed& fire, const Placed& target, const Samples& samples) {
-    return rectanglesOverlap(*fire.picture, fire.x, fire.y, *target.picture, target.x, target.y) &&
-           samplesTouch(samples, target.x, target.y, targets.fire, fire.x, fire.y);
+// The rectangles first; then the target's samples are looked at first: a
+// target is smaller than the fire, so most of the fire's samples lie off it,
+// while one of its own on the fire settles the test (either order gives the
+// same answer).
+bool reaches(const Placed& fire, const Target& t) {
+    return fire.x >= t.left && fire.x <= t.right && fire.y >= t.top && fire.y <= t.bottom &&
+           samplesTouch(*t.samples, t.place.x, t.place.y, targets.fire, fire.x, fire.y);
 }
 
 void burstAtCentre(const Sprite& picture, double x, double y) {
@@ -81,14 +99,14 @@ void strike(const Explosion& e) {
     forEachTargetKind([&](int, const auto& kind) {
         if (!reached(kind)) return;
         for (auto& r : world.*kind.pool) {
-            if (reaches(fire, t->place, *t->samples)) {
+            if (reaches(fire, *t)) {
                 r.*kind.explosion.flag = yes;
                 if (kind.explosion.burst) burstAtCentre(targetPicture(kind, r), r.x, r.y);
             }
             t++;
         }
     });
-    if (reaches(fire, targets.player, targets.ship)) world.player.hitFlag = yes;
+    if (reaches(fire, targets.player)) world.player.hitFlag = yes;
 }
 
 } // namespace

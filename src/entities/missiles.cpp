@@ -8,8 +8,10 @@
 #include "world/scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace Missiles {
 
@@ -151,15 +153,23 @@ template <class Kind> void hit(Missile& m, const Kind& kind, int index) {
     DamageMarks::spawn(nearest(m.x), nearest(m.y - half(picture(Pic::damageMark).height)));
 }
 
+template <size_t K> void hitKind(Missile& m, int index) {
+    hit(m, std::get<K>(targetKinds), index);
+}
+
+void hitShip(Missile& m, int) {
+    world.player.hitFlag = yes;
+    m.dead = yes;
+}
+
+// What a hit does, by the target's kind: the kinds in the table's order, then the ship.
+template <size_t... K> constexpr auto hitTable(std::index_sequence<K...>) {
+    return std::array<void (*)(Missile&, int), sizeof...(K) + 1>{hitKind<K>..., hitShip};
+}
+constexpr auto hits = hitTable(std::make_index_sequence<targetKindCount>{});
+
 void hit(Missile& m, const Target& t) {
-    if (t.kind == shipKind) {
-        world.player.hitFlag = yes;
-        m.dead = yes;
-        return;
-    }
-    forEachTargetKind([&](uint8_t k, const auto& kind) {
-        if (k == t.kind) hit(m, kind, t.index);
-    });
+    hits[t.kind](m, t.index);
 }
 
 // A missile hits every target under its point, each with its full effect; a hit

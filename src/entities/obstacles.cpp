@@ -27,7 +27,8 @@ void update() {
             o.vy += 0.4;
             o.y += o.vy;
         }
-        if (o.y > 479.0 || leftBehind(o.x, obstaclePicture(o.picture).width)) o.dead = yes;
+        if (o.y > 479.0 || leftBehindBy(o.x, [&] { return obstaclePicture(o.picture).width; }))
+            o.dead = yes;
     }
     world.obstacles.removeFlagged(&Obstacle::dead);
 }

@@ -22,8 +22,9 @@ const Sprite& shipPicture() {
     return picture(Pic::player);
 }
 
-bool touches(const Sprite& other, double x, double y) {
-    return touching(shipPicture(), ship().x, ship().y, other, x, y);
+// The ship where it is now, for the tests of a loop.
+ContactsWith shipContacts() {
+    return {shipPicture(), ship().x, ship().y};
 }
 
 void recordTrail() {
@@ -42,8 +43,9 @@ void steer() {
     } else {
         s.vy += 0.2;
     }
+    const ContactsWith here = shipContacts();
     for (const Beamup& b : world.beamups)
-        if (touches(picture(Pic::beamup), b.x, b.y)) s.vy -= 0.2;
+        if (here.touches(picture(Pic::beamup), b.x, b.y)) s.vy -= 0.2;
 }
 
 bool outsidePlayfield() {
@@ -55,8 +57,9 @@ void testHarm() {
         ship().hitFlag = yes;
         return;
     }
+    const ContactsWith here = shipContacts();
     for (const Obstacle& o : world.obstacles) {
-        if (touches(obstaclePicture(o.picture), o.x, o.y)) {
+        if (here.touches(obstaclePicture(o.picture), o.x, o.y)) {
             ship().hitFlag = yes;
             return;
         }
@@ -92,8 +95,9 @@ void keepInPlayfield() {
 }
 
 void touchBombs() {
+    const ContactsWith here = shipContacts();
     for (Bomb& b : world.bombs)
-        if (touches(picture(Pic::bomb), b.x, b.y)) Bombs::trigger(b);
+        if (here.touches(picture(Pic::bomb), b.x, b.y)) Bombs::trigger(b);
 }
 
 void collect(const Bonus& bonus) {
@@ -115,8 +119,9 @@ void collect(const Bonus& bonus) {
 }
 
 void collectBonuses() {
+    const ContactsWith here = shipContacts();
     for (Bonus& b : world.bonuses) {
-        if (!touches(bonusPicture(b.type), b.x, b.y)) continue;
+        if (!here.touches(bonusPicture(b.type), b.x, b.y)) continue;
         collect(b);
         b.dead = yes;
         Sound::playEffect(Sound::bonus, nearest(ship().x));
@@ -126,8 +131,9 @@ void collectBonuses() {
 // However many flames the ship touches, it loses 20 fuel a frame.
 void burnFuel() {
     if (ship().fuel <= 0 || assisted(Assist::fuel)) return;
+    const ContactsWith here = shipContacts();
     for (const Flame& f : world.flames) {
-        if (touches(picture(Pic::flame), f.x, f.y)) {
+        if (here.touches(picture(Pic::flame), f.x, f.y)) {
             ship().fuel -= 20;
             return;
         }
@@ -135,8 +141,9 @@ void burnFuel() {
 }
 
 void reachPortals() {
+    const ContactsWith here = shipContacts();
     for (const Portal& p : world.portals) {
-        if (touches(picture(Pic::portal), p.x, p.y)) {
+        if (here.touches(picture(Pic::portal), p.x, p.y)) {
             world.game.levelComplete = yes;
             return;
         }

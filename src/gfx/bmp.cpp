@@ -17,6 +17,7 @@ constexpr size_t coreHeaderSize = 12;
 // The colour masks of BI_BITFIELDS: inside the larger headers, after the 40-byte one.
 constexpr size_t masksAt = 54;
 constexpr size_t paletteCapacity = 256;
+static_assert(fileHeaderSize + 124 == bmpHeadersBytes && masksAt + 12 <= bmpHeadersBytes);
 
 uint32_t littleEndian(const unsigned char* bytes, int count) {
     uint32_t v = 0;

@@ -25,3 +25,6 @@ Image decodeBmp(std::string_view file);
 // The size the headers give, before anything is decoded; false when the bytes
 // are no BMP file this reader reads.
 bool bmpSize(std::string_view file, int& width, int& height);
+// bmpSize looks no further into a file than this: the file header and the
+// largest info header, which holds the colour masks.
+constexpr size_t bmpHeadersBytes = 14 + 124;

@@ -22,6 +22,22 @@ struct PixelRun {
     int from, to;
 };
 
+// Where the contact test (world/collide.h) looks at a picture: its 5 x 5
+// sample points and which of them are opaque (bit 5 u + v for column u, row v).
+struct SamplePoints {
+    int columns[5], rows[5];
+    uint32_t opaque;
+};
+
+// What indexing a picture loaded or made once works out beside its runs and
+// bits: where the contact test looks at it, and the checksum a replay holds of
+// it (world/checksum.h).
+struct PictureIndex {
+    bool made = false;
+    SamplePoints samples{};
+    uint64_t checksum = 0;
+};
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -35,6 +51,7 @@ struct Image {
     // bit x % 64 of word x / 64. What tests of single pixels read instead of
     // the pixels (a picture's bits take a thirty-second of its memory).
     std::vector<uint64_t> solid;
+    PictureIndex index;
 
     int solidWords() const { return (width + 63) >> 6; }
 

@@ -147,6 +147,24 @@ bool readFile(const std::string& path, std::string& text, FileKind kind) {
     return ok;
 }
 
+bool readFileStart(const std::string& path, std::string& text, size_t bytes, FileKind kind) {
+    text.assign(bytes, '\0');
+    std::string why;
+    int fd = openForReading(path, kind, why);
+    size_t got = 0;
+    while (fd >= 0 && got < bytes) {
+        ssize_t n = read(fd, text.data() + got, bytes - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = errnoText(errno);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (fd >= 0) close(fd);
+    if (!why.empty()) reportUnread(path, kind, why);
+    text.resize(why.empty() ? got : 0);
+    return fd >= 0 && why.empty();
+}
+
 std::FILE* openFile(const std::string& path, FileKind kind) {
     std::string why;
     int fd = openForReading(path, kind, why);

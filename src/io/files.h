@@ -40,6 +40,9 @@ bool readFile(const std::string& path, std::string& text, FileKind kind, std::st
 // is treated as missing, and one line on stderr names it and says why; a file
 // that is not there is missing without a word.
 bool readFile(const std::string& path, std::string& text, FileKind kind);
+// The same for the file's first bytes alone, at most that many: for a reader
+// that looks at a file's headers long before it reads the whole file.
+bool readFileStart(const std::string& path, std::string& text, size_t bytes, FileKind kind);
 // The same check for readers that hand the file to a library: the open stream,
 // or null after the same line on stderr.
 std::FILE* openFile(const std::string& path, FileKind kind);

@@ -7,6 +7,7 @@
 #include "io/files.h"
 #include "world/level_texts.h"
 #include "world/numbers.h"
+#include "world/presentation.h"
 #include "world/world.h"
 
 namespace LevelLoader {
@@ -44,6 +45,7 @@ void loadFile(const std::string& fileName) {
     loadText(text);
 }
 
+// The game shows the level's own background: its picture is decoded now, before play.
 void loadText(const std::string& text) {
     clear();
     LevelLineReader reader;
@@ -52,6 +54,7 @@ void loadText(const std::string& text) {
         LevelLine line = reader.read(raw);
         if (!line.skipped) apply(line, distance);
     });
+    if (Presentation::on) Background::decodeLevelPicture();
 }
 
 namespace {

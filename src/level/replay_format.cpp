@@ -306,10 +306,14 @@ FrameInput Playback::next() {
     return r.input;
 }
 
+// The world's checksum is taken only for the frames the record has one of:
+// it costs as much as the frame's play.
 bool Playback::matches(int frame) const {
+    bool last = frame == record.frames, kept = frame % checksumEvery == 0;
+    if (!last && !kept) return true;
     uint64_t now = worldChecksum(world);
-    if (frame == record.frames && now != record.finalChecksum) return false;
-    if (frame % checksumEvery != 0) return true;
+    if (last && now != record.finalChecksum) return false;
+    if (!kept) return true;
     size_t k = static_cast<size_t>(frame / checksumEvery) - 1;
     return k >= record.checksums.size() || record.checksums[k] == now;
 }

@@ -26,6 +26,10 @@ struct FieldSum {
 } // namespace
 
 uint64_t pictureChecksum(const Sprite& picture) {
+    return picture.index.made ? picture.index.checksum : pixelsChecksum(picture);
+}
+
+uint64_t pixelsChecksum(const Sprite& picture) {
     Checksum sum;
     sum.add(picture.width), sum.add(picture.height);
     sum.bytes(picture.pixels.data(), picture.pixels.size() * sizeof(uint32_t));

@@ -24,8 +24,11 @@ inline uint64_t checksumOf(std::string_view bytes) {
     return c.value;
 }
 
-// A picture's size and pixels.
+// A picture's size and pixels: as its indexing found it, or worked out now for
+// one not indexed.
 uint64_t pictureChecksum(const Sprite& picture);
+// Worked out now, as indexing keeps it.
+uint64_t pixelsChecksum(const Sprite& picture);
 
 // Everything of a world that play reads on (forEachPlayField, forEachPool): the
 // game state, the ship, the counters, the random source and every field of

@@ -19,7 +19,10 @@ struct Samples {
     uint32_t opaque;
 };
 
+// As the picture's indexing found them, or worked out now for one not indexed.
 Samples samplesOf(const Sprite& picture);
+// Worked out from the picture's pixels (or its bits), as indexing keeps them.
+SamplePoints samplePointsOf(const Sprite& picture);
 
 // pixelCollide for two pictures whose samples are known and whose rectangles
 // overlap: whether they touch.

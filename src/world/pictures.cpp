@@ -20,27 +20,49 @@ namespace {
 constexpr long long allPicturesPixels = 32ll << 20;
 long long picturesPixels = 0;
 
-// A picture counts towards the whole before anything of it is decoded; past a
-// bound it is treated as missing and the game goes on.
+// A picture decoded when shown: its file and the size start-up counted.
+struct Waiting {
+    std::string path;
+    int width = 0, height = 0;
+};
+Waiting waiting[Pic::count];
+
+// A picture counts towards the whole before anything of it is decoded, by the
+// size its headers give; past a bound it is treated as missing, with a line,
+// and the game goes on.
+bool counted(const std::string& path, std::string_view file, int& width, int& height) {
+    if (!bmpSize(file, width, height)) return false;
+    long long pixels = static_cast<long long>(width) * height;
+    std::string why;
+    if (pixels > maxPicturePixels)
+        why = "it is " + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels, more than the " + std::to_string(maxPicturePixels) + " a picture may have";
+    else if (pixels > allPicturesPixels - picturesPixels)
+        why = "the pictures would take more than the " + std::to_string(allPicturesPixels) +
+              " pixels they may in all";
+    if (!why.empty()) return reportUnread(path, FileKind::picture, why), false;
+    picturesPixels += pixels;
+    return true;
+}
+
 void loadCounted(const std::string& path, Sprite& sprite) {
     sprite = Sprite{};
     std::string file;
-    if (!readFile(path, file, FileKind::picture)) return;
     int width = 0, height = 0;
-    if (!bmpSize(file, width, height)) return;
-    long long pixels = static_cast<long long>(width) * height;
-    if (pixels > maxPicturePixels)
-        return reportUnread(path, FileKind::picture,
-                            "it is " + std::to_string(width) + " x " + std::to_string(height) +
-                                " pixels, more than the " + std::to_string(maxPicturePixels) +
-                                " a picture may have");
-    if (pixels > allPicturesPixels - picturesPixels)
-        return reportUnread(path, FileKind::picture,
-                            "the pictures would take more than the " +
-                                std::to_string(allPicturesPixels) + " pixels they may in all");
+    if (!readFile(path, file, FileKind::picture) || !counted(path, file, width, height)) return;
     sprite = decodeBmp(file);
     indexSprite(sprite);
-    picturesPixels += static_cast<long long>(sprite.width) * sprite.height;
+}
+
+// Start-up reads only the headers of a picture decoded when shown.
+void wait(const std::string& path, Pic::Id id) {
+    sprites[id] = Sprite{};
+    std::string headers;
+    Waiting& w = waiting[id];
+    w = Waiting{};
+    if (readFileStart(path, headers, bmpHeadersBytes, FileKind::picture) &&
+        counted(path, headers, w.width, w.height))
+        w.path = path;
 }
 
 void loadList(const char* path) {
@@ -51,7 +73,10 @@ void loadList(const char* path) {
 void take(const PictureEntry& entry) {
     switch (entry.source) {
     case PictureSource::file:
-        loadCounted(Paths::content(entry.path), sprites[entry.id]);
+        if (entry.whenShown)
+            wait(Paths::content(entry.path), entry.id);
+        else
+            loadCounted(Paths::content(entry.path), sprites[entry.id]);
         break;
     case PictureSource::list:
         loadList(entry.path);
@@ -109,8 +134,24 @@ void loadAll() {
     for (const PictureEntry& entry : pictureTable) take(entry);
 }
 
+// A file that no longer has the size start-up counted is treated as missing.
+void decodeWhenShown(Pic::Id id) {
+    Waiting& w = waiting[id];
+    if (w.path.empty()) return;
+    std::string path = std::move(w.path), file;
+    w.path.clear();
+    if (!readFile(path, file, FileKind::picture)) return;
+    Sprite sprite = decodeBmp(file);
+    if (sprite.empty()) return;
+    if (sprite.width != w.width || sprite.height != w.height)
+        return reportUnread(path, FileKind::picture, "it changed since the game started");
+    indexSprite(sprite);
+    sprites[id] = std::move(sprite);
+}
+
 void freeAll() {
     for (Sprite& s : sprites) freeSprite(s);
+    for (Waiting& w : waiting) w = Waiting{};
     for (std::string& name : obstacleNames) name.clear();
     obstacleCount = 0;
 }

@@ -1,5 +1,6 @@
 // The game's pictures, one table of them all (world.h): loaded or made at
-// start-up in the table's order and freed at shut-down, never during level play.
+// start-up in the table's order (a few only checked there, and decoded as a
+// level that shows them loads) and freed at shut-down, never during level play.
 #pragma once
 
 #include "sprite.h"
@@ -16,9 +17,13 @@ extern Sprite sprites[Pic::count];
 extern std::string obstacleNames[obstaclePictureCapacity + 1];
 extern int obstacleCount;
 
-// Loads or makes every picture of the table, in its order.
+// Loads or makes every picture of the table, in its order; a picture decoded
+// when shown is only checked and counted.
 void loadAll();
 void freeAll();
+// Decodes a picture that start-up left to be decoded when shown, once; nothing
+// for any other. Never in level play: it allocates.
+void decodeWhenShown(Pic::Id id);
 
 // The obstacle pictures a list's text names, as loadAll reads the list file: every
 // line is a picture, named as written, nothing trimmed; the first 32 count. A

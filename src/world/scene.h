@@ -53,6 +53,23 @@ inline bool touching(const Sprite& a, double ax, double ay, const Sprite& b, dou
     return touching(placed(a, ax, ay), placed(b, bx, by));
 }
 
+// Many contact tests of one picture at one place, as the ship's against a
+// level's obstacles and bonuses: what lies clearly to its right, as most of a
+// level does, is passed on its x alone. Positions this small cannot meet by
+// rounding, so every answer is touching's.
+struct ContactsWith {
+    const Sprite& picture;
+    double x, y;
+    double clearRight; // from here on, apart
+
+    ContactsWith(const Sprite& p, double px, double py)
+        : picture(p), x(px), y(py), clearRight(std::fabs(px) < 1e9 ? px + p.width + 1 : INFINITY) {}
+
+    bool touches(const Sprite& other, double ox, double oy) const {
+        return !(ox >= clearRight && ox < 1e9) && touching(picture, x, y, other, ox, oy);
+    }
+};
+
 // The picture of a record of a kind missiles and explosions hit: the kind's one
 // picture, or the record's own entry of the obstacle list.
 template <class Kind, class R> const Sprite& targetPicture(const Kind& kind, const R& r) {
@@ -72,6 +89,13 @@ inline bool assisted(unsigned assist) {
 // Whether something width pixels wide at x has gone past the screen's left edge.
 inline bool leftBehind(double x, int width) {
     return x + width - 1 < world.game.cameraX;
+}
+
+// The same for a picture found only when needed: no picture is less than 0
+// pixels wide, so what lies right of the camera's x (a pixel more, against
+// rounding) is not behind, whatever its picture.
+template <class Width> bool leftBehindBy(double x, Width width) {
+    return !(x >= world.game.cameraX + 2 && std::fabs(x) < 1e9) && leftBehind(x, width());
 }
 
 // Marks every entity of a pool that has gone past the screen's left edge and

@@ -1,6 +1,8 @@
 // Sprites.
 #include "sprite.h"
 
+#include "checksum.h"
+#include "collide.h"
 #include "gfx/bmp.h"
 #include "gfx/runs.h"
 
@@ -12,6 +14,7 @@ void loadSprite(const std::string& fileName, Sprite& sprite) {
 void indexSprite(Sprite& sprite) {
     indexRuns(sprite);
     indexSolid(sprite);
+    sprite.index = {true, samplePointsOf(sprite), pixelsChecksum(sprite)};
 }
 
 void freeSprite(Sprite& sprite) {

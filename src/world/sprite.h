@@ -12,8 +12,9 @@ using Sprite = Image;
 // Loads a BMP picture, as opaque colours, into sprite, indexed; a file that is
 // missing or cannot be read leaves sprite empty.
 void loadSprite(const std::string& fileName, Sprite& sprite);
-// Finds what the draws and the contact test look up in a picture loaded or made
-// once: its runs of drawn pixels and its bits of opaque pixels. A sprite whose
-// pixels change afterwards must be indexed again.
+// Finds what the draws, the contact test and the replays look up in a picture
+// loaded or made once: its runs of drawn pixels, its bits of opaque pixels,
+// its contact samples and its checksum. A sprite whose pixels change
+// afterwards must be indexed again.
 void indexSprite(Sprite& sprite);
 void freeSprite(Sprite& sprite);

@@ -76,6 +76,10 @@ struct PictureEntry {
     // Whether its size or pixels take part in play (contacts, placements); a
     // replay holds a hash of each such picture, as a changed one changes results.
     bool inPlay = true;
+    // Whether start-up only checks its file and counts it, leaving it to be
+    // decoded when a level that shows it is loaded (the levels' own
+    // backgrounds: most programs never show one).
+    bool whenShown = false;
 };
 
 // Every picture, in the order start-up loads or makes them.
@@ -103,21 +107,21 @@ inline constexpr PictureEntry pictureTable[] = {
     {Pic::portal, "portal", PictureSource::file, "data/gfx/misc/portal.bmp"},
     {Pic::title, "title", PictureSource::file, "data/gfx/misc/title.bmp", 0, false},
     {Pic::skyBackground, "sky background", PictureSource::file, "data/gfx/backgrounds/sky.bmp", 0,
-     false},
+     false, true},
     {Pic::cavesBackground, "caves background", PictureSource::file,
-     "data/gfx/backgrounds/caves.bmp", 0, false},
+     "data/gfx/backgrounds/caves.bmp", 0, false, true},
     {Pic::canyonBackground, "canyon background", PictureSource::file,
-     "data/gfx/backgrounds/canyon.bmp", 0, false},
+     "data/gfx/backgrounds/canyon.bmp", 0, false, true},
     {Pic::duskBackground, "dusk background", PictureSource::file, "data/gfx/backgrounds/dusk.bmp",
-     0, false},
+     0, false, true},
     {Pic::furnaceBackground, "furnace background", PictureSource::file,
-     "data/gfx/backgrounds/furnace.bmp", 0, false},
+     "data/gfx/backgrounds/furnace.bmp", 0, false, true},
     {Pic::deepBackground, "deep background", PictureSource::file, "data/gfx/backgrounds/deep.bmp",
-     0, false},
+     0, false, true},
     {Pic::nightBackground, "night background", PictureSource::file,
-     "data/gfx/backgrounds/night.bmp", 0, false},
+     "data/gfx/backgrounds/night.bmp", 0, false, true},
     {Pic::baseBackground, "base background", PictureSource::file, "data/gfx/backgrounds/base.bmp",
-     0, false},
+     0, false, true},
     {Pic::fuelLabel, "fuel label", PictureSource::file, "data/gfx/readout/fuel.bmp", 0, false},
     {Pic::healthLabel, "health label", PictureSource::file, "data/gfx/readout/health.bmp", 0,
      false},

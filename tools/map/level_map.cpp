@@ -42,6 +42,7 @@ void measure(long long& left, long long& right) {
 }
 
 void drawBackground(Image& map, int left) {
+    Background::decodeLevelPicture();
     const Sprite& tile = Background::levelPicture();
     if (tile.empty()) return;
     // Tiles stand at whole multiples of their width in the world.
