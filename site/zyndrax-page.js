@@ -52,7 +52,66 @@
       stopped('The game stopped: ' + what);
     },
   };
-  function start(content) {
+  // The online records, when the page comes from the board's own server
+  // (zyndrax-board serve --site): each level's best runs, each with a link
+  // that opens the page watching it (?watch=RUN).
+  function showRecords(levels) {
+    var select = document.getElementById('record-level');
+    var list = document.getElementById('record-list');
+    function listLevel() {
+      fetch('api/v1/levels/' + select.value + '/records').then(function (r) {
+        return r.json();
+      }).then(function (answer) {
+        list.replaceChildren();
+        (answer.records || []).forEach(function (run) {
+          var row = list.insertRow();
+          row.insertCell().textContent = run.rank + '.';
+          row.insertCell().textContent = run.name;
+          row.insertCell().textContent = run.score;
+          row.insertCell().textContent = (run.frames / 40).toFixed(2) + ' s';
+          var link = document.createElement('a');
+          link.href = '?watch=' + run.id;
+          link.textContent = 'watch';
+          row.insertCell().appendChild(link);
+        });
+        if (!list.rows.length) list.insertRow().insertCell().textContent = 'No records yet.';
+      });
+    }
+    levels.forEach(function (level) {
+      var option = document.createElement('option');
+      option.value = level.sha256;
+      option.textContent = (level.source == 'shipped' ? 'level ' : level.source + ' ') + level.number;
+      select.appendChild(option);
+    });
+    select.addEventListener('change', listLevel);
+    document.getElementById('records').hidden = false;
+    listLevel();
+  }
+  // The board marks its pages with a cookie: elsewhere the page asks nothing.
+  var onBoard = document.cookie.split('; ').indexOf('zyndrax-board=1') >= 0;
+  if (onBoard) {
+    fetch('api/v1/levels').then(function (r) {
+      return r.ok ? r.json() : null;
+    }).then(function (answer) {
+      if (answer && answer.levels && answer.levels.length) showRecords(answer.levels);
+    }).catch(function () {});
+  }
+
+  // ?watch=RUN: the game watches that run's replay, fetched from the board.
+  var watched = onBoard && /^\d{1,18}$/.exec(new URLSearchParams(location.search).get('watch') || '');
+  function fetchWatched() {
+    if (!watched) return Promise.resolve(null);
+    return fetch('api/v1/runs/' + watched[0] + '/replay').then(function (r) {
+      if (!r.ok) throw new Error('the board has no run ' + watched[0]);
+      return r.arrayBuffer();
+    });
+  }
+
+  function start(content, replay) {
+    if (replay) {
+      Module.arguments = ['--replay', '/watched.zyr'];
+      Module.preRun = [function () { FS.writeFile('/watched.zyr', new Uint8Array(replay)); }];
+    }
     // The content, unpacked, instead of the packer's own download of zyndrax.data.
     Module.getPreloadedPackage = function () { return content; };
     var script = document.createElement('script');
@@ -75,7 +134,11 @@
       var unpacked = response.body.pipeThrough(new DecompressionStream('gzip'));
       return new Response(unpacked).arrayBuffer();
     })
-    .then(start, function (error) {
+    .then(function (content) {
+      return fetchWatched().then(function (replay) { start(content, replay); }, function (error) {
+        stopped('The run cannot be watched: ' + error.message + '.');
+      });
+    }, function (error) {
       stopped('The game\'s content could not be loaded from this site (' + error.message + ').');
     });
 })();

@@ -270,12 +270,12 @@ TEST_F(OptionsTest, ThePagesOfTheTable) {
     }
 }
 
-// The game's own Accessibility page, after Key bindings and Ghosts and splits:
+// The game's own Accessibility page, after Key bindings and two pages:
 // each of its options changed there is in force at once and written to the
 // settings file.
 TEST_F(OptionsTest, TheAccessibilityPage) {
     KeyTimeline keys;
-    goTo(keys, bindingsRow + 2).key(enter());
+    goTo(keys, bindingsRow + 3).key(enter());
     keys.key(left());                          // Game speed: 90
     keys.key(down()).key(right());             // Endless fuel
     keys.key(down()).key(enter());             // Shield

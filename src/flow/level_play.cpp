@@ -7,6 +7,7 @@
 #include "level/replay_format.h"
 #include "level_outcome.h"
 #include "menu_screen.h"
+#include "online.h"
 #include "platform/platform.h"
 #include "play_keys.h"
 #include "race.h"
@@ -87,6 +88,7 @@ void playLevel(bool practice) {
     LevelLoader::load(Settings::chosenAssists(Settings::values()));
     GhostChoice::beforeLevel(practice);
     ReplayFiles::beginRecording(Settings::values().gameSpeed);
+    Online::attemptStarts();
     playFrames(false);
     ReplayFiles::saveRecording();
     levelOutcome(practice);

@@ -3,6 +3,7 @@
 
 #include "gfx/blits.h"
 #include "gfx/text.h"
+#include "online.h"
 #include "options_screen.h"
 #include "platform/key_release.h"
 #include "platform/one_switch.h"
@@ -70,8 +71,10 @@ KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
         drawText(screen, 158, y, i == highlighted ? marker : noMarker, opaqueBlack);
         drawText(screen, 174, y, menu.items[i - 1], opaqueBlack);
     }
-    for (int i = 0; i < footCapacity; i++) {
-        const std::string& text = menu.foot[i];
+    Online::poll();
+    for (int i = 0; i <= footCapacity; i++) {
+        // Under the foot, what came of the last run sent to the online records.
+        const std::string& text = i < footCapacity ? menu.foot[i] : Online::line();
         float x = 400 - 4.0f * static_cast<float>(text.size());
         drawText(screen, x, static_cast<float>(412 + 12 * i), text, opaqueBlack);
     }

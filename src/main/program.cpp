@@ -8,6 +8,8 @@
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/notice_screen.h"
+#include "flow/online.h"
+#include "flow/records_screen.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
 #include "io/paths.h"
@@ -164,6 +166,13 @@ void startNewGame() {
     playLevel();
 }
 
+// The high-score table, then, with the online records on, the board's
+// records of the level the player is at.
+void showScores() {
+    HighScores::show();
+    if (Online::on() && !Platform::closeRequested()) RecordsScreen::show(progress.currentLevel);
+}
+
 // Until "Quit", or until the window is closed on any screen.
 void mainLoop() {
     using namespace MenuScreen;
@@ -176,7 +185,7 @@ void mainLoop() {
         else if (choice == MainItem::newGame)
             startNewGame();
         else if (choice == MainItem::highScores)
-            HighScores::show();
+            showScores();
     }
 }
 
@@ -228,6 +237,7 @@ int practiseLevel(const CommandLine& line) {
     Sound::playSong(1);
     progress = {line.level, 0};
     playLevel(true);
+    if (Online::on() && !Platform::closeRequested()) RecordsScreen::show(line.level);
     shutDown(false);
     return 0;
 }

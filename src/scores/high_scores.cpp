@@ -113,12 +113,6 @@ std::string_view trimLeadingSpaces(std::string_view s) {
     return s;
 }
 
-// Control characters never enter a name: a line feed would split the name's
-// line in the file and shift every entry after it.
-bool nameCharacter(unsigned char c) {
-    return c >= 32 && c != 127;
-}
-
 // A name from the file as typing could have made it.
 std::string typedForm(std::string_view line) {
     std::string name;
@@ -130,6 +124,12 @@ std::string typedForm(std::string_view line) {
 }
 
 } // namespace
+
+// Control characters never enter a name: a line feed would split the name's
+// line in the file and shift every entry after it.
+bool nameCharacter(unsigned char c) {
+    return c >= 32 && c != 127;
+}
 
 void clear() {
     for (HighScoreEntry& e : highScores) e = {"", 0};

@@ -56,6 +56,7 @@ KEYS = {
     "Down": ("ArrowDown", "ArrowDown", 40, ""),
     "Enter": ("Enter", "Enter", 13, "\r"),
     "Escape": ("Escape", "Escape", 27, ""),
+    "Right": ("ArrowRight", "ArrowRight", 39, ""),
     "F1": ("F1", "F1", 112, ""),
     "F12": ("F12", "F12", 123, ""),
 }
@@ -85,6 +86,19 @@ class Failures:
             self.passed += 1
         else:
             self.lines.append(what)
+
+    def summary(self):
+        """The counts in a line, and the exit status."""
+        print("%d passed, %d failed" % (self.passed, len(self.lines)))
+        return 1 if self.lines else 0
+
+
+def check_console(browser, check):
+    """No page of the browser had an error in its console or its log."""
+    problems = [line for page in browser.pages for line in page.problems()]
+    for line in problems:
+        print("  " + line)
+    check(not problems, "no errors in the browser's console")
 
 
 def serve(site):
@@ -513,16 +527,12 @@ def main():
         check_ghost(browser, url, shipped_level1_run(runner, data), failures.check)
         check_without(browser, url, fresh, failures.check)
         check_editor(browser, url, data, downloads, failures.check)
-        problems = [line for page in browser.pages for line in page.problems()]
-        for line in problems:
-            print("  " + line)
-        failures.check(not problems, "no errors in the browser's console")
+        check_console(browser, failures.check)
     finally:
         browser.close()
         server.shutdown()
         shutil.rmtree(downloads, ignore_errors=True)
-    print("%d passed, %d failed" % (failures.passed, len(failures.lines)))
-    return 1 if failures.lines else 0
+    return failures.summary()
 
 
 if __name__ == "__main__":

@@ -209,6 +209,7 @@ void reset() {
     Input::reset();
     KeyBindings::use(KeyBindings::defaults());
     KeyBindings::takePress();
+    resetHttp();
 }
 
 void setHeld(int scanCode, bool held) {

@@ -7,6 +7,17 @@
 
 extern "C" {
 
+// Requests over HTTP through the page's fetch, by number: the status once the
+// answer has come (-1 until then, 0 for none), the body's length (or the
+// error's when none came), and the body copied out, the request forgotten.
+void zyndraxFetch(int id, const char* method, const char* url, const char* authorization,
+                  const char* body, int length);
+int zyndraxFetchStatus(int id);
+int zyndraxFetchLength(int id);
+void zyndraxFetchTake(int id, char* into);
+// The page's origin when the board served it (its cookie says so), else "".
+void zyndraxBoardOrigin(char* into, int capacity);
+
 // The canvas: whether the page has one to draw on, and a frame of 800 x 480
 // pixels as RGBA bytes put on it.
 int zyndraxCanvasReady();

@@ -81,6 +81,47 @@ mergeInto(LibraryManager.library, {
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
   },
 
+  // The online records' requests: the page's fetch, answered while the game
+  // sleeps; the answers wait for the game to take them.
+  $zyndraxFetches: {},
+  zyndraxFetch__deps: ['$zyndraxFetches'],
+  zyndraxFetch: function (id, method, url, authorization, body, length) {
+    var headers = {};
+    var auth = UTF8ToString(authorization);
+    if (auth) headers['Authorization'] = auth;
+    var how = {method: UTF8ToString(method), headers: headers};
+    if (how.method === 'POST') how.body = HEAPU8.slice(body, body + length);
+    zyndraxFetches[id] = null;
+    fetch(UTF8ToString(url), how).then(function (answer) {
+      return answer.arrayBuffer().then(function (bytes) {
+        zyndraxFetches[id] = {status: answer.status, body: new Uint8Array(bytes)};
+      });
+    }).catch(function (error) {
+      zyndraxFetches[id] = {status: 0, body: new TextEncoder().encode(String(error))};
+    });
+  },
+  zyndraxFetchStatus__deps: ['$zyndraxFetches'],
+  zyndraxFetchStatus: function (id) {
+    var a = zyndraxFetches[id];
+    return a ? a.status : -1;
+  },
+  zyndraxFetchLength__deps: ['$zyndraxFetches'],
+  zyndraxFetchLength: function (id) {
+    var a = zyndraxFetches[id];
+    return a ? a.body.length : 0;
+  },
+  zyndraxFetchTake__deps: ['$zyndraxFetches'],
+  zyndraxFetchTake: function (id, into) {
+    var a = zyndraxFetches[id];
+    if (a) HEAPU8.set(a.body, into);
+    delete zyndraxFetches[id];
+  },
+  // The board marks the pages it serves with a cookie (zyndrax-page.js reads it too).
+  zyndraxBoardOrigin: function (into, capacity) {
+    var onBoard = document.cookie.split('; ').indexOf('zyndrax-board=1') >= 0;
+    stringToUTF8(onBoard ? location.origin : '', into, capacity);
+  },
+
   // The file is read as it is chosen; the game takes it when it next looks.
   zyndraxAskForFile: function () {
     var input = document.createElement('input');

@@ -1,8 +1,8 @@
 // Before the game starts: its content is packed under /game/data, the
-// working directory; the progress, the high scores and the player's own levels
-// (levels/, the editor's) are links into /saves,
-// a folder kept in the browser's storage (IndexedDB) and read back from it
-// first. The game's saves reach the storage as they are written: every
+// working directory; the progress, the high scores, the player's token for the
+// online records and the player's own levels (levels/, the editor's) are links
+// into /saves, a folder kept in the browser's storage (IndexedDB) and read back
+// from it first. The game's saves reach the storage as they are written: every
 // fsync of a file or a folder there syncs the folder (emscripten's IDBFS under
 // ASYNCIFY), so the rename that replaces a save lands in one transaction with
 // the temporary file's removal. Without storage the saves stay in memory until
@@ -19,7 +19,7 @@ Module.preRun.push(function () {
       FS.mkdir(folder);
     } catch (e) {}
   });
-  ['progress.dat', 'highscores.dat'].forEach(function (name) {
+  ['progress.dat', 'highscores.dat', 'board-token'].forEach(function (name) {
     FS.symlink('/saves/' + name, '/game/data/' + name);
   });
   // The levels made in the editor are kept in the storage too.
