@@ -609,8 +609,9 @@ TEST_F(SettingsTest, ChangesAreWrittenOverridesAreNot) {
     EXPECT_NE(readTextFile("settings.ini").find("fullscreen = off\n"), std::string::npos);
 }
 
-// F11 changes the window's fullscreen; the settings follow it when asked.
-TEST_F(SettingsTest, TheWindowsFullscreenBecomesTheSetting) {
+// F11 changes the window's fullscreen, and the page's switch its smoothing;
+// the settings follow them when asked.
+TEST_F(SettingsTest, TheWindowsFullscreenAndSmoothingBecomeTheSettings) {
     Settings::load();
     Platform::Display d = Platform::display();
     d.fullscreen = true;
@@ -618,6 +619,11 @@ TEST_F(SettingsTest, TheWindowsFullscreenBecomesTheSetting) {
     Settings::followWindow();
     EXPECT_TRUE(Settings::values().fullscreen);
     EXPECT_NE(readTextFile("settings.ini").find("fullscreen = on\n"), std::string::npos);
+    d.smooth = true;
+    Platform::setDisplay(d);
+    Settings::followWindow();
+    EXPECT_TRUE(Settings::values().smooth);
+    EXPECT_NE(readTextFile("settings.ini").find("smoothing = smooth\n"), std::string::npos);
 }
 
 TEST_F(SettingsTest, TheFileIsWhereThePathsSay) {

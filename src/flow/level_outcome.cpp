@@ -59,27 +59,36 @@ std::string nextText(bool practice) {
 
 // A run played with any assist, in any of its levels, is shown the table but
 // never enters it.
-void offerScore(int score) {
-    if (progress.assists)
+void offerScore(int score, unsigned assists) {
+    if (assists)
         HighScores::show();
     else
         HighScores::enter(score);
 }
 
 // A game over keeps the level, so "Continue Game" replays it from score 0.
+// The progress is kept before the name entry: a page closed on the high-score
+// screens never brings back the score just entered.
 void settleRun() {
     progress.assists |= world.game.assists;
     if (world.game.gameOver) {
-        offerScore(levelScore());
+        int score = levelScore();
+        unsigned assists = progress.assists;
         progress.totalScore = 0;
         progress.assists = 0;
+        keepSaves();
+        offerScore(score, assists);
     } else if (progress.currentLevel == lastLevel) {
         MenuScreen::run(MenuScreen::endMenu, true);
-        offerScore(saturatingAdd(levelScore(), gameBonus));
+        int score = saturatingAdd(levelScore(), gameBonus);
+        unsigned assists = progress.assists;
         progress = {1, 0};
+        keepSaves();
+        offerScore(score, assists);
     } else {
         progress.currentLevel = saturatingAdd(progress.currentLevel, 1);
         progress.totalScore = saturatingAdd(levelScore(), levelBonus);
+        keepSaves();
     }
 }
 

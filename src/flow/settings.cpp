@@ -400,10 +400,11 @@ void change(const Values& changed) {
 }
 
 void followWindow() {
-    bool full = Platform::display().fullscreen;
-    if (full == s.current.fullscreen) return;
+    Platform::Display shown = Platform::display();
+    if (shown.fullscreen == s.current.fullscreen && shown.smooth == s.current.smooth) return;
     Values v = s.current;
-    v.fullscreen = full;
+    v.fullscreen = shown.fullscreen;
+    v.smooth = shown.smooth;
     change(v);
 }
 

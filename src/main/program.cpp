@@ -43,6 +43,20 @@ void saveHighScores() {
                      Paths::highScoresFile().c_str(), why.c_str());
 }
 
+void saveProgress() {
+    std::string why;
+    if (!writeProgress(progress, why))
+        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n",
+                     Paths::progressFile().c_str(), why.c_str());
+}
+
+// Both files whenever either changes, unless another copy holds the saves.
+void keepBoth() {
+    if (!Paths::saving()) return;
+    saveProgress();
+    saveHighScores();
+}
+
 } // namespace
 
 void freeModules(bool saveScores) {
@@ -139,14 +153,12 @@ StartUp startUp(const CommandLine& line) {
 
 void shutDown(bool save) {
     save = save && Paths::saving();
+    setSavesKeeper(nullptr);
     Settings::followWindow();
     freeSprite(MenuScreen::screenCopy);
     freeModules(save);
     Sound::stop();
-    std::string why;
-    if (save && !writeProgress(progress, why))
-        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n",
-                     Paths::progressFile().c_str(), why.c_str());
+    if (save) saveProgress();
     Platform::closeWindow();
     SaveLock::release();
 }
@@ -161,8 +173,10 @@ void setContinueItem() {
 // The score of a run left unfinished is offered to the table first, unless
 // the run was played with an assist.
 void startNewGame() {
-    if (progress.totalScore > 0 && !progress.assists) HighScores::enter(progress.totalScore);
+    int carried = progress.assists ? 0 : progress.totalScore;
     progress = {1, 0};
+    keepSaves();
+    if (carried > 0) HighScores::enter(carried);
     playLevel();
 }
 
@@ -193,6 +207,7 @@ void mainLoop() {
 
 int runGame(const CommandLine& line) {
     if (int status = 0; !readyToPlay(line, status)) return status;
+    setSavesKeeper(keepBoth);
     MenuScreen::setEditorScreen(LevelChooser::run);
     Sound::playSong(1);
     mainLoop();

@@ -11,6 +11,7 @@
 #include "world/numbers.h"
 #include "world/pictures.h"
 #include "world/screen_frame.h"
+#include "world/state.h"
 
 #include <vector>
 
@@ -185,7 +186,10 @@ void typeKey(std::string& name, const KeyText& key) {
 }
 
 void enter(int score) {
-    if (qualifies(score)) insert(typedName(score), score);
+    if (qualifies(score)) {
+        insert(typedName(score), score);
+        keepSaves();
+    }
     show();
 }
 
