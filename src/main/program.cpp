@@ -170,9 +170,10 @@ void setContinueItem() {
                                     " Score: " + decimal(progress.totalScore) + ")";
 }
 
-// The score of a run left unfinished is offered to the table first.
+// The score of a run left unfinished is offered to the table first, unless
+// the run was played with an assist.
 void startNewGame() {
-    int carried = progress.totalScore;
+    int carried = progress.assists ? 0 : progress.totalScore;
     progress = {1, 0};
     keepSaves();
     if (carried > 0) HighScores::enter(carried);
