@@ -356,15 +356,20 @@ window.zyndraxSavesPanel = function (page) {
 
   // What an imported save may hold, as the desktop's save folder names it (the
   // best replays of other levels' folders too, the player's own levels and
-  // their proofs' replays); its folders, the screenshots
-  // and hidden files are left out. The game reads each
-  // file with its own checks when it starts.
+  // their proofs' replays, each level pack's progress, high scores and
+  // replays); its folders, the screenshots, hidden files and the installed
+  // packs' own files are left out: a pack is installed only through its
+  // checks, and added again it finds its saves. The game reads each file with
+  // its own checks when it starts.
+  var replayName = '(best/([0-9a-f]{16}/)?)?[A-Za-z0-9][A-Za-z0-9._-]*\\.zyr';
   var savedNames = [
     /^progress\.dat$/, /^highscores\.dat$/, /^settings\.ini$/,
-    /^replays\/(best\/([0-9a-f]{16}\/)?)?[A-Za-z0-9][A-Za-z0-9._-]*\.zyr$/,
+    new RegExp('^replays/' + replayName + '$'),
     /^levels\/[A-Za-z0-9][A-Za-z0-9._-]*\.(dat|zyr)$/,
+    new RegExp('^packs/[a-z0-9][a-z0-9-]*/(progress\\.dat|highscores\\.dat|replays/' +
+               replayName + ')$'),
   ];
-  var leftOut = /(^|\/)\.|^screenshots(\/|$)/;
+  var leftOut = /(^|\/)\.|^screenshots(\/|$)|^packs\/[^/]+\/(current$|v[0-9]+\/)/;
   // The save's files from a tar file's bytes, or an error naming what is wrong.
   function untar(bytes) {
     var files = [], text = function (at, length) {

@@ -369,7 +369,7 @@ def checks(browser, site, build, data, pack, url, downloads, check):
         ghosting.server_close()
     packing = serve(site)
     try:
-        done(pack_checks.add_pack(browser, address(packing), pack, check))
+        done(pack_checks.add_pack(browser, address(packing), pack, downloads, check))
     finally:
         packing.shutdown()
         packing.server_close()

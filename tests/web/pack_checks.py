@@ -3,13 +3,17 @@ installed in the browser's storage, played with its own progress and replays,
 the game's own saves left as they were."""
 
 import functools
+import glob
+import io
 import json
 import os
+import tarfile
 import threading
 import time
 
-from pages import (FRAME_HOOK, Quiet, Server, address, canvas_now, first_frame, load,
+from pages import (FRAME_HOOK, Quiet, Server, address, canvas_now, click, first_frame, load,
                    read_save, says, step)
+from saves_checks import import_file, wait_for_file
 
 
 class AnyOrigin(Quiet):
@@ -52,16 +56,15 @@ def sky_is_red(page):
     return red > blue + 40
 
 
-def add_pack(browser, url, pack, check):
+def add_pack(browser, url, pack, downloads, check):
     """Add a pack on the page: the game installs it at its main menu, in the
     browser's storage; chosen on the packs screen, its level 1 plays under its
-    own sky, with its own progress and replays; the game's own saves stay."""
+    own sky, with its own progress and replays; the game's own saves stay.
+    Then from a URL, and through an export and an import."""
     page = browser.new_page([FRAME_HOOK])
     load(page, url)
     own = (read_save(page, "progress.dat"), read_save(page, "highscores.dat"))
-    root = page.send("DOM.getDocument")["root"]["nodeId"]
-    node = page.send("DOM.querySelector", nodeId=root, selector="#add-pack")["nodeId"]
-    page.send("DOM.setFileInputFiles", files=[pack], nodeId=node)
+    hand_over(page, pack)
     try:
         page.wait_for("Module.FS.analyzePath('/saves/packs/red-dawn/current').exists", 60,
                       "the pack installed")
@@ -91,6 +94,7 @@ def add_pack(browser, url, pack, check):
     check(save_exists(page, "/saves/packs/red-dawn/v1/levels/2.dat"),
           "after a reload the pack is still installed")
     add_pack_from_url(page, pack, check)
+    pack_saves_imported(page, pack, downloads, check)
     return page
 
 
@@ -115,10 +119,10 @@ def add_pack_from_url(page, pack, check):
     host = serve_packs(os.path.dirname(pack))
     try:
         page.expect(address(host, "none.zyp"), "junk.zyp: refused")
-        page.evaluate("zyndraxPage.addPackFrom(%s)" % json.dumps(address(host, "none.zyp")))
+        page.evaluate("Module.zyndraxPage.addPackFrom(%s)" % json.dumps(address(host, "none.zyp")))
         check(says(page, "none.zyp could not be fetched (the host answers 404"),
               "the page says a pack's address the host does not have")
-        page.evaluate("zyndraxPage.addPackFrom(%s)" %
+        page.evaluate("Module.zyndraxPage.addPackFrom(%s)" %
                       json.dumps(address(host, os.path.basename(pack))))
         try:
             page.wait_for("Module.FS.analyzePath('/saves/packs/red-dawn/v2/levels/2.dat').exists"
@@ -134,7 +138,7 @@ def add_pack_from_url(page, pack, check):
         before = (all_names(page, "/saves/packs"), all_names(page, "/saves/packs/red-dawn"))
         with open(os.path.join(os.path.dirname(pack), "junk.zyp"), "wb") as f:
             f.write(b"not a zip archive at all")
-        page.evaluate("zyndraxPage.addPackFrom(%s)" % json.dumps(address(host, "junk.zyp")))
+        page.evaluate("Module.zyndraxPage.addPackFrom(%s)" % json.dumps(address(host, "junk.zyp")))
         check(warned(page, "junk.zyp: refused: it is not a zip archive"),
               "the game refuses a pack that is no zip archive, saying why")
         step(page, "Enter")  # the notice that says why
@@ -143,3 +147,45 @@ def add_pack_from_url(page, pack, check):
     finally:
         host.shutdown()
         host.server_close()
+
+
+def hand_over(page, pack):
+    root = page.send("DOM.getDocument")["root"]["nodeId"]
+    node = page.send("DOM.querySelector", nodeId=root, selector="#add-pack")["nodeId"]
+    page.send("DOM.setFileInputFiles", files=[pack], nodeId=node)
+
+
+def pack_saves_imported(page, pack, downloads, check):
+    """The save exported with a pack installed imports again: the pack's own
+    saves come back, its files do not (it is installed only through its
+    checks), and the pack added again goes on with its progress."""
+    for old in glob.glob(os.path.join(downloads, "zyndrax-saves-*.tar")):
+        os.remove(old)
+    click(page, "#show-saves")
+    click(page, "#export")
+    name, tar = wait_for_file(downloads, "zyndrax-saves-*.tar")
+    names = tarfile.open(fileobj=io.BytesIO(tar)).getnames() if tar else []
+    check("packs/red-dawn/progress.dat" in names and "packs/red-dawn/current" in names,
+          "the save exports with the pack's saves and files (%s)" % names)
+    if not tar:
+        return
+    asked = import_file(page, downloads, name, tar)
+    check("Replace the progress" in asked, "the save with a pack imports (%s)" % asked)
+    if "Replace the progress" not in asked:
+        return
+    page.evaluate("zyndraxFrames.count = 0")
+    page.evaluate("document.querySelectorAll('#messages p[data-topic=saves] button')[0].click()")
+    page.pump(1.0)
+    first_frame(page)
+    check(read_save(page, "packs/red-dawn/progress.dat") == b" 1\r\n 0\r\n" and
+          not save_exists(page, "/saves/packs/red-dawn/current"),
+          "the import brings back the pack's progress but installs none of its files")
+    hand_over(page, pack)
+    try:
+        page.wait_for("Module.FS.analyzePath('/saves/packs/red-dawn/current').exists", 60,
+                      "the pack installed again")
+    except AssertionError as e:
+        check(False, str(e))
+        return
+    check(read_save(page, "packs/red-dawn/progress.dat") == b" 1\r\n 0\r\n",
+          "the pack added again goes on with its imported progress")
