@@ -286,6 +286,12 @@ bool readValue(const Option& o, std::string_view text, int& value) {
     return false;
 }
 
+bool readValueOf(std::string_view name, std::string_view text, int& value) {
+    for (const Option& o : options)
+        if (name == o.name) return readValue(o, text, value);
+    return false;
+}
+
 std::string valueText(const Option& o, int value) {
     if (o.choices.empty()) return decimal(value);
     for (const Choice& c : o.choices)
@@ -394,10 +400,11 @@ void change(const Values& changed) {
 }
 
 void followWindow() {
-    bool full = Platform::display().fullscreen;
-    if (full == s.current.fullscreen) return;
+    Platform::Display shown = Platform::display();
+    if (shown.fullscreen == s.current.fullscreen && shown.smooth == s.current.smooth) return;
     Values v = s.current;
-    v.fullscreen = full;
+    v.fullscreen = shown.fullscreen;
+    v.smooth = shown.smooth;
     change(v);
 }
 

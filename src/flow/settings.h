@@ -18,6 +18,10 @@ int optionNamed(std::string_view name);
 // An option's value from its word or number, as the file and the command line
 // give it; false for one it does not take.
 bool readValue(const Option& option, std::string_view text, int& value);
+// The value text gives the option of this name in settings.ini, within its
+// bounds; false also when there is no such option. The tools read the game's
+// own values with it.
+bool readValueOf(std::string_view name, std::string_view text, int& value);
 // The word or number written for a value.
 std::string valueText(const Option& option, int value);
 // The first choice of each value, in the table's order: the ones shown.
@@ -56,7 +60,8 @@ void overrideForRun(const std::vector<Override>& overrides);
 // takes effect at once and is written to the file; the others keep what the
 // file had, an override of the command line too.
 void change(const Values& changed);
-// The window's fullscreen as F11 or Alt+Enter left it becomes the setting.
+// The window's fullscreen as F11 or Alt+Enter left it, and its smoothing as
+// the page's own switch left it in the browser, become the settings.
 void followWindow();
 
 } // namespace Settings

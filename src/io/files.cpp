@@ -437,13 +437,23 @@ void removeStaleTemporaries(const std::string& path) {
 
 namespace {
 
-// Linked under the name; where the files have no links (the browser's, a FAT
-// stick) renamed to it, when the name is free.
-bool publish(const std::string& temporary, const std::string& path) {
+// Whether link() failed only because the file system has no hard links (the
+// browser's in-memory one, FAT), not because of the names.
+bool noHardLinks(int error) {
+    return error == EMLINK || error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Puts a finished temporary file under a new name, never over a file that is
+// there. Without hard links it is renamed after a look at the name: in the
+// browser nothing else writes between the two.
+bool publishNew(const std::string& temporary, const std::string& path) {
     if (link(temporary.c_str(), path.c_str()) == 0) return true;
-    if (errno != EMLINK && errno != EPERM && errno != ENOSYS) return false;
+    if (!noHardLinks(errno)) return false;
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0) return errno = EEXIST, false;
+    if (lstat(path.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
@@ -456,7 +466,7 @@ bool createFile(const std::string& path, const std::string& text) {
     std::string temporary;
     int fd = createTemporary(path, temporary);
     if (fd < 0) return false;
-    bool ok = writeTemporary(fd, text) && publish(temporary, path);
+    bool ok = writeTemporary(fd, text) && publishNew(temporary, path);
     int error = errno;
     unlink(temporary.c_str());
     if (ok) syncFolder(folderOf(path));

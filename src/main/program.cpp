@@ -48,6 +48,20 @@ void saveHighScores() {
                      Paths::highScoresFile().c_str(), why.c_str());
 }
 
+void saveProgress() {
+    std::string why;
+    if (!writeProgress(progress, why))
+        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n",
+                     Paths::progressFile().c_str(), why.c_str());
+}
+
+// Both files whenever either changes, unless another copy holds the saves.
+void keepBoth() {
+    if (!Paths::saving()) return;
+    saveProgress();
+    saveHighScores();
+}
+
 } // namespace
 
 void freeModules(bool saveScores) {
@@ -147,14 +161,12 @@ StartUp startUp(const CommandLine& line) {
 
 void shutDown(bool save) {
     save = save && Paths::saving();
+    setSavesKeeper(nullptr);
     Settings::followWindow();
     freeSprite(MenuScreen::screenCopy);
     freeModules(save);
     Sound::stop();
-    std::string why;
-    if (save && !writeProgress(progress, why))
-        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n",
-                     Paths::progressFile().c_str(), why.c_str());
+    if (save) saveProgress();
     Platform::closeWindow();
     SaveLock::release();
 }
@@ -178,10 +190,13 @@ void openPacks(const Sprite& backdrop) {
     OptionsScreen::setLevelPacks(openPacks);
 }
 
-// The score of a run left unfinished is offered to the table first.
+// The score of a run left unfinished is offered to the table first, unless
+// the run was played with an assist.
 void startNewGame() {
-    if (progress.totalScore > 0) HighScores::enter(progress.totalScore);
+    int carried = progress.assists ? 0 : progress.totalScore;
     progress = {1, 0};
+    keepSaves();
+    if (carried > 0) HighScores::enter(carried);
     playLevel();
 }
 
@@ -217,6 +232,7 @@ void mainLoop() {
 
 int runGame(const CommandLine& line) {
     if (int status = 0; !readyToPlay(line, status)) return status;
+    setSavesKeeper(keepBoth);
     MenuScreen::setEditorScreen(LevelChooser::run);
     Sound::playSong(1);
     if (!line.packFile.empty()) PacksScreen::run(picture(Pic::background), line.packFile);
@@ -231,15 +247,15 @@ namespace {
 // notice says it in the window as well.
 void tellReplayProblem(const std::string& path, int status, const std::string& problem) {
     std::string what = status == 2 ? "cannot play " : "cannot play back exactly ";
-    std::fprintf(stderr, "zyndrax: %s%s: %s\n", what.c_str(), path.c_str(), problem.c_str());
+    std::fprintf(stderr, "zyndrax: %s%s: %s\n", what.c_str(), printable(path).c_str(),
+                 problem.c_str());
     std::string name = std::filesystem::path(path).filename().string();
     std::string reason = NoticeScreen::printable(problem, 240);
     if (!reason.empty())
         reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
     const std::string lines[] = {status == 2 ? "This replay cannot be played:"
                                              : "This replay cannot be played back exactly:",
-                                 "", NoticeScreen::printable(name, 120), "",
-                                 NoticeScreen::printable(problem, 240)};
+                                 "", NoticeScreen::printable(name, 120), "", reason};
     NoticeScreen::show(lines);
 }
 

@@ -31,6 +31,7 @@ void resetAll() {
     world = World{};
     LevelTexts::clear();
     progress = Progress{};
+    setSavesKeeper(nullptr);
     HighScores::clear();
     Sound::reset();
     Race::reset();

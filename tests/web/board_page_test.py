@@ -80,10 +80,10 @@ def sent_by_the_game(browser, url, runner, folder, check):
     first_frame(page)
     step(page, "F1", *TO_ONLINE_PAGE, "Right", "Escape", "Escape")
     page.evaluate("""(function () {
-        ['/game/replays', '/game/replays/online'].forEach(function (f) {
+        ['/saves/replays', '/saves/replays/online'].forEach(function (f) {
           try { Module.FS.mkdir(f); } catch (e) {}
         });
-        Module.FS.writeFile('/game/replays/online/level02-20261221-120000.zyr',
+        Module.FS.writeFile('/saves/replays/online/level02-20261221-120000.zyr',
                             new Uint8Array(%s));
       })()""" % data)
     run = {}
@@ -99,7 +99,7 @@ def sent_by_the_game(browser, url, runner, folder, check):
           run.get("levelNumber") == 2,
           "the game on the page sent its run of level 2 to the board, verified (%s)" % run)
     gone = page.evaluate("""(function () {
-        try { return Module.FS.readdir('/game/replays/online').length == 2; }
+        try { return Module.FS.readdir('/saves/replays/online').length == 2; }
         catch (e) { return false; } })()""")
     check(gone, "the run sent is no longer waiting in the game's replays/online/")
 
@@ -130,7 +130,7 @@ def main():
         key, code, vk, _ = KEYS["Right"]
         page.send("Input.dispatchKeyEvent", type="rawKeyDown", key=key, code=code,
                   windowsVirtualKeyCode=vk)
-        watched = says(page, "The game has ended", 60)
+        watched = says(page, "The replay has ended", 60)
         frames = page.evaluate("zyndraxFrames.count")
         failures.check(watched and frames > run["frames"] // 4,
                        "the game watched the run to its end (%d frames shown)" % frames)

@@ -51,6 +51,9 @@ void padButtonAt(double seconds, PadKeys::Button button, bool down);
 void padAxis(PadKeys::Axis axis, int value);
 void padAxisAt(double seconds, PadKeys::Axis axis, int value);
 
+// A touch control (a KeyBindings::Action) held or let go at a virtual time.
+void touchAt(double seconds, int action, bool down);
+
 // The mouse at a virtual time, as a window reports it in the screen's pixels:
 // moved there, a button pressed or let go, a click (moved, pressed and let go
 // at once), the wheel turned (away from the player, positive).

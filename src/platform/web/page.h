@@ -42,6 +42,19 @@ void zyndraxGameEnded();
 // game's files, as a path the caller frees; null when none came.
 char* zyndraxTakeAddedFile();
 
+// Sleeps ms milliseconds, the browser having its turn meanwhile; 0 only gives
+// it its turn. Once the page has stopped the game (another tab took it over),
+// it never wakes again.
+void zyndraxSleep(int ms);
+// Whether the page is out of sight: nothing is drawn then, and nothing sounds.
+int zyndraxPageHidden();
+// Whether one of the page's own controls (a button, a switch) has the keyboard.
+int zyndraxPageControlFocused();
+// The page's touch controls: those of play, or those of the menus.
+void zyndraxShowTouchControls(int inPlay);
+// A game pad was used: the page hides its touch controls.
+void zyndraxPadUsed();
+
 // Sound through Web Audio. Open gives 0 when the browser has none; handles
 // count from 1, 0 being the empty handle.
 int zyndraxAudioOpen();
