@@ -310,9 +310,11 @@ int addPack(const Options& o) {
     bool ok = BoardPacks::add(*c, o.pack, Times::nowMs(), added, why);
     Verification::stop();
     if (!ok) return fail(o.pack + ": refused: " + why, 1);
-    std::printf("zyndrax-board: pack %s (\"%s\" version %s) %s: %d levels\n", added.info.id.c_str(),
-                added.info.title.c_str(), added.info.version.c_str(),
-                added.again ? "was known already" : "added", added.levels);
+    std::printf("zyndrax-board: pack %s (\"%s\" version %s) %s: %d levels, %d of them new "
+                "to the board\n",
+                added.info.id.c_str(), added.info.title.c_str(), added.info.version.c_str(),
+                added.kept.again ? "was known already" : "added", added.levels,
+                added.kept.newLevels);
     return 0;
 }
 

@@ -49,7 +49,7 @@ bool add(Db::Connection& c, const std::string& file, long long now, Added& added
     entry.sha = hexOf(sha256(entry.bytes));
     added.info = pack.info;
     added.levels = pack.levelCount;
-    return Store::addPack(c, entry, levelsOf(pack), added.again, why);
+    return Store::addPack(c, entry, levelsOf(pack), added.kept, why);
 }
 
 std::string files(const Store::PackEntry& pack, std::string& why) {

@@ -16,7 +16,7 @@ namespace BoardPacks {
 struct Added {
     Pack::Info info;
     int levels = 0;
-    bool again = false; // the same file was kept already
+    Store::PackAdded kept;
 };
 // Checks the pack and keeps it with its levels; false with why, nothing kept.
 // On the thread of Verification::start.

@@ -315,7 +315,8 @@ namespace {
 
 // The level known, and played with this pack's files unless it was known
 // before the pack brought it.
-bool addPackLevel(Db::Connection& c, const PackEntry& pack, const Level& level, std::string& why) {
+bool addPackLevel(Db::Connection& c, const PackEntry& pack, const Level& level, PackAdded& added,
+                  std::string& why) {
     if (!addLevel(c, level, why)) return false;
     Db::Result r = Db::run(c,
                            "INSERT INTO level_packs (level_sha, pack_sha) SELECT sha, $2 FROM "
@@ -323,13 +324,14 @@ bool addPackLevel(Db::Connection& c, const PackEntry& pack, const Level& level, 
                            "NOTHING",
                            {Db::text(level.sha), Db::text(pack.sha), Db::text(pack.id)});
     if (!r.ok) why = r.error;
+    added.newLevels += static_cast<int>(r.changed);
     return r.ok;
 }
 
 } // namespace
 
 bool addPack(Db::Connection& c, const PackEntry& pack, const std::vector<Level>& levels,
-             bool& again, std::string& why) {
+             PackAdded& added, std::string& why) {
     Db::Transaction t(c);
     if (!t.ok()) return why = "the database cannot be written", false;
     Db::Result r = Db::run(c,
@@ -339,9 +341,9 @@ bool addPack(Db::Connection& c, const PackEntry& pack, const std::vector<Level>&
                             Db::text(pack.version), Db::number(pack.levels),
                             Db::number(pack.addedAt), Db::blob(pack.bytes)});
     if (!r.ok) return why = r.error, false;
-    again = r.changed == 0;
+    added = {r.changed == 0, 0};
     for (const Level& level : levels)
-        if (!addPackLevel(c, pack, level, why)) return false;
+        if (!addPackLevel(c, pack, level, added, why)) return false;
     return t.commit() || (why = "the database cannot be written", false);
 }
 

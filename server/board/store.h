@@ -46,12 +46,16 @@ struct PackEntry {
     long long addedAt = 0; // milliseconds since 1970
     std::string bytes;
 };
+struct PackAdded {
+    bool again = false; // the same file was kept already
+    int newLevels = 0;  // the levels it brought that the board did not know
+};
 // Keeps the pack and adds its levels (their source the pack's id) in one
-// transaction; again when the same file was kept already. A level known
+// transaction. A level known
 // before, shipped or from another pack, stays as it was: a level is known by
 // its text, and the first to bring it decides the files it is played with.
 bool addPack(Db::Connection& c, const PackEntry& pack, const std::vector<Level>& levels,
-             bool& again, std::string& why);
+             PackAdded& added, std::string& why);
 // The pack whose files the level is played with; nothing for the game's own,
 // or when the database failed (then failed).
 std::optional<PackEntry> packOfLevel(Db::Connection& c, const std::string& levelSha, bool& failed);

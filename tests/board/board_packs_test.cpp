@@ -80,7 +80,8 @@ TEST_F(PacksTest, AnAddedPacksLevelsAreListedAndItsRunsPlayWithItsFiles) {
     BoardPacks::Added added;
     std::string why;
     ASSERT_TRUE(BoardPacks::add(db(), file, clock, added, why)) << why;
-    EXPECT_FALSE(added.again);
+    EXPECT_FALSE(added.kept.again);
+    EXPECT_EQ(added.kept.newLevels, 1);
     EXPECT_EQ(added.info.id, "test-pack");
     EXPECT_EQ(added.levels, 1);
     std::string sha = hexOf(proof.start.levelSha);
@@ -106,7 +107,8 @@ TEST_F(PacksTest, TheSamePackAddedAgainIsKnownAlready) {
     ASSERT_TRUE(BoardPacks::add(db(), file, clock, added, why)) << why;
     long long levels = count("levels");
     ASSERT_TRUE(BoardPacks::add(db(), file, clock + 1, added, why)) << why;
-    EXPECT_TRUE(added.again);
+    EXPECT_TRUE(added.kept.again);
+    EXPECT_EQ(added.kept.newLevels, 0);
     EXPECT_EQ(count("packs"), 1);
     EXPECT_EQ(count("levels"), levels);
 }
