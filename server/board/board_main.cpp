@@ -1,12 +1,15 @@
 // zyndrax-board: the online records' server. Every run submitted is verified
 // by playing its replay with the game's own simulation.
 #include "api.h"
+#include "board_packs.h"
 #include "common/usage.h"
+#include "flow/packs.h"
 #include "http_server.h"
 #include "io/files.h"
 #include "io/paths.h"
 #include "level/level_lines.h"
 #include "store.h"
+#include "times.h"
 #include "verification.h"
 #include "verifier.h"
 #include "version.h"
@@ -26,12 +29,15 @@ const char* const usage =
     "                           [--per-address N] [--proxy]\n"
     "       zyndrax-board verify [--db URL] [--data DIR] [--lease SECONDS] [--drain]\n"
     "       zyndrax-board reverify [--db URL] [--data DIR]\n"
+    "       zyndrax-board add-pack FILE.zyp [--db URL] [--data DIR]\n"
     "Keeps the online records of Zyndrax: every run submitted is verified by playing\n"
     "its replay with this game, and only a replay that plays back exactly and\n"
     "completes its level is recorded.\n"
     "  serve     answers the board's HTTP API (docs/board-api.md) and verifies runs\n"
     "  verify    verifies queued runs, beside any number of serve processes\n"
     "  reverify  plays every verified run again and lists those that no longer verify\n"
+    "  add-pack  checks a level pack as zyndrax-pack check does and keeps it in the\n"
+    "            database: its levels are known, played with its own files\n"
     "  --help             print this help and exit\n"
     "  --listen HOST:PORT where to listen (127.0.0.1:8080; port 0: any free port)\n"
     "  --db URL           an SQLite file (zyndrax-board.db in the working folder), or\n"
@@ -50,7 +56,7 @@ const char* const usage =
 
 struct Options {
     std::string command;
-    std::string listen = "127.0.0.1:8080", db = "zyndrax-board.db", site, data;
+    std::string listen = "127.0.0.1:8080", db = "zyndrax-board.db", site, data, pack;
     int threads = 16, rate = 10, lease = 30, perAddress = 8;
     bool verify = true, proxy = false, drain = false;
 };
@@ -77,10 +83,10 @@ struct Option {
 
 const Option optionTable[] = {
     {"--listen", "serve", [](Options& o, const std::string& v) { return o.listen = v, true; }},
-    {"--db", "serve verify reverify",
+    {"--db", "serve verify reverify add-pack",
      [](Options& o, const std::string& v) { return o.db = v, !v.empty(); }},
     {"--site", "serve", [](Options& o, const std::string& v) { return o.site = v, true; }},
-    {"--data", "serve verify reverify",
+    {"--data", "serve verify reverify add-pack",
      [](Options& o, const std::string& v) { return o.data = v, true; }},
     {"--threads", "serve",
      [](Options& o, const std::string& v) { return parseInt(v, o.threads, 1, 256); }},
@@ -114,12 +120,19 @@ bool goesWith(const Option& option, const std::string& command) {
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
-    if (argc < 2) return error = "a command is required: serve, verify or reverify", false;
+    const std::string commands = "serve, verify, reverify or add-pack FILE.zyp";
+    if (argc < 2) return error = "a command is required: " + commands, false;
     o.command = argv[1];
-    if (o.command != "serve" && o.command != "verify" && o.command != "reverify")
-        return error = "no command " + o.command + " (serve, verify or reverify)", false;
+    if (o.command != "serve" && o.command != "verify" && o.command != "reverify" &&
+        o.command != "add-pack")
+        return error = "no command " + o.command + " (" + commands + ")", false;
+    int first = 2;
+    if (o.command == "add-pack") {
+        if (argc < 3 || argv[2][0] == '-') return error = "add-pack needs a FILE.zyp", false;
+        o.pack = argv[first++];
+    }
     std::vector<std::string> given;
-    for (int i = 2; i < argc; i++) {
+    for (int i = first; i < argc; i++) {
         std::string name = argv[i];
         const Option* option = findOption(name);
         if (!option || !goesWith(*option, o.command))
@@ -266,21 +279,43 @@ int reverify(const Options& o) {
     bool ok = true;
     while (ok && (ok = Store::verifiedAfter(*c, after, 100, runs)) && !runs.empty()) {
         for (const auto& [id, level] : runs) {
-            std::string bytes, text;
+            std::string bytes;
             bool unreadable = false;
-            ok = Store::replay(*c, id, bytes, unreadable) && Store::levelText(*c, level, text);
+            Store::Verdict v;
+            ok = Store::replay(*c, id, bytes, unreadable) &&
+                 Verifier::playOn(*c, level, bytes, texts, v, why);
             if (!ok) break;
-            Store::Verdict v = Verification::playBytes(bytes, text);
             played++;
             if (!v.verified) failed++, std::printf("run %lld: %s\n", id, v.reason.c_str());
             after = id;
         }
     }
     Verification::stop();
-    if (!ok) return fail("the database " + o.db + " failed while reading its runs");
+    if (!ok)
+        return fail(why.empty() ? "the database " + o.db + " failed while reading its runs" : why);
     std::printf("zyndrax-board: %lld verified runs played again, %lld no longer verify\n", played,
                 failed);
     return failed ? 1 : 0;
+}
+
+// The pack checked as zyndrax-pack check does, then kept in the database
+// with its levels; one line says which, or why it was refused.
+int addPack(const Options& o) {
+    std::string why;
+    Db::ConnectionPtr c = Db::open(o.db, why);
+    if (!c) return fail("cannot open the database " + o.db + ": " + why);
+    if (!Packs::contentPresent(why)) return fail(why);
+    Verification::start(o.data);
+    BoardPacks::Added added;
+    bool ok = BoardPacks::add(*c, o.pack, Times::nowMs(), added, why);
+    Verification::stop();
+    if (!ok) return fail(o.pack + ": refused: " + why, 1);
+    std::printf("zyndrax-board: pack %s (\"%s\" version %s) %s: %d levels, %d of them new "
+                "to the board\n",
+                added.info.id.c_str(), added.info.title.c_str(), added.info.version.c_str(),
+                added.kept.again ? "was known already" : "added", added.levels,
+                added.kept.newLevels);
+    return 0;
 }
 
 } // namespace
@@ -294,5 +329,6 @@ int main(int argc, char** argv) {
     if (!openBoard(options, error)) return fail(error);
     if (options.command == "serve") return serve(options);
     if (options.command == "verify") return verify(options);
+    if (options.command == "add-pack") return addPack(options);
     return reverify(options);
 }

@@ -40,6 +40,10 @@ CREATE TABLE IF NOT EXISTS sessions (
   id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, created_at BIGINT NOT NULL,
   used INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS sessions_by_age ON sessions (created_at);
+CREATE TABLE IF NOT EXISTS packs (
+  sha TEXT PRIMARY KEY, id TEXT NOT NULL, title TEXT NOT NULL, version TEXT NOT NULL,
+  levels INTEGER NOT NULL, added_at BIGINT NOT NULL, bytes BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS level_packs (level_sha TEXT PRIMARY KEY, pack_sha TEXT NOT NULL);
 )";
 
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
@@ -305,6 +309,55 @@ Finished finish(Db::Connection& c, const Taken& taken, const Verdict& v, long lo
                  Db::text(v.reason), Db::text(v.outcome), Db::number(v.frames), Db::number(v.gems),
                  Db::number(v.health), Db::number(v.score), Db::number(now)});
     return r.ok && r.changed == 1 && t.commit() ? Finished::recorded : Finished::failed;
+}
+
+namespace {
+
+// The level known, and played with this pack's files unless it was known
+// before the pack brought it.
+bool addPackLevel(Db::Connection& c, const PackEntry& pack, const Level& level, PackAdded& added,
+                  std::string& why) {
+    if (!addLevel(c, level, why)) return false;
+    Db::Result r = Db::run(c,
+                           "INSERT INTO level_packs (level_sha, pack_sha) SELECT sha, $2 FROM "
+                           "levels WHERE sha = $1 AND source = $3 ON CONFLICT (level_sha) DO "
+                           "NOTHING",
+                           {Db::text(level.sha), Db::text(pack.sha), Db::text(pack.id)});
+    if (!r.ok) why = r.error;
+    added.newLevels += static_cast<int>(r.changed);
+    return r.ok;
+}
+
+} // namespace
+
+bool addPack(Db::Connection& c, const PackEntry& pack, const std::vector<Level>& levels,
+             PackAdded& added, std::string& why) {
+    Db::Transaction t(c);
+    if (!t.ok()) return why = "the database cannot be written", false;
+    Db::Result r = Db::run(c,
+                           "INSERT INTO packs (sha, id, title, version, levels, added_at, bytes) "
+                           "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (sha) DO NOTHING",
+                           {Db::text(pack.sha), Db::text(pack.id), Db::text(pack.title),
+                            Db::text(pack.version), Db::number(pack.levels),
+                            Db::number(pack.addedAt), Db::blob(pack.bytes)});
+    if (!r.ok) return why = r.error, false;
+    added = {r.changed == 0, 0};
+    for (const Level& level : levels)
+        if (!addPackLevel(c, pack, level, added, why)) return false;
+    return t.commit() || (why = "the database cannot be written", false);
+}
+
+std::optional<PackEntry> packOfLevel(Db::Connection& c, const std::string& levelSha, bool& failed) {
+    Db::Result r = Db::run(c,
+                           "SELECT p.sha, p.id, p.title, p.version, p.levels, p.added_at, p.bytes "
+                           "FROM level_packs AS l JOIN packs AS p ON p.sha = l.pack_sha WHERE "
+                           "l.level_sha = $1",
+                           {Db::text(levelSha)});
+    failed = !r.ok;
+    if (!r.ok || r.empty()) return std::nullopt;
+    return PackEntry{
+        r.at(0, 0),     r.at(0, 1), r.at(0, 2), r.at(0, 3), static_cast<int>(r.number(0, 4)),
+        r.number(0, 5), r.at(0, 6)};
 }
 
 bool verifiedAfter(Db::Connection& c, long long after, int count,

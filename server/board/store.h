@@ -37,6 +37,29 @@ std::string hash64Of(uint64_t hash);
 // A level's entry from its text.
 Level levelOf(const std::string& text, int number, const std::string& source);
 
+// A level pack given to the board (zyndrax-board add-pack): its .zyp file,
+// checked before it was kept, whose files its levels are played with.
+struct PackEntry {
+    std::string sha; // the SHA-256 of the file, in hexadecimal
+    std::string id, title, version;
+    int levels = 0;
+    long long addedAt = 0; // milliseconds since 1970
+    std::string bytes;
+};
+struct PackAdded {
+    bool again = false; // the same file was kept already
+    int newLevels = 0;  // the levels it brought that the board did not know
+};
+// Keeps the pack and adds its levels (their source the pack's id) in one
+// transaction. A level known
+// before, shipped or from another pack, stays as it was: a level is known by
+// its text, and the first to bring it decides the files it is played with.
+bool addPack(Db::Connection& c, const PackEntry& pack, const std::vector<Level>& levels,
+             PackAdded& added, std::string& why);
+// The pack whose files the level is played with; nothing for the game's own,
+// or when the database failed (then failed).
+std::optional<PackEntry> packOfLevel(Db::Connection& c, const std::string& levelSha, bool& failed);
+
 // A run as submitted.
 struct Submission {
     std::string replaySha, tokenHash, name, levelSha, gameVersion;

@@ -1,6 +1,7 @@
 // Verifying a run by playing it.
 #include "verification.h"
 
+#include "board_packs.h"
 #include "common/headless_game.h"
 #include "flow/frame.h"
 #include "flow/replay_files.h"
@@ -62,6 +63,7 @@ void start(const std::string& contentFolder) {
 }
 
 void stop() {
+    BoardPacks::removeFiles();
     stopHeadlessGame();
 }
 

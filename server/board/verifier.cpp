@@ -1,6 +1,8 @@
 // The verification queue's worker.
 #include "verifier.h"
 
+#include "board_packs.h"
+#include "flow/packs.h"
 #include "random_ids.h"
 #include "times.h"
 #include "verification.h"
@@ -48,12 +50,21 @@ Store::Verdict rejected(const std::string& reason) {
     return v;
 }
 
-const std::string* levelText(Db::Connection& c, const std::string& sha, LevelTexts& texts) {
+const LevelToPlay* levelToPlay(Db::Connection& c, const std::string& sha, LevelTexts& texts,
+                               std::string& why) {
     auto found = texts.find(sha);
     if (found != texts.end()) return &found->second;
-    std::string text;
-    if (!Store::levelText(c, sha, text)) return nullptr;
-    return &texts.emplace(sha, std::move(text)).first->second;
+    LevelToPlay level;
+    bool failed = false;
+    if (!Store::levelText(c, sha, level.text)) return nullptr;
+    std::optional<Store::PackEntry> pack = Store::packOfLevel(c, sha, failed);
+    if (failed) return nullptr;
+    if (pack) {
+        level.packFiles = BoardPacks::files(*pack, why);
+        level.packLevels = pack->levels;
+        if (level.packFiles.empty()) return nullptr;
+    }
+    return &texts.emplace(sha, std::move(level)).first->second;
 }
 
 // The verdict on a run taken, or false when the database failed.
@@ -66,13 +77,27 @@ bool judge(Db::Connection& c, const Store::Taken& taken, LevelTexts& texts, Stor
     std::optional<Store::Run> run = Store::run(c, taken.runId, failed);
     std::string bytes;
     if (!run || !Store::replay(c, taken.runId, bytes, failed)) return false;
-    const std::string* text = levelText(c, run->levelSha, texts);
-    if (!text) return false;
-    v = Verification::playBytes(bytes, *text);
-    return true;
+    std::string why;
+    if (playOn(c, run->levelSha, bytes, texts, v, why)) return true;
+    if (!why.empty())
+        std::fprintf(stderr, "zyndrax-board: run %lld: %s\n", taken.runId, why.c_str());
+    return false;
 }
 
 } // namespace
+
+bool playOn(Db::Connection& c, const std::string& levelSha, const std::string& replay,
+            LevelTexts& texts, Store::Verdict& verdict, std::string& why) {
+    const LevelToPlay* level = levelToPlay(c, levelSha, texts, why);
+    if (!level) return false;
+    if (level->packFiles.empty()) {
+        verdict = Verification::playBytes(replay, level->text);
+    } else {
+        Packs::InForce pack(level->packFiles, level->packLevels);
+        verdict = Verification::playBytes(replay, level->text);
+    }
+    return true;
+}
 
 Step once(Db::Connection& c, const Settings& settings, LevelTexts& texts) {
     long long now = Times::nowMs();

@@ -38,8 +38,19 @@ class Wakeup {
     bool pending = false;
 };
 
-// The levels' texts a worker has read, by SHA-256.
-using LevelTexts = std::map<std::string, std::string>;
+// A level as a worker plays it: its text, and the files of its pack ("" for
+// the game's own).
+struct LevelToPlay {
+    std::string text, packFiles;
+    int packLevels = 0;
+};
+// The levels a worker has read, by SHA-256.
+using LevelTexts = std::map<std::string, LevelToPlay>;
+
+// Plays the replay on its level, with its pack's files in force; false when
+// the database failed (or the pack's files cannot be unpacked, with why).
+bool playOn(Db::Connection& c, const std::string& levelSha, const std::string& replay,
+            LevelTexts& texts, Store::Verdict& verdict, std::string& why);
 
 enum class Step { verified, idle, failed };
 // Verifies the next queued run, if one waits; on the thread of Verification::start.

@@ -85,8 +85,8 @@ bool readInstalled(const std::string& id, Installed& pack) {
 struct Kept {
     World world;
     Progress progress;
-    int levels;
 };
+Kept kept;
 
 void loadPictures() {
     Pictures::freeAll();
@@ -235,28 +235,31 @@ bool contentPresent(std::string& why) {
                          "), and the proofs are played against it");
 }
 
-bool check(const std::string& files, int levelCount, std::string& why,
-           std::vector<std::string>* warnings) {
-    if (!contentPresent(why)) return false;
-    static Kept kept;
+InForce::InForce(const std::string& files, int levelCount)
+    : savedFiles(Paths::packFiles()), savedSaves(Paths::packSaves()), savedLevels(::levelCount()) {
     kept.world = world;
     kept.progress = progress;
-    kept.levels = ::levelCount();
-    std::string savedFiles = Paths::packFiles(), savedSaves = Paths::packSaves();
     Paths::setPack(files, savedSaves);
     setLevelCount(levelCount);
     loadPictures();
-    bool ok = true;
-    {
-        Sound::Unheard unheard;
-        for (int level = 1; ok && level <= levelCount; level++)
-            ok = checkLevel(files, level, warnings, why);
-    }
+}
+
+InForce::~InForce() {
     Paths::setPack(savedFiles, savedSaves);
-    setLevelCount(kept.levels);
+    setLevelCount(savedLevels);
     loadPictures();
     world = kept.world;
     progress = kept.progress;
+}
+
+bool check(const std::string& files, int levelCount, std::string& why,
+           std::vector<std::string>* warnings) {
+    if (!contentPresent(why)) return false;
+    InForce inForce(files, levelCount);
+    Sound::Unheard unheard;
+    bool ok = true;
+    for (int level = 1; ok && level <= levelCount; level++)
+        ok = checkLevel(files, level, warnings, why);
     return ok;
 }
 

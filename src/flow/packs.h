@@ -37,6 +37,22 @@ bool find(const std::string& id, Installed& pack);
 bool check(const std::string& files, int levelCount, std::string& why,
            std::vector<std::string>* warnings = nullptr);
 
+// A pack's files (unpacked into the folder files) in force over the game's
+// own while it lives, its pictures loaded, as check plays its proofs; then
+// the world, the progress, the level count and the pictures as they were.
+// One at a time.
+class InForce {
+  public:
+    InForce(const std::string& files, int levelCount);
+    ~InForce();
+    InForce(const InForce&) = delete;
+    InForce& operator=(const InForce&) = delete;
+
+  private:
+    std::string savedFiles, savedSaves;
+    int savedLevels;
+};
+
 // Whether the game's own content is there (its pictures' folder), which every
 // proof plays against; false with why.
 bool contentPresent(std::string& why);

@@ -134,12 +134,17 @@ int build(const std::string& folder, const std::string& out) {
     return 0;
 }
 
-int check(const std::string& file) {
-    std::string bytes, why;
+bool checked(const std::string& file, Pack::Contents& pack, std::string& why) {
+    std::string bytes;
     if (!readFile(file, bytes, FileKind::pack, why))
-        return refuse(file, why.empty() ? "there is no such file" : why);
+        return why = why.empty() ? "there is no such file" : why, false;
+    return Pack::read(bytes, pack, why) && checkContents(pack, why);
+}
+
+int check(const std::string& file) {
+    std::string why;
     Pack::Contents pack;
-    if (!Pack::read(bytes, pack, why) || !checkContents(pack, why)) return refuse(file, why);
+    if (!checked(file, pack, why)) return refuse(file, why);
     describe(file, pack);
     return 0;
 }

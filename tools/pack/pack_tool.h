@@ -4,6 +4,8 @@
 // and the reason), 2 an output that cannot be written.
 #pragma once
 
+#include "level/pack.h"
+
 #include <string>
 
 namespace PackTool {
@@ -14,6 +16,8 @@ namespace PackTool {
 int build(const std::string& folder, const std::string& out);
 // The same checks on a pack received.
 int check(const std::string& file);
+// Those checks alone, the warnings printed: the pack read, or false with why.
+bool checked(const std::string& file, Pack::Contents& pack, std::string& why);
 
 struct ProveSettings {
     long long budgetFrames = 40000000; // as the autopilot's --budget
