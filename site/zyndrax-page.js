@@ -52,14 +52,30 @@
       stopped('The game stopped: ' + what);
     },
   };
-  function start(content) {
+  // The three downloads start together; the game's script runs once the
+  // content is unpacked, and instantiates the module fetched meanwhile.
+  function fetched(name) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ' is missing');
+      return response;
+    });
+  }
+  function compile(download, imports) {
+    if (typeof WebAssembly.instantiateStreaming == 'function') {
+      return WebAssembly.instantiateStreaming(download, imports).catch(function () {
+        return fetched('zyndrax.wasm').then(function (again) {
+          return again.arrayBuffer();
+        }).then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+      });
+    }
+    return download.then(function (response) { return response.arrayBuffer(); })
+        .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+  }
+  function start(parts) {
+    var content = parts[0], script = document.createElement('script');
     // The content, unpacked, instead of the packer's own download of zyndrax.data.
     Module.getPreloadedPackage = function () { return content; };
-    var script = document.createElement('script');
-    script.src = 'zyndrax.js';
-    script.onerror = function () {
-      stopped('The game could not be loaded from this site (zyndrax.js is missing).');
-    };
+    script.textContent = parts[1];
     document.body.appendChild(script);
   }
 
@@ -69,13 +85,22 @@
             'or Safari can.');
     return;
   }
-  fetch('zyndrax.data.gz')
-    .then(function (response) {
-      if (!response.ok) throw new Error('zyndrax.data.gz is missing');
-      var unpacked = response.body.pipeThrough(new DecompressionStream('gzip'));
-      return new Response(unpacked).arrayBuffer();
-    })
-    .then(start, function (error) {
-      stopped('The game\'s content could not be loaded from this site (' + error.message + ').');
-    });
+  var module = fetched('zyndrax.wasm');
+  module.catch(function () {});
+  Module.instantiateWasm = function (imports, receive) {
+    compile(module, imports).then(function (made) { receive(made.instance, made.module); },
+                                  function (error) {
+                                    stopped('The game could not be loaded from this site (' +
+                                            error.message + ').');
+                                  });
+    return {};
+  };
+  var content = fetched('zyndrax.data.gz').then(function (response) {
+    var unpacked = response.body.pipeThrough(new DecompressionStream('gzip'));
+    return new Response(unpacked).arrayBuffer();
+  });
+  var code = fetched('zyndrax.js').then(function (response) { return response.text(); });
+  Promise.all([content, code]).then(start, function (error) {
+    stopped('The game could not be loaded from this site (' + error.message + ').');
+  });
 })();

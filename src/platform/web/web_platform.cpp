@@ -1,6 +1,7 @@
 // The browser backend: the framebuffer put on the page's canvas, the keyboard
 // from the page's key events, game pads through the page's gamepad interface,
 // the page's clock, and sleeps that give the browser its turn.
+#include "canvas_order.h"
 #include "gfx/png.h"
 #include "gfx/screenshot.h"
 #include "io/time_stamp.h"
@@ -200,13 +201,10 @@ void samplePads() {
     WebPads::sample();
 }
 
-// 0xAARRGGBB in memory is B, G, R, A; the canvas takes R, G, B, A.
 void convertScreen() {
-    const uint32_t* from = s.screen.pixels.data();
-    for (int i = 0; i < Platform::screenWidth * Platform::screenHeight; i++) {
-        uint32_t p = from[i];
-        s.rgba[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-    }
+    constexpr int count = Platform::screenWidth * Platform::screenHeight;
+    static_assert(count % 4 == 0);
+    CanvasOrder::convert(s.screen.pixels.data(), s.rgba, count);
 }
 
 void offerScreenshot() {

@@ -16,9 +16,16 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // The picture over the module's memory is made again only when the memory
+  // has grown (and moved).
   zyndraxPresent: function (rgba) {
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 800 * 480 * 4);
-    Module.zyndraxContext.putImageData(new ImageData(pixels, 800, 480), 0, 0);
+    var image = Module.zyndraxImage;
+    if (!image || image.data.buffer !== HEAPU8.buffer || Module.zyndraxImageAt !== rgba) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 800 * 480 * 4), 800, 480);
+      Module.zyndraxImage = image;
+      Module.zyndraxImageAt = rgba;
+    }
+    Module.zyndraxContext.putImageData(image, 0, 0);
   },
 
   zyndraxToggleFullscreen: function () {
@@ -208,7 +215,8 @@ mergeInto(LibraryManager.library, {
   zyndraxLoadSong: function (url) {
     var a = zyndraxAudio;
     var song = {element: new Audio(), finished: false, waiting: false};
-    song.element.preload = a.songs.length ? 'none' : 'auto';
+    // Fetched when it first plays, so that no song slows the game's start.
+    song.element.preload = 'none';
     song.element.src = UTF8ToString(url);
     song.element.addEventListener('ended', function () { song.finished = true; });
     song.element.addEventListener('error', function () { song.finished = true; });
