@@ -52,24 +52,24 @@
       stopped('The game stopped: ' + what);
     },
   };
-  // The three downloads start together; the game's script runs once the
-  // content is unpacked, and instantiates the module fetched meanwhile.
-  function fetched(name) {
-    return fetch(name).then(function (response) {
-      if (!response.ok) throw new Error(name + ' is missing');
-      return response;
+  // The game's three files come packed with gzip, which the browser unpacks.
+  // Their downloads start together; the script runs once the content is in,
+  // and the module compiles as it arrives.
+  function unpacked(name, type) {
+    return fetch(name + '.gz').then(function (response) {
+      if (!response.ok) throw new Error(name + '.gz is missing');
+      return new Response(response.body.pipeThrough(new DecompressionStream('gzip')),
+                          {headers: {'Content-Type': type}});
     });
   }
   function compile(download, imports) {
-    if (typeof WebAssembly.instantiateStreaming == 'function') {
-      return WebAssembly.instantiateStreaming(download, imports).catch(function () {
-        return fetched('zyndrax.wasm').then(function (again) {
-          return again.arrayBuffer();
-        }).then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
-      });
-    }
+    if (typeof WebAssembly.instantiateStreaming == 'function')
+      return WebAssembly.instantiateStreaming(download, imports);
     return download.then(function (response) { return response.arrayBuffer(); })
         .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+  }
+  function cannotLoad(error) {
+    stopped('The game could not be loaded from this site (' + error.message + ').');
   }
   function start(parts) {
     var content = parts[0], script = document.createElement('script');
@@ -79,28 +79,24 @@
     document.body.appendChild(script);
   }
 
-  // The pictures, sounds and levels come packed with gzip, which the browser unpacks.
   if (typeof DecompressionStream != 'function') {
     stopped('This browser cannot unpack the game\'s content. A current Firefox, Chrome, Edge ' +
             'or Safari can.');
     return;
   }
-  var module = fetched('zyndrax.wasm');
+  var module = unpacked('zyndrax.wasm', 'application/wasm');
   module.catch(function () {});
   Module.instantiateWasm = function (imports, receive) {
-    compile(module, imports).then(function (made) { receive(made.instance, made.module); },
-                                  function (error) {
-                                    stopped('The game could not be loaded from this site (' +
-                                            error.message + ').');
-                                  });
+    compile(module, imports).then(function (made) {
+      receive(made.instance, made.module);
+    }, cannotLoad);
     return {};
   };
-  var content = fetched('zyndrax.data.gz').then(function (response) {
-    var unpacked = response.body.pipeThrough(new DecompressionStream('gzip'));
-    return new Response(unpacked).arrayBuffer();
+  var content = unpacked('zyndrax.data', 'application/octet-stream').then(function (response) {
+    return response.arrayBuffer();
   });
-  var code = fetched('zyndrax.js').then(function (response) { return response.text(); });
-  Promise.all([content, code]).then(start, function (error) {
-    stopped('The game could not be loaded from this site (' + error.message + ').');
+  var code = unpacked('zyndrax.js', 'text/javascript').then(function (response) {
+    return response.text();
   });
+  Promise.all([content, code]).then(start, cannotLoad);
 })();

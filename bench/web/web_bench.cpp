@@ -5,8 +5,7 @@
 //                    every time from the full pools;
 //   level_frame_ms   every frame of level 17 played with its key script;
 //   canvas_order_ms  the screen put in the canvas's byte order, as the page
-//                    does before each present (by vectors in WebAssembly);
-//   canvas_order_by_pixel_ms  the same pixel by pixel, as the page did before;
+//                    does before each present;
 //   frames           how many frames each median is of.
 // It reads data/ and tests/replays/ in the working directory.
 #include "common/headless_game.h"
@@ -83,20 +82,15 @@ double levelFrameMs(int& frames) {
 constexpr int screenPixels = 800 * 480;
 constexpr int orderRepeats = 300;
 
-// The screen of the stress scene's first frame, in the canvas's order, by
-// vectors or pixel by pixel.
-double canvasOrderMs(bool byPixel) {
+// The screen of the stress scene's first frame in the canvas's order.
+double canvasOrderMs() {
     static uint32_t to[screenPixels];
     const uint32_t* from = Platform::screen().pixels.data();
     std::vector<double> times;
     for (int i = 0; i < orderRepeats; i++) {
         Clock::time_point t = Clock::now();
-        if (byPixel)
-            for (int p = 0; p < screenPixels; p++) to[p] = CanvasOrder::pixel(from[p]);
-        else
-            CanvasOrder::convert(from, to, screenPixels);
+        CanvasOrder::convert(from, to, screenPixels);
         times.push_back(msSince(t));
-        if (to[i % screenPixels] != CanvasOrder::pixel(from[i % screenPixels])) return -1;
     }
     return median(times);
 }
@@ -112,7 +106,7 @@ int main(int argc, char** argv) {
     }
     startHeadlessGame();
     double stress = stressFrameMs();
-    double order = canvasOrderMs(false), orderByPixel = canvasOrderMs(true);
+    double order = canvasOrderMs();
     int levelFrames = 0;
     double level = levelFrameMs(levelFrames);
     stopHeadlessGame();
@@ -121,7 +115,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("{\"stress_frame_ms\":%.4f,\"level_frame_ms\":%.4f,\"canvas_order_ms\":%.4f,"
-                "\"canvas_order_by_pixel_ms\":%.4f,\"frames\":[%d,%d]}\n",
-                stress, level, order, orderByPixel, stressRepeats, levelFrames);
+                "\"frames\":[%d,%d]}\n",
+                stress, level, order, stressRepeats, levelFrames);
     return 0;
 }

@@ -70,7 +70,8 @@ HEALTH_GREEN = (0x88, 0xFF, 0x88)
 SHIP_PALEST = (0xE8, 0xEC, 0xF4)  # the ship picture's palest colour
 BEHIND_RED = (0xFF, 0x40, 0x40)  # a split's time behind the ghost
 SEEDED_PROGRESS = b"17\r\n 5\r\n"
-SITE_FILES = ("index.html", "zyndrax-page.js", "zyndrax.js", "zyndrax.wasm", "zyndrax.data.gz")
+SITE_FILES = ("index.html", "zyndrax-page.js", "zyndrax.js.gz", "zyndrax.wasm.gz",
+              "zyndrax.data.gz")
 SITE_LIMIT = 8 * 1024 * 1024
 
 
