@@ -197,6 +197,7 @@ TEST(CommandLine, EveryProgramAnswersHelpOnStandardOutput) {
         {"zyndrax-autopilot", true, true}, {"zyndrax-icon", true, true},
         {"zyndrax-web-bench", true, true}, {"zyndrax-menu-frame", true, true},
         {"zyndrax-assetgen", false, true}, {"zyndrax-close-window", false, true},
+        {"zyndrax-board", false, true},    {"zyndrax-board-load", false, true},
     };
     for (const HelpCase& c : cases) {
         if (!std::filesystem::exists(std::string(ZYNDRAX_BINARY_DIR) + "/" + c.program)) {

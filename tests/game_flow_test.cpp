@@ -347,6 +347,10 @@ TEST_F(GameFlowTest, FilesThatCannotBeWritten) {
               "zyndrax: could not save the replay in replays/: File too large\n"
               "zyndrax: could not save the best replay as replays/best/level03.zyr: File too "
               "large\n"
+              // kept at the level's end
+              "zyndrax: could not save the progress to data/progress.dat: File too large\n"
+              "zyndrax: could not save the high scores to data/highscores.dat: File too large\n"
+              // and at Quit
               "zyndrax: could not save the high scores to data/highscores.dat: File too large\n"
               "zyndrax: could not save the progress to data/progress.dat: File too large\n");
     EXPECT_EQ(progressFile(), " 3\r\n 9\r\n");

@@ -144,6 +144,33 @@ TEST_F(KeyBindingsTest, DuringPlayTheBoundPadButtonStandsForTheRulesCode) {
     EXPECT_TRUE(Platform::keyHeld(Scan::up));
 }
 
+// A touch control holds its action's code during play, whatever key is bound
+// to it, and nothing out of play; pause puts an Escape into the buffer.
+TEST_F(KeyBindingsTest, TouchControlsHoldTheirActionsWhateverTheBinding) {
+    Table t = defaults();
+    bindKey(t, climb, keyW);
+    bindKey(t, fire, Scan::up);
+    use(t);
+    setInPlay(true);
+    Headless::touchAt(0, climb, true);
+    EXPECT_TRUE(Platform::keyHeld(Scan::up));
+    EXPECT_FALSE(Platform::keyHeld(Scan::space));
+    Headless::touchAt(0, climb, false);
+    Headless::touchAt(0, fire, true);
+    Headless::touchAt(0, fire, false);
+    EXPECT_FALSE(Platform::keyHeld(Scan::up));
+    EXPECT_TRUE(Platform::keyHeld(Scan::space)) << "a quick tap counts once";
+    EXPECT_FALSE(Platform::keyHeld(Scan::space));
+    Headless::touchAt(0, faster, true);
+    setInPlay(false);
+    EXPECT_FALSE(Platform::keyHeld(Scan::right)) << "out of play a touch holds nothing";
+    EXPECT_TRUE(Platform::nextKey().empty());
+    Headless::touchAt(0, KeyBindings::pause, true);
+    EXPECT_TRUE(Platform::nextKey().is(KeyCode::escape));
+    Headless::touchAt(0, KeyBindings::pause, true);
+    EXPECT_TRUE(Platform::nextKey().empty()) << "held on, it pauses once";
+}
+
 struct TypedCase {
     const char* what;
     bool inPlay;

@@ -91,6 +91,50 @@ TEST_F(OutcomeTest, SettlesLevelAndScore) {
     }
 }
 
+// What the saves keeper saw each time it was asked to keep the saves.
+struct Kept {
+    int level, score, topScore;
+    bool operator==(const Kept&) const = default;
+};
+std::vector<Kept> kept;
+void noteKept() {
+    kept.push_back({progress.currentLevel, progress.totalScore, highScores[0].score});
+}
+
+// The saves are kept as soon as the run is settled, the progress before the
+// name entry (a page closed on the table screen must not bring the score back)
+// and again with the name entered; a practice and a quit keep nothing.
+TEST_F(OutcomeTest, KeepsTheSavesOnceSettled) {
+    struct Case {
+        const char* what;
+        int complete, over, level;
+        bool practice;
+        std::vector<Kept> expected;
+    };
+    const Case cases[] = {
+        {"game over", no, yes, 5, false, {{5, 0, 0}, {5, 0, 123}}},
+        {"level complete", yes, no, 5, false, {{6, 139, 0}}},
+        {"the last level", yes, no, 17, false, {{1, 0, 0}, {1, 0, 179}}},
+        {"practice", no, yes, 5, true, {}},
+        {"quit", no, no, 5, false, {}},
+    };
+    setSavesKeeper(noteKept);
+    for (const Case& c : cases) {
+        Headless::reset();
+        HighScores::clear();
+        kept.clear();
+        world.game.levelComplete = c.complete;
+        world.game.gameOver = c.over;
+        world.game.quitRequested = !c.complete && !c.over ? yes : no;
+        KeyTimeline keys(5.0);
+        if (c.level == 17) keys.key(enter()).wait(1);
+        keys.key(ch('Q')).key(enter()).wait(1).key(enter());
+        endLevel(c.level, 120, 3, c.over ? 0 : 6, c.practice);
+        EXPECT_EQ(kept, c.expected) << c.what;
+    }
+    setSavesKeeper(nullptr);
+}
+
 struct BoxCase {
     int over, level, gems, health;
     const char* text;

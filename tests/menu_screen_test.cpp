@@ -91,6 +91,38 @@ TEST_F(MenuTest, PauseAndEndMenuKeys) {
     }
 }
 
+// A click on an item's row, or the gap around it across the box, chooses it at
+// once; one outside the box or the rows does nothing, nor one from before.
+TEST_F(MenuTest, AClickChoosesTheItemItLandsOn) {
+    struct ClickCase {
+        const char* what;
+        int x, y;
+        int chosen;
+    };
+    const ClickCase cases[] = {
+        {"on New Game's text", 200, 134, 2},
+        {"on Quit's row, at the box's right edge", 650, 168, 4},
+        {"in the gap above Continue", 300, 112, 1},
+        {"in the gap below Quit", 300, 175, 4},
+        {"just below the gap", 300, 176, 0},
+        {"below the rows", 300, 190, 0},
+        {"left of the box", 149, 134, 0},
+        {"right of the box", 651, 134, 0},
+        {"on the title", 400, 60, 0},
+    };
+    for (const ClickCase& c : cases) {
+        Headless::reset();
+        Headless::clickAt(0.05, c.x, c.y);
+        KeyTimeline(0.5).key(down()).key(down()).key(enter());
+        int expected = c.chosen ? c.chosen : 3; // the keys choose High Scores
+        EXPECT_EQ(MenuScreen::run(MenuScreen::mainMenu, true), expected) << c.what;
+    }
+    Headless::reset();
+    Headless::clickAt(0, 200, 134);
+    KeyTimeline(0.5).key(enter());
+    EXPECT_EQ(MenuScreen::run(MenuScreen::mainMenu, true), 1) << "a click from before the menu";
+}
+
 TEST_F(MenuTest, MenusHoldTheirItems) {
     EXPECT_EQ(MenuScreen::mainMenu.itemCount, 4);
     EXPECT_EQ(MenuScreen::mainMenu.items[0], "Continue Game");

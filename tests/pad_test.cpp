@@ -4,6 +4,7 @@
 #include "flow/menu_screen.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
+#include "platform/key_bindings.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/screens.h"
@@ -282,6 +283,13 @@ TEST_F(PadGameTest, ThePadFliesTheShipAsTheKeyboardDoes) {
              Headless::holdKeyBetween(0.3, 2.0, Scan::space);
              Headless::padButtonAt(1.0, Button::south, true);
              Headless::padButtonAt(1.2, Button::south, false);
+         }},
+        {"touch controls",
+         [] {
+             Headless::touchAt(0.5, KeyBindings::climb, true);
+             Headless::touchAt(1.5, KeyBindings::climb, false);
+             Headless::touchAt(0.3, KeyBindings::fire, true);
+             Headless::touchAt(2.0, KeyBindings::fire, false);
          }},
     };
     loadModules();

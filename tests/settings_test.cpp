@@ -28,6 +28,7 @@ constexpr const char* defaultFile =
     "smoothing = sharp\n"
     "status_readout = on\n"
     "present = auto\n"
+    "online = off\n"
     "key_climb = Up\n"
     "pad_climb = D-pad up\n"
     "key_faster = Right\n"
@@ -37,7 +38,9 @@ constexpr const char* defaultFile =
     "key_pause = Escape\n"
     "pad_pause = B\n"
     "key_next_song = 0\n"
-    "pad_next_song = none\n";
+    "pad_next_song = none\n"
+    "board_server = http://127.0.0.1:8080\n"
+    "board_name = PLAYER\n";
 
 Values changedEverywhere() {
     Values v;
@@ -48,6 +51,9 @@ Values changedEverywhere() {
     v.smooth = true;
     v.statusReadout = false;
     v.present = Platform::PresentPath::software;
+    v.online = true;
+    v.boardServer = "https://board.example.org";
+    v.boardName = "ACE of 'x'";
     KeyBindings::bindKey(v.keys, KeyBindings::climb, 17);         // W
     KeyBindings::bindKey(v.keys, KeyBindings::nextSong, 73);      // Page Up
     KeyBindings::bindPadButton(v.keys, KeyBindings::fire, 8);     // Y
@@ -118,6 +124,18 @@ TEST(SettingsFile, ReadingLines) {
          ""},
         {"pad_pause = Start",
          [](const Values& v) { return v.keys.of[KeyBindings::pause].padButton == 5; }, "line 1"},
+        {"online = on", [](const Values& v) { return v.online; }, ""},
+        {"board_server = https://Board.example.org:8443/",
+         [](const Values& v) { return v.boardServer == "https://Board.example.org:8443/"; }, ""},
+        {"board_server = ftp://board.example.org",
+         [](const Values& v) { return v.boardServer == "http://127.0.0.1:8080"; },
+         "line 1: board_server = ftp://board.example.org: a server's address, http://HOST:PORT "
+         "or https://HOST expected, http://127.0.0.1:8080 used"},
+        {"board_server = http://a b", [](const Values& v) { return v == Values{}; }, "line 1"},
+        {"board_name = Ace Pilot", [](const Values& v) { return v.boardName == "Ace Pilot"; }, ""},
+        {"board_name =", [](const Values& v) { return v.boardName == "PLAYER"; }, "line 1"},
+        {"board_name = ABCDEFGHIJKLMNOPQ", [](const Values& v) { return v == Values{}; }, "line 1"},
+        {"board_name = caf\xC3\xA9", [](const Values& v) { return v == Values{}; }, "line 1"},
         {"# music_volume = 10", [](const Values& v) { return v.musicVolume == 100; }, ""},
         {"; music_volume = 10", [](const Values& v) { return v.musicVolume == 100; }, ""},
         {"window_title = mine", [](const Values& v) { return v == Values{}; }, ""},
@@ -165,6 +183,7 @@ constexpr const char* changedLines = "music_volume = 30\n"
                                      "smoothing = smooth\n"
                                      "status_readout = off\n"
                                      "present = software\n"
+                                     "online = on\n"
                                      "key_climb = W\n"
                                      "pad_climb = D-pad up\n"
                                      "key_faster = Right\n"
@@ -174,7 +193,9 @@ constexpr const char* changedLines = "music_volume = 30\n"
                                      "key_pause = Escape\n"
                                      "pad_pause = B\n"
                                      "key_next_song = Page Up\n"
-                                     "pad_next_song = LB\n";
+                                     "pad_next_song = LB\n"
+                                     "board_server = https://board.example.org\n"
+                                     "board_name = ACE of 'x'\n";
 
 struct RewriteCase {
     const char* what;
@@ -207,6 +228,7 @@ TEST(SettingsFile, TheBytesItWrites) {
          "effects_volume = 100\n"
          "scaling = fit\n"
          "smoothing = sharp\n"
+         "online = off\n"
          "key_climb = Up\n"
          "key_faster = Right\n"
          "pad_faster = D-pad right\n"
@@ -214,7 +236,9 @@ TEST(SettingsFile, TheBytesItWrites) {
          "pad_fire = A\n"
          "pad_pause = B\n"
          "key_next_song = 0\n"
-         "pad_next_song = none\n"},
+         "pad_next_song = none\n"
+         "board_server = http://127.0.0.1:8080\n"
+         "board_name = PLAYER\n"},
         {"bad values, names without values, strangers and blanks", [] { return Values{}; },
          "\r\n"
          "pad_climb = Start\r\n"
@@ -254,9 +278,12 @@ TEST(SettingsFile, TheBytesItWrites) {
          "status_readout = on\n"
          "present = auto\n"
          "effects_volume = 100\n"
+         "online = off\n"
          "key_pause = Escape\n"
          "pad_pause = B\n"
-         "key_next_song = 0\n"},
+         "key_next_song = 0\n"
+         "board_server = http://127.0.0.1:8080\n"
+         "board_name = PLAYER\n"},
     };
     for (const RewriteCase& c : cases)
         EXPECT_EQ(Settings::fileText(c.values(), c.old), c.text) << c.what;
@@ -416,10 +443,12 @@ TEST(SettingsFile, AByteOrderMarkIsSkipped) {
     EXPECT_TRUE(complaints.empty());
     std::string written = Settings::fileText(v, "\xEF\xBB\xBFmusic_volume = 30\n");
     EXPECT_EQ(written.find("music_volume"), 0u) << "the setting's line is rewritten in its place";
-    // Every row but the sparse ones at their defaults, and the ten bindings' lines.
+    // Every row but the sparse ones at their defaults, the ten bindings' lines
+    // and the texts.
     long rows = std::count_if(std::begin(Settings::options), std::end(Settings::options),
                               [](const Settings::Option& o) { return !o.sparse; });
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), rows + 10);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'),
+              rows + 10 + Settings::textOptionCount);
 }
 
 // Rewritten, a file never grows beyond what the game reads back: the player's
@@ -551,8 +580,9 @@ TEST_F(SettingsTest, ChangesAreWrittenOverridesAreNot) {
     EXPECT_NE(readTextFile("settings.ini").find("fullscreen = off\n"), std::string::npos);
 }
 
-// F11 changes the window's fullscreen; the settings follow it when asked.
-TEST_F(SettingsTest, TheWindowsFullscreenBecomesTheSetting) {
+// F11 changes the window's fullscreen, and the page's switch its smoothing;
+// the settings follow them when asked.
+TEST_F(SettingsTest, TheWindowsFullscreenAndSmoothingBecomeTheSettings) {
     Settings::load();
     Platform::Display d = Platform::display();
     d.fullscreen = true;
@@ -560,6 +590,11 @@ TEST_F(SettingsTest, TheWindowsFullscreenBecomesTheSetting) {
     Settings::followWindow();
     EXPECT_TRUE(Settings::values().fullscreen);
     EXPECT_NE(readTextFile("settings.ini").find("fullscreen = on\n"), std::string::npos);
+    d.smooth = true;
+    Platform::setDisplay(d);
+    Settings::followWindow();
+    EXPECT_TRUE(Settings::values().smooth);
+    EXPECT_NE(readTextFile("settings.ini").find("smoothing = smooth\n"), std::string::npos);
 }
 
 TEST_F(SettingsTest, TheFileIsWhereThePathsSay) {

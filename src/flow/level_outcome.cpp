@@ -58,18 +58,24 @@ std::string nextText(bool practice) {
 }
 
 // A game over keeps the level, so "Continue Game" replays it from score 0.
+// The progress is kept before the name entry: a page closed on the high-score
+// screens never brings back the score just entered.
 void settleRun() {
     if (world.game.gameOver) {
-        HighScores::enter(levelScore());
+        int score = levelScore();
         progress.totalScore = 0;
+        keepSaves();
+        HighScores::enter(score);
     } else if (progress.currentLevel == lastLevel) {
         MenuScreen::run(MenuScreen::endMenu, true);
-        HighScores::enter(saturatingAdd(levelScore(), gameBonus));
-        progress.currentLevel = 1;
-        progress.totalScore = 0;
+        int score = saturatingAdd(levelScore(), gameBonus);
+        progress = {1, 0};
+        keepSaves();
+        HighScores::enter(score);
     } else {
         progress.currentLevel = saturatingAdd(progress.currentLevel, 1);
         progress.totalScore = saturatingAdd(levelScore(), levelBonus);
+        keepSaves();
     }
 }
 

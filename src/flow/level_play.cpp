@@ -7,6 +7,7 @@
 #include "level/replay_format.h"
 #include "level_outcome.h"
 #include "menu_screen.h"
+#include "online.h"
 #include "platform/platform.h"
 #include "race.h"
 #include "replay_files.h"
@@ -83,6 +84,7 @@ void playLevel(bool practice) {
     LevelLoader::load();
     GhostChoice::beforeLevel(practice);
     ReplayFiles::beginRecording();
+    Online::attemptStarts();
     playFrames(false);
     ReplayFiles::saveRecording();
     levelOutcome(practice);

@@ -3,9 +3,11 @@
 
 #include "gfx/blits.h"
 #include "gfx/text.h"
+#include "online.h"
 #include "options_screen.h"
 #include "platform/key_release.h"
 #include "platform/platform.h"
+#include "settings.h"
 #include "version.h"
 #include "world/numbers.h"
 #include "world/pictures.h"
@@ -25,6 +27,33 @@ void (*editorScreen)() = nullptr;
 
 constexpr char marker[] = "\x01 ";
 constexpr char noMarker[] = "  ";
+
+// Item i's text row, 8 pixels high, 16 apart.
+float itemY(int i) {
+    return static_cast<float>(100 + 16 * i);
+}
+
+// The item a press of the mouse's left button (or a tap) lands on, in its row
+// or the gap around it across the box; 0 for none.
+int itemAt(const Menu& menu, const Platform::MouseEvent& e) {
+    bool left = e.kind == Platform::MouseEvent::press && e.button == Platform::MouseButton::left;
+    if (!left || e.x < 150 || e.x > 650) return 0;
+    for (int i = 1; i <= menu.itemCount; i++)
+        if (e.y >= itemY(i) - 4 && e.y < itemY(i) + 12) return i;
+    return 0;
+}
+
+void forgetClicks() {
+    while (Platform::nextMouseEvent().kind != Platform::MouseEvent::none) {}
+}
+
+// The first item the mouse's presses since the last pass land on, or 0.
+int clickedItem(const Menu& menu) {
+    for (Platform::MouseEvent e = Platform::nextMouseEvent(); e.kind != Platform::MouseEvent::none;
+         e = Platform::nextMouseEvent())
+        if (int item = itemAt(menu, e)) return item;
+    return 0;
+}
 
 // A digit key gives its digit; every other key 0, as a level file's number would.
 int numberOf(const KeyText& key) {
@@ -65,12 +94,13 @@ KeyText showPass(const Menu& menu, int highlighted, bool onBackground) {
     Image& screen = Platform::screen();
     if (menu.titled) drawTitle(screen);
     for (int i = 1; i <= menu.itemCount; i++) {
-        float y = static_cast<float>(100 + 16 * i);
-        drawText(screen, 158, y, i == highlighted ? marker : noMarker, opaqueBlack);
-        drawText(screen, 174, y, menu.items[i - 1], opaqueBlack);
+        drawText(screen, 158, itemY(i), i == highlighted ? marker : noMarker, opaqueBlack);
+        drawText(screen, 174, itemY(i), menu.items[i - 1], opaqueBlack);
     }
-    for (int i = 0; i < footCapacity; i++) {
-        const std::string& text = menu.foot[i];
+    Online::poll();
+    for (int i = 0; i <= footCapacity; i++) {
+        // Under the foot, what came of the last run sent to the online records.
+        const std::string& text = i < footCapacity ? menu.foot[i] : Online::line();
         float x = 400 - 4.0f * static_cast<float>(text.size());
         drawText(screen, x, static_cast<float>(412 + 12 * i), text, opaqueBlack);
     }
@@ -94,17 +124,24 @@ void setEditorScreen(void (*open)()) {
     editorScreen = open;
 }
 
+// A click or tap on an item chooses it at once; those from before the menu
+// opened are forgotten. The window's display (its fullscreen, its smoothing)
+// as the player left it is kept as the settings.
 int run(const Menu& menu, bool onBackground, int first) {
     waitForKeyRelease();
     int highlighted = std::clamp(first, 1, std::max(menu.itemCount, 1));
+    forgetClicks();
     KeyText key;
     for (;;) {
         highlighted = afterKey(menu, highlighted, key);
         key = showPass(menu, highlighted, onBackground);
+        Settings::followWindow();
+        if (int clicked = clickedItem(menu)) return clicked;
         if (chooses(key, highlighted) || Platform::closeRequested()) return highlighted;
         if (key.isExtended(Scan::functionKey(2)) && menu.opensEditor && editorScreen) {
             editorScreen();
             waitForKeyRelease();
+            forgetClicks();
         }
     }
 }

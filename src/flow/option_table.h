@@ -8,6 +8,8 @@
 // An option of each level's has a line for each level instead (ghost_level_3).
 #pragma once
 
+#include "ghost_choice.h"
+#include "online.h"
 #include "platform/key_bindings.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
@@ -17,6 +19,8 @@
 
 #include <array>
 #include <span>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -34,6 +38,8 @@ struct Values {
     int ghostOpacity{};
     bool raceClock{};
     KeyBindings::Table keys = KeyBindings::defaults();
+    bool online{};
+    std::string boardServer, boardName;
     // The ghost each level is raced against, by level (1 to lastLevel).
     std::array<Ghost::Source, lastLevel + 1> ghosts{};
     bool operator==(const Values&) const = default;
@@ -218,9 +224,56 @@ inline constexpr Option options[] = {
      .apply = nullptr,
      .sparse = true,
      .perLevel = true},
+    // Each level's best replay sent to the board of online records when it is
+    // made (the server and the name are board_server and board_name).
+    {.name = "online",
+     .field = field<&Values::online>(),
+     .standard = 0,
+     .choices = onOff,
+     .page = "Online records",
+     .label = "Send my best runs",
+     // The board's record is a ghost to race while they are on.
+     .apply =
+         [](const Values& v) {
+             if (v.online)
+                 GhostChoice::boardRecord = Online::recordToRace;
+             else if (GhostChoice::boardRecord == Online::recordToRace)
+                 GhostChoice::boardRecord = nullptr;
+         }},
 };
 
 constexpr int optionCount = static_cast<int>(std::size(options));
+
+// A setting of the file alone whose value is a text: its line's name, its
+// field of Values, its default, whether a text may be its value, and what it
+// must be in words.
+struct TextOption {
+    const char* name;
+    std::string Values::*field;
+    const char* standard;
+    bool (*valid)(std::string_view text);
+    const char* expected;
+};
+
+inline bool plainText(std::string_view text, size_t longest, unsigned char lowest) {
+    if (text.empty() || text.size() > longest) return false;
+    for (unsigned char c : text)
+        if (c < lowest || c >= 127) return false;
+    return true;
+}
+
+inline constexpr TextOption textOptions[] = {
+    // The online records' server, zyndrax-board serve.
+    {"board_server", &Values::boardServer, "http://127.0.0.1:8080",
+     [](std::string_view t) {
+         return plainText(t, 200, 33) && (t.starts_with("http://") || t.starts_with("https://"));
+     },
+     "a server's address, http://HOST:PORT or https://HOST"},
+    // The name the online records show for the player's runs.
+    {"board_name", &Values::boardName, "PLAYER",
+     [](std::string_view t) { return plainText(t, 16, 32); }, "a name of 1 to 16 ASCII characters"},
+};
+constexpr int textOptionCount = static_cast<int>(std::size(textOptions));
 
 // Its levels: 1 to lastLevel for an option of each level's, else only 0.
 constexpr int firstLevel(const Option& o) {
@@ -234,6 +287,7 @@ inline Values::Values() {
     for (const Option& o : options)
         for (int level = firstLevel(o); level <= finalLevel(o); level++)
             o.field.set(*this, o.standard, level);
+    for (const TextOption& t : textOptions) this->*t.field = t.standard;
 }
 
 } // namespace Settings

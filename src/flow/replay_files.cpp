@@ -11,6 +11,7 @@
 #include "io/time_stamp.h"
 #include "level/level_lines.h"
 #include "level/loader.h"
+#include "online.h"
 #include "platform/platform.h"
 #include "race.h"
 #include "status_readout.h"
@@ -211,15 +212,17 @@ std::string save(const Replay::Record& record, std::string& why) {
     return path;
 }
 
-void keepIfBest(const Replay::Record& record) {
-    if (record.outcome != Replay::Outcome::complete) return;
+bool keepIfBest(const Replay::Record& record) {
+    if (record.outcome != Replay::Outcome::complete) return false;
     Replay::Record best;
     std::string error, file = bestFile(record.start.level);
     bool playable = load(file, best, error) && Replay::difference(best.start, record.start).empty();
-    if (playable && !Replay::better(record, best)) return;
+    if (playable && !Replay::better(record, best)) return false;
     std::string why;
-    if (!makeFolder(bestFolder(), why) || !replaceFile(file, Replay::encode(record), why))
-        complain("could not save the best replay as " + file + ": " + why);
+    if (makeFolder(bestFolder(), why) && replaceFile(file, Replay::encode(record), why))
+        return true;
+    complain("could not save the best replay as " + file + ": " + why);
+    return false;
 }
 
 void pruneOldReplays(const std::string& keep) {
@@ -238,7 +241,7 @@ void saveRecording() {
     }
     std::string why, saved = save(record, why);
     if (saved.empty()) complain("could not save the replay in " + folder() + "/: " + why);
-    keepIfBest(record);
+    if (keepIfBest(record)) Online::bestMade(record);
     pruneOldReplays(saved);
 }
 
@@ -253,11 +256,19 @@ Replay::Start startHere(const Replay::Start& recorded) {
     return Replay::startOfLevel(recorded.level, recorded.totalScore, levelText(recorded.level));
 }
 
-void loadStart(const Replay::Start& start) {
+namespace {
+
+void setStart(const Replay::Start& start) {
     progress.currentLevel = start.level;
     progress.totalScore = start.totalScore;
     world.graceFrames = start.graceFrames;
     world.random.state = start.randomState;
+}
+
+} // namespace
+
+void loadStart(const Replay::Start& start) {
+    setStart(start);
     LevelLoader::load();
 }
 
@@ -265,6 +276,13 @@ std::string loadToPlay(const Replay::Start& start) {
     loadStart(start);
     return Replay::difference(
         start, Replay::startOfLevel(start.level, start.totalScore, LevelLoader::loadedText()));
+}
+
+std::string loadToPlay(const Replay::Start& start, const std::string& levelText) {
+    setStart(start);
+    LevelLoader::loadText(levelText);
+    return Replay::difference(start,
+                              Replay::startOfLevel(start.level, start.totalScore, levelText));
 }
 
 namespace {

@@ -30,7 +30,8 @@ std::string bestFile(int level);
 bool hasBest(int level);
 // Keeps a record as its level's best replay when it completed the level better
 // than the best kept, or when that one is not a replay this game can play.
-void keepIfBest(const Replay::Record& record);
+// True when it was kept.
+bool keepIfBest(const Replay::Record& record);
 // Deletes the oldest of the game's own ordinary replays beyond the newest 50,
 // by the time in their names, never the one just saved (keep) nor a file of
 // another name. A name of a moment to come does not push out the new ones: the
@@ -48,6 +49,9 @@ void loadStart(const Replay::Start& start);
 // The same, and what differs between the recorded start and the level as this
 // game loaded it, its file read once (empty when the replay can play back).
 std::string loadToPlay(const Replay::Start& start);
+// The same with the level's text given instead of its file (a level of the
+// board's or a pack's).
+std::string loadToPlay(const Replay::Start& start, const std::string& levelText);
 
 // Plays a replay in the window at the game's speed, with its sound: Right held
 // plays four times faster, Space pauses and resumes, Escape ends it; with a

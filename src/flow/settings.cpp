@@ -42,7 +42,7 @@ bool readNumber(const Option& o, std::string_view text, int& value) {
 
 // The file's lines: the table's options, one line each or, for an option of
 // each level's, one for each level; then for each play key its key and its
-// pad button.
+// pad button; then the texts.
 struct OptionLine {
     int option, level;
 };
@@ -62,10 +62,20 @@ constexpr auto optionLineTable = [] {
     return lines;
 }();
 
-constexpr int lineCount = optionLines + 2 * KeyBindings::actionCount;
+constexpr int bindingLines = 2 * KeyBindings::actionCount;
+constexpr int lineCount = optionLines + bindingLines + textOptionCount;
+
+bool optionLine(int line) {
+    return line >= 0 && line < optionLines;
+}
 
 bool bindingLine(int line) {
-    return line >= optionLines;
+    return line >= optionLines && line < optionLines + bindingLines;
+}
+
+const TextOption* textOf(int line) {
+    return line >= optionLines + bindingLines ? &textOptions[line - optionLines - bindingLines]
+                                              : nullptr;
 }
 
 const Option& optionOf(int line) {
@@ -91,6 +101,7 @@ std::string bindingName(int line) {
 }
 
 std::string lineName(int line) {
+    if (const TextOption* t = textOf(line)) return t->name;
     if (bindingLine(line)) return bindingName(line);
     std::string name = optionOf(line).name;
     return levelOf(line) > 0 ? name + "_" + decimal(levelOf(line)) : name;
@@ -107,7 +118,7 @@ const std::string& nameOf(int line) {
 
 // Written only once it is set: see Option::sparse.
 bool sparse(int line) {
-    return !bindingLine(line) && optionOf(line).sparse;
+    return optionLine(line) && optionOf(line).sparse;
 }
 
 bool readBinding(int line, std::string_view text, Values& v) {
@@ -118,6 +129,11 @@ bool readBinding(int line, std::string_view text, Values& v) {
 }
 
 bool readSetting(int line, std::string_view text, Values& v) {
+    if (const TextOption* t = textOf(line)) {
+        if (!t->valid(text)) return false;
+        v.*t->field = text;
+        return true;
+    }
     if (bindingLine(line)) return readBinding(line, text, v);
     const Option& o = optionOf(line);
     int value = 0;
@@ -127,7 +143,8 @@ bool readSetting(int line, std::string_view text, Values& v) {
 }
 
 std::string settingText(int line, const Values& v) {
-    if (!bindingLine(line)) {
+    if (const TextOption* t = textOf(line)) return v.*t->field;
+    if (optionLine(line)) {
         const Option& o = optionOf(line);
         return valueText(o, o.field.get(v, levelOf(line)));
     }
@@ -138,7 +155,8 @@ std::string settingText(int line, const Values& v) {
 }
 
 std::string expectedOf(int line) {
-    if (!bindingLine(line)) return expected(optionOf(line));
+    if (const TextOption* t = textOf(line)) return t->expected;
+    if (optionLine(line)) return expected(optionOf(line));
     return padLine(line) ? "a pad button (D-pad up, A, B, X, Y, LB, RB, Back) or none"
                          : "a key's name (Up, Space, A, F2 ...)";
 }
@@ -376,10 +394,11 @@ void change(const Values& changed) {
 }
 
 void followWindow() {
-    bool full = Platform::display().fullscreen;
-    if (full == s.current.fullscreen) return;
+    Platform::Display shown = Platform::display();
+    if (shown.fullscreen == s.current.fullscreen && shown.smooth == s.current.smooth) return;
     Values v = s.current;
-    v.fullscreen = full;
+    v.fullscreen = shown.fullscreen;
+    v.smooth = shown.smooth;
     change(v);
 }
 

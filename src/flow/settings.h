@@ -56,7 +56,8 @@ void overrideForRun(const std::vector<Override>& overrides);
 // takes effect at once and is written to the file; the others keep what the
 // file had, an override of the command line too.
 void change(const Values& changed);
-// The window's fullscreen as F11 or Alt+Enter left it becomes the setting.
+// The window's fullscreen as F11 or Alt+Enter left it, and its smoothing as
+// the page's own switch left it in the browser, become the settings.
 void followWindow();
 
 } // namespace Settings

@@ -435,6 +435,30 @@ void removeStaleTemporaries(const std::string& path) {
     closedir(dir);
 }
 
+namespace {
+
+// Whether link() failed only because the file system has no hard links (the
+// browser's in-memory one, FAT), not because of the names.
+bool noHardLinks(int error) {
+    return error == EMLINK || error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Puts a finished temporary file under a new name, never over a file that is
+// there. Without hard links it is renamed after a look at the name: in the
+// browser nothing else writes between the two.
+bool publishNew(const std::string& temporary, const std::string& path) {
+    if (link(temporary.c_str(), path.c_str()) == 0) return true;
+    if (!noHardLinks(errno)) return false;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+} // namespace
+
 // The text goes to a temporary file of its own first, which is then linked
 // under the name: a link never replaces a file that is there, and a crash
 // leaves no part of a file under the name.
@@ -442,7 +466,7 @@ bool createFile(const std::string& path, const std::string& text) {
     std::string temporary;
     int fd = createTemporary(path, temporary);
     if (fd < 0) return false;
-    bool ok = writeTemporary(fd, text) && link(temporary.c_str(), path.c_str()) == 0;
+    bool ok = writeTemporary(fd, text) && publishNew(temporary, path);
     int error = errno;
     unlink(temporary.c_str());
     if (ok) syncFolder(folderOf(path));

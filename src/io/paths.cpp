@@ -64,6 +64,10 @@ std::string replaysFolder() {
     return saved("replays", "replays");
 }
 
+std::string boardTokenFile() {
+    return saved("board-token", "data/board-token");
+}
+
 std::string levelsFolder() {
     return saved("levels", "levels");
 }

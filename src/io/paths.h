@@ -31,6 +31,8 @@ std::string settingsFile();
 // screenshots and replays, or DIR/screenshots and DIR/replays.
 std::string screenshotsFolder();
 std::string replaysFolder();
+// The player's token for the online records: data/board-token, or DIR/board-token.
+std::string boardTokenFile();
 // levels, or DIR/levels: the player's own levels, as the editor saves them.
 std::string levelsFolder();
 

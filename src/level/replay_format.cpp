@@ -286,10 +286,12 @@ bool sameLevel(const Start& recorded, std::string_view levelText) {
                      : recorded.levelSha == sha256(levelText);
 }
 
+long long score(const Record& record) {
+    return static_cast<long long>(record.gems) + record.health;
+}
+
 bool better(const Record& a, const Record& b) {
-    long long scoreA = static_cast<long long>(a.gems) + a.health;
-    long long scoreB = static_cast<long long>(b.gems) + b.health;
-    return scoreA != scoreB ? scoreA > scoreB : a.frames < b.frames;
+    return score(a) != score(b) ? score(a) > score(b) : a.frames < b.frames;
 }
 
 Outcome outcomeNow() {

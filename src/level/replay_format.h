@@ -89,8 +89,10 @@ std::string difference(const Start& recorded, const Start& here);
 // Whether the recorded level is this text: by its SHA-256, or format 1's hash.
 bool sameLevel(const Start& recorded, std::string_view levelText);
 
-// Whether a completed run is better than another: more gems and health, then
-// fewer frames.
+// A completed run's score: its gems and its health at the end.
+long long score(const Record& record);
+// Whether a completed run is better than another: a higher score, then fewer
+// frames.
 bool better(const Record& a, const Record& b);
 
 // The outcome of the level in the world now: stopped while it goes on.

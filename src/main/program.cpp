@@ -8,6 +8,8 @@
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/notice_screen.h"
+#include "flow/online.h"
+#include "flow/records_screen.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
 #include "io/paths.h"
@@ -39,6 +41,20 @@ void saveHighScores() {
     if (!HighScores::save(why))
         std::fprintf(stderr, "zyndrax: could not save the high scores to %s: %s\n",
                      Paths::highScoresFile().c_str(), why.c_str());
+}
+
+void saveProgress() {
+    std::string why;
+    if (!writeProgress(progress, why))
+        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n",
+                     Paths::progressFile().c_str(), why.c_str());
+}
+
+// Both files whenever either changes, unless another copy holds the saves.
+void keepBoth() {
+    if (!Paths::saving()) return;
+    saveProgress();
+    saveHighScores();
 }
 
 } // namespace
@@ -137,14 +153,12 @@ StartUp startUp(const CommandLine& line) {
 
 void shutDown(bool save) {
     save = save && Paths::saving();
+    setSavesKeeper(nullptr);
     Settings::followWindow();
     freeSprite(MenuScreen::screenCopy);
     freeModules(save);
     Sound::stop();
-    std::string why;
-    if (save && !writeProgress(progress, why))
-        std::fprintf(stderr, "zyndrax: could not save the progress to %s: %s\n",
-                     Paths::progressFile().c_str(), why.c_str());
+    if (save) saveProgress();
     Platform::closeWindow();
     SaveLock::release();
 }
@@ -158,9 +172,18 @@ void setContinueItem() {
 
 // The score of a run left unfinished is offered to the table first.
 void startNewGame() {
-    if (progress.totalScore > 0) HighScores::enter(progress.totalScore);
+    int carried = progress.totalScore;
     progress = {1, 0};
+    keepSaves();
+    if (carried > 0) HighScores::enter(carried);
     playLevel();
+}
+
+// The high-score table, then, with the online records on, the board's
+// records of the level the player is at.
+void showScores() {
+    HighScores::show();
+    if (Online::on() && !Platform::closeRequested()) RecordsScreen::show(progress.currentLevel);
 }
 
 // Until "Quit", or until the window is closed on any screen.
@@ -175,7 +198,7 @@ void mainLoop() {
         else if (choice == MainItem::newGame)
             startNewGame();
         else if (choice == MainItem::highScores)
-            HighScores::show();
+            showScores();
     }
 }
 
@@ -183,6 +206,7 @@ void mainLoop() {
 
 int runGame(const CommandLine& line) {
     if (int status = 0; !readyToPlay(line, status)) return status;
+    setSavesKeeper(keepBoth);
     MenuScreen::setEditorScreen(LevelChooser::run);
     Sound::playSong(1);
     mainLoop();
@@ -227,6 +251,7 @@ int practiseLevel(const CommandLine& line) {
     Sound::playSong(1);
     progress = {line.level, 0};
     playLevel(true);
+    if (Online::on() && !Platform::closeRequested()) RecordsScreen::show(line.level);
     shutDown(false);
     return 0;
 }

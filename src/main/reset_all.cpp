@@ -26,6 +26,7 @@ void resetAll() {
     world = World{};
     LevelTexts::clear();
     progress = Progress{};
+    setSavesKeeper(nullptr);
     HighScores::clear();
     Sound::reset();
     Race::reset();

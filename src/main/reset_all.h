@@ -5,7 +5,8 @@
 // folders (saving on), the save folder's lock let go, the settings' defaults
 // (applied: the volumes, the display, the readout, the key bindings), no
 // pictures, the machine's best drawing, the plain frame, the background's
-// scroll, a fresh world without the messages' texts, a fresh progress, an empty
-// high-score table, and the sound without effects or playlist. The backend's own
-// state is the backend's to reset (Headless::reset, Silent::reset).
+// scroll, a fresh world without the messages' texts, a fresh progress kept by
+// nothing, an empty high-score table, and the sound without effects or
+// playlist. The backend's own state is the backend's to reset
+// (Headless::reset, Silent::reset).
 void resetAll();

@@ -13,6 +13,9 @@ struct State {
     // A tap can come and go between two asks; it still counts once as held.
     bool pressedSinceAsked[Scan::count] = {};
     PadKeys::Pad pads[Input::padCapacity];
+    // The touch controls, by play key action, as the pads' controls are kept.
+    bool touched[KeyBindings::actionCount] = {};
+    bool touchedSinceAsked[KeyBindings::actionCount] = {};
     KeyQueue buffer;
     unsigned lastModifiers = 0; // of the key taken last
     bool inPlay = false;
@@ -63,6 +66,7 @@ void pushClick(Platform::MouseEvent::Kind kind, Platform::MouseButton button, in
 
 void forgetTaps() {
     for (bool& t : s.pressedSinceAsked) t = false;
+    for (bool& t : s.touchedSinceAsked) t = false;
     for (PadKeys::Pad& pad : s.pads)
         for (bool& t : pad.pressedSinceAsked) t = false;
 }
@@ -76,6 +80,15 @@ bool standsFor(int control, int scanCode) {
     int button = KeyBindings::inUse().of[action].padButton;
     return button != KeyBindings::noButton &&
            static_cast<int>(PadKeys::buttonOf(control)) == button;
+}
+
+// A touch control holds a play key's code during play only.
+bool touchHolds(int scanCode) {
+    int action = KeyBindings::actionReading(scanCode);
+    if (action < 0) return false;
+    bool held = s.touched[action] || s.touchedSinceAsked[action];
+    s.touchedSinceAsked[action] = false;
+    return held;
 }
 
 bool padHolds(PadKeys::Pad& pad, int scanCode) {
@@ -154,6 +167,15 @@ void queue(KeyText key) {
     push(key);
 }
 
+void touchAction(int action, bool down) {
+    if (action < 0 || action >= KeyBindings::actionCount) return;
+    bool press = down && !s.touched[action];
+    s.touched[action] = down;
+    if (!press) return;
+    s.touchedSinceAsked[action] = true;
+    if (action == KeyBindings::pause) push(KeyText::character(KeyCode::escape));
+}
+
 void padButton(int pad, PadKeys::Button button, bool down) {
     if (padInRange(pad)) setControl(s.pads[pad], static_cast<int>(button), down);
 }
@@ -171,6 +193,7 @@ void padGone(int pad) {
 
 void releaseAll() {
     for (bool& d : s.down) d = false;
+    for (bool& t : s.touched) t = false;
     for (bool& held : s.mouse.held) held = false;
     for (PadKeys::Pad& pad : s.pads)
         for (bool& on : pad.on) on = false;
@@ -186,6 +209,10 @@ void reset() {
     KeyBindings::setInPlay(false);
 }
 
+bool inPlay() {
+    return s.inPlay;
+}
+
 } // namespace Input
 
 namespace Platform {
@@ -195,6 +222,7 @@ bool keyHeld(int scanCode) {
     pollInput();
     bool held = false;
     for (PadKeys::Pad& pad : s.pads) held = padHolds(pad, scanCode) || held;
+    held = touchHolds(scanCode) || held;
     int key = KeyBindings::physicalKey(scanCode);
     held = s.down[key] || s.pressedSinceAsked[key] || held;
     s.pressedSinceAsked[key] = false;

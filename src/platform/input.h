@@ -41,6 +41,11 @@ void padButton(int pad, PadKeys::Button button, bool down);
 void padAxis(int pad, PadKeys::Axis axis, int value);
 void padGone(int pad);
 
+// A touch screen's controls: a play key's action (KeyBindings::Action) held by
+// a touch or let go. During play climb, faster and fire hold what the action's
+// key holds, whatever key is bound to it; pause types an Escape on every screen.
+void touchAction(int action, bool down);
+
 // The window lost the keyboard's focus: keys let go meanwhile are never seen
 // let go, so every key and pad control is let go now; during play an Escape
 // goes into the buffer, as if the player had pressed it.
@@ -51,6 +56,9 @@ void focusLost();
 void releaseAll();
 // Back to the start: nothing held, an empty buffer, out of play.
 void reset();
+// Whether level play's keys are on (Platform::setInPlay): a backend with
+// controls of its own on the screen shows those of play or of the menus.
+bool inPlay();
 
 } // namespace Input
 

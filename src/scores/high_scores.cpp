@@ -9,6 +9,7 @@
 #include "world/numbers.h"
 #include "world/pictures.h"
 #include "world/screen_frame.h"
+#include "world/state.h"
 
 #include <vector>
 
@@ -74,12 +75,6 @@ std::string_view trimLeadingSpaces(std::string_view s) {
     return s;
 }
 
-// Control characters never enter a name: a line feed would split the name's
-// line in the file and shift every entry after it.
-bool nameCharacter(unsigned char c) {
-    return c >= 32 && c != 127;
-}
-
 // A name from the file as typing could have made it.
 std::string typedForm(std::string_view line) {
     std::string name;
@@ -91,6 +86,12 @@ std::string typedForm(std::string_view line) {
 }
 
 } // namespace
+
+// Control characters never enter a name: a line feed would split the name's
+// line in the file and shift every entry after it.
+bool nameCharacter(unsigned char c) {
+    return c >= 32 && c != 127;
+}
 
 void clear() {
     for (HighScoreEntry& e : highScores) e = {"", 0};
@@ -146,7 +147,10 @@ void typeKey(std::string& name, const KeyText& key) {
 }
 
 void enter(int score) {
-    if (qualifies(score)) insert(typedName(score), score);
+    if (qualifies(score)) {
+        insert(typedName(score), score);
+        keepSaves();
+    }
     show();
 }
 

@@ -42,6 +42,8 @@ std::string tableText();
 // a name keeps what typing could have made of it, its first 16 characters
 // that are not control characters.
 void readTable(const std::string& text);
+// Whether a character may be part of a name: no control character.
+bool nameCharacter(unsigned char c);
 // Whether a score would enter the table.
 bool qualifies(int score);
 // Puts an entry in below every entry with the same or a higher score.

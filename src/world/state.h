@@ -49,3 +49,9 @@ struct Progress {
 };
 
 extern Progress progress;
+
+// What keeps the progress and the high scores the moment a level's outcome or
+// a name entered changes them, so that a closed window or page loses nothing
+// the game has shown. The game sets it at start-up; tools and tests keep none.
+void setSavesKeeper(void (*keep)());
+void keepSaves();

@@ -2,3 +2,15 @@
 #include "world.h"
 
 Progress progress;
+
+namespace {
+void (*savesKeeper)() = nullptr;
+}
+
+void setSavesKeeper(void (*keep)()) {
+    savesKeeper = keep;
+}
+
+void keepSaves() {
+    if (savesKeeper) savesKeeper();
+}

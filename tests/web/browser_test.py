@@ -2,43 +2,33 @@
 Chromium over the DevTools protocol, against the native game's own frames;
 and the level editor there, with the keyboard.
 
-  browser_test.py SITE MENU_FRAME_TOOL DATA
+  browser_test.py SITE BUILD DATA
 
-SITE is build-web/, MENU_FRAME_TOOL the native zyndrax-menu-frame, DATA the
-repository's data/. Exits 1 with a line for each failure."""
+SITE is build-web/, BUILD the native build (its zyndrax-menu-frame and
+zyndrax-run), DATA the repository's data/. Exits 1 with a line for each failure."""
 
 import base64
-import functools
-import http.server
-import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 import cdp
 import png
+from pages import (FRAME_HOOK, KEYS, Failures, address, box_outline_black, canvas_now,
+                   canvas_pixel, check_console, differing_pixels, first_frame, load, messages,
+                   native_first_frame, press, read_save, says, serve, step, write_save)
+import saves_checks
+import site_checks
+import touch_checks
 
-# Every frame the page puts on its canvas is counted; the first is kept.
-FRAME_HOOK = """
-(() => {
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  const frames = window.zyndraxFrames = {count: 0, first: null, firstAt: 0};
-  CanvasRenderingContext2D.prototype.putImageData = function (image) {
-    if (frames.count++ == 0) {
-      frames.first = new Uint8Array(image.data);
-      frames.firstAt = performance.now();
-    }
-    return put.apply(this, arguments);
-  };
-})();
-"""
 NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {get: () => undefined});"
 NO_AUDIO = "delete window.AudioContext; delete window.webkitAudioContext;"
 NO_WASM = "delete window.WebAssembly;"
+# As over plain HTTP from another machine.
+NO_LOCKS = "Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});"
 # A game pad with the standard layout whose buttons the test presses.
 FAKE_PAD = """
 (() => {
@@ -49,173 +39,12 @@ FAKE_PAD = """
 })();
 """
 
-# name: (key, code, Windows key code, text)
-KEYS = {
-    "Up": ("ArrowUp", "ArrowUp", 38, ""),
-    "Right": ("ArrowRight", "ArrowRight", 39, ""),
-    "Down": ("ArrowDown", "ArrowDown", 40, ""),
-    "Enter": ("Enter", "Enter", 13, "\r"),
-    "Escape": ("Escape", "Escape", 27, ""),
-    "F1": ("F1", "F1", 112, ""),
-    "F12": ("F12", "F12", 123, ""),
-}
-for letter in "ACE":
-    KEYS[letter] = (letter, "Key" + letter, ord(letter), letter)
-KEYS["Right"] = ("ArrowRight", "ArrowRight", 39, "")
-for name, vk in (("Tab", 9), ("End", 35), ("F2", 113), ("F5", 116), ("F10", 121)):
-    KEYS[name] = (name, name, vk, "")
-
 FUEL_RED = (255, 0, 0)
 HEALTH_GREEN = (0x88, 0xFF, 0x88)
 SHIP_PALEST = (0xE8, 0xEC, 0xF4)  # the ship picture's palest colour
 BEHIND_RED = (0xFF, 0x40, 0x40)  # a split's time behind the ghost
 SEEDED_PROGRESS = b"17\r\n 5\r\n"
-SITE_FILES = ("index.html", "zyndrax-page.js", "zyndrax.js.gz", "zyndrax.wasm.gz",
-              "zyndrax.data.gz")
 SITE_LIMIT = 8 * 1024 * 1024
-
-
-class Failures:
-    def __init__(self):
-        self.lines = []
-        self.passed = 0
-
-    def check(self, ok, what):
-        print(("ok: " if ok else "FAILED: ") + what, flush=True)
-        if ok:
-            self.passed += 1
-        else:
-            self.lines.append(what)
-
-
-def serve(site):
-    handler = functools.partial(Quiet, directory=site)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".mp3": "audio/mpeg"})
-
-    def log_message(self, *args):
-        pass
-
-
-def native_first_frame(tool, data, progress=None):
-    """The first main-menu frame of the native game in a fresh folder, and the
-    files it saved there."""
-    folder = tempfile.mkdtemp(prefix="zyndrax-native-")
-    try:
-        os.mkdir(os.path.join(folder, "data"))
-        for part in ("gfx", "sound", "levels"):
-            os.symlink(os.path.join(data, part), os.path.join(folder, "data", part))
-        if progress is not None:
-            with open(os.path.join(folder, "data", "progress.dat"), "wb") as f:
-                f.write(progress)
-        subprocess.run([tool, "first.png"], cwd=folder, check=True)
-        with open(os.path.join(folder, "first.png"), "rb") as f:
-            frame = png.read(f.read())[2]
-        with open(os.path.join(folder, "data", "progress.dat"), "rb") as f:
-            saved = f.read()
-        return frame, saved
-    finally:
-        shutil.rmtree(folder)
-
-
-def rgba_rows(data):
-    return [[tuple(data[(y * 800 + x) * 4:(y * 800 + x) * 4 + 3]) for x in range(800)]
-            for y in range(480)]
-
-
-def differing_pixels(a, b):
-    return sum(1 for y in range(480) for x in range(800) if a[y][x] != b[y][x])
-
-
-def first_frame(page):
-    page.wait_for("window.zyndraxFrames && zyndraxFrames.count > 0", 30, "the first frame")
-    encoded = page.evaluate("""(() => {
-        const f = zyndraxFrames.first; let s = '';
-        for (let i = 0; i < f.length; i += 32768)
-          s += String.fromCharCode.apply(null, f.subarray(i, i + 32768));
-        return btoa(s); })()""")
-    return rgba_rows(base64.b64decode(encoded)), page.evaluate("zyndraxFrames.firstAt")
-
-
-def canvas_now(page):
-    encoded = page.evaluate("""(() => {
-        const c = document.getElementById('screen');
-        const f = c.getContext('2d').getImageData(0, 0, 800, 480).data; let s = '';
-        for (let i = 0; i < f.length; i += 32768)
-          s += String.fromCharCode.apply(null, f.subarray(i, i + 32768));
-        return btoa(s); })()""")
-    return rgba_rows(base64.b64decode(encoded))
-
-
-# The page's messages, empty while the page has not made them yet.
-MESSAGES = "((document.getElementById('messages') || {}).innerText || '')"
-
-
-def messages(page):
-    return page.evaluate(MESSAGES)
-
-
-def says(page, text, seconds=10):
-    """Whether the page's messages come to hold the text within the time."""
-    try:
-        page.wait_for("%s.includes(%s)" % (MESSAGES, json.dumps(text)), seconds)
-        return True
-    except AssertionError:
-        return False
-
-
-def press(page, name, hold=0.08):
-    key, code, vk, text = KEYS[name]
-    down = dict(type="keyDown" if text else "rawKeyDown", key=key, code=code,
-                windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
-    if text:
-        down["text"] = text
-    page.send("Input.dispatchKeyEvent", **down)
-    page.pump(hold)
-    page.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
-              windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
-
-
-def step(page, *names, wait=0.9):
-    """Keys pressed one by one; then the screen is given time to change, as
-    each screen of the game waits for the keys of the one before."""
-    for name in names:
-        press(page, name)
-        page.pump(0.25)
-    page.pump(wait)
-
-
-def canvas_pixel(page, shot, cx, cy):
-    r = page.evaluate("""(() => { const b = document.getElementById('screen')
-        .getBoundingClientRect(); return [b.x, b.y, b.width, b.height,
-        window.devicePixelRatio]; })()""")
-    x = int((r[0] + (cx + 0.5) * r[2] / 800) * r[4])
-    y = int((r[1] + (cy + 0.5) * r[3] / 480) * r[4])
-    return shot[y][x]
-
-
-def box_outline_black(frame):
-    """The menus' black box, 150,50 to 650,400, is there all round."""
-    edges = [frame[y][x] for x in range(150, 651) for y in (50, 400)]
-    edges += [frame[y][x] for y in range(50, 401) for x in (150, 650)]
-    return all(p == (0, 0, 0) for p in edges)
-
-
-def read_save(page, name):
-    value = page.evaluate("""(() => { try { return Array.from(Module.FS.readFile('/saves/%s')); }
-        catch (e) { return []; } })()""" % name)
-    return bytes(value)
-
-
-def load(page, url):
-    page.send("Page.navigate", url=url)
-    return first_frame(page)
 
 
 def play_and_save(browser, url, fresh, seeded, saved_fresh, check):
@@ -227,8 +56,7 @@ def play_and_save(browser, url, fresh, seeded, saved_fresh, check):
     check("Press a key or click" in messages(page), "the page says how to start the sound")
 
     # Progress kept in the browser's storage is what a reload shows.
-    page.evaluate("""new Promise(done => { Module.FS.writeFile('/saves/progress.dat',
-        new Uint8Array(%s)); Module.FS.syncfs(false, done); })""" % list(SEEDED_PROGRESS))
+    write_save(page, "progress.dat", SEEDED_PROGRESS)
     page.evaluate("zyndraxFrames.count = 0")
     page.send("Page.reload")
     frame, _ = first_frame(page)
@@ -332,21 +160,19 @@ def key_held(page, name, down):
 
 
 def check_ghost(browser, url, replay, check):
-    """The shipped level 1's run put among the game's best runs (in the page's
-    memory, where the game keeps replays) is offered as the ghost before the
+    """The shipped level 1's run put among the game's best runs (in the
+    browser's storage, where the game keeps replays) is offered as the ghost before the
     level, drawn opaque as the options screen's "Ghosts and splits" page is set
     to: with Right held a second late, its ship is seen ahead of the ship in a
     screenshot, and at the first split the readout shows the time behind it in red."""
     page = browser.new_page([FRAME_HOOK])
     load(page, url)
-    page.evaluate("""(() => { const fs = Module.FS, best = fs.cwd() + '/replays/best';
-        fs.mkdirTree(best); fs.writeFile(best + '/level01.zyr', new Uint8Array(%s)); })()"""
-                  % list(replay))
+    page.evaluate("Module.FS.mkdirTree('/saves/replays/best')")
+    write_save(page, "replays/best/level01.zyr", replay)
     # F1, then the page after Key bindings, the opacity from 40 to 100 %, and back.
     step(page, "F1", *["Down"] * 7, "Enter", *["Right"] * 6, "Escape", "Escape")
-    settings = page.evaluate("""(() => { try { return Module.FS.readFile(Module.FS.cwd() +
-        '/settings.ini', {encoding: 'utf8'}); } catch (e) { return ''; } })()""")
-    check("ghost_opacity = 100" in settings, "the options screen sets the ghost's opacity")
+    check(b"ghost_opacity = 100" in read_save(page, "settings.ini"),
+          "the options screen sets the ghost's opacity")
     step(page, "Enter")  # Continue Game
     step(page, "Enter", wait=0.1)  # the best run, highlighted
     page.pump(1.0)
@@ -400,7 +226,7 @@ def ctrl(page, letter):
     page.pump(0.4)
 
 
-def click(page, cx, cy):
+def click_at(page, cx, cy):
     """A click at a pixel of the game's screen, wherever the canvas stands."""
     r = page.evaluate("""(() => { const b = document.getElementById('screen')
         .getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; })()""")
@@ -477,7 +303,7 @@ def check_editor(browser, url, data, downloads, check):
           "the level imported is kept among the player's own")
     # A click on the canvas places where it is, as the canvas is scaled: the
     # screen's x 150 is the level's 142, 144 on the grid.
-    click(page, 150, 250)
+    click_at(page, 150, 250)
     ctrl(page, "S")
     check(read_save(page, "levels/mine.dat") ==
           b"SPACE: 8\r\nALIEN: 100\r\nSPACE: 136\r\nBEAMUP: 248\r\n",
@@ -489,41 +315,86 @@ def check_editor(browser, url, data, downloads, check):
     first_frame(page)
     check(read_save(page, "levels/mine.dat").endswith(b"BEAMUP: 248\r\n") and
           read_save(page, "levels/1.dat") == shipped, "after a reload the storage keeps the levels")
+    return page
+
+
+def site_size(site):
+    """The bytes of the site's files, the runner for node left out."""
+    return sum(os.path.getsize(os.path.join(folder, name))
+               for folder, _, names in os.walk(site) for name in names
+               if not name.startswith("zyndrax-run."))
+
+
+def checks(browser, site, build, data, url, downloads, check):
+    fresh, saved_fresh = native_first_frame(os.path.join(build, "zyndrax-menu-frame"), data)
+    seeded, _ = native_first_frame(os.path.join(build, "zyndrax-menu-frame"), data,
+                                   SEEDED_PROGRESS)
+    done = browser.close_page
+    done(play_and_save(browser, url, fresh, seeded, saved_fresh, check))
+    check_download(downloads, check)
+    check_without(browser, url, fresh, check)
+    done(check_editor(browser, url, data, downloads, check))
+    level1_run = shipped_level1_run(os.path.join(build, "zyndrax-run"), data)
+
+    done(saves_checks.option_kept(browser, url, check))
+    page, quit_replay = saves_checks.replay_kept(browser, url, check, downloads)
+    done(page)
+    for page in saves_checks.two_tabs(browser, url, check):
+        done(page)
+    for page in saves_checks.two_tabs(browser, url, check, [NO_LOCKS], " (no Web Locks)"):
+        done(page)
+    for page in saves_checks.tabs_at_once(browser, url, check, [NO_LOCKS]):
+        done(page)
+    done(saves_checks.export_import(browser, url, check, downloads, seeded, SEEDED_PROGRESS))
+
+    # Sites of their own, with saves of their own: no score carried into New
+    # Game, no best run offered as a ghost before the level.
+    touching = serve(site)
+    try:
+        done(touch_checks.play_by_touch(browser, address(touching), data, check))
+        done(touch_checks.name_by_touch(browser, address(touching), check))
+        done(touch_checks.menu_by_mouse(browser, address(touching), check))
+    finally:
+        touching.shutdown()
+        touching.server_close()
+    ghosting = serve(site)
+    try:
+        done(check_ghost(browser, address(ghosting), level1_run, check))
+    finally:
+        ghosting.shutdown()
+        ghosting.server_close()
+
+    watching = saves_checks.watch_link(browser, url, check, level1_run, "level01.zyr")
+    rate = site_checks.frame_rate(watching, check)
+    press(watching, "Escape")
+    check(says(watching, "The replay has ended"), "Escape ends the replay, as the page says")
+    done(watching)
+    if quit_replay:
+        site_checks.replay_at(browser, site, check, quit_replay)
+    site_checks.hosting(browser, site, fresh, check)
+    site_checks.offline(browser, site, fresh, check)
+    hidden = site_checks.out_of_sight(browser, url, check)
+    return rate, hidden
 
 
 def main():
-    site, tool, data = sys.argv[1:4]
+    site, build, data = sys.argv[1:4]
     failures = Failures()
-    fresh, saved_fresh = native_first_frame(tool, data)
-    seeded, _ = native_first_frame(tool, data, SEEDED_PROGRESS)
-    music = os.path.join(site, "music")
-    files = [os.path.join(site, f) for f in SITE_FILES]
-    files += [os.path.join(music, f) for f in os.listdir(music)]
-    size = sum(os.path.getsize(f) for f in files)
+    size = site_size(site)
     failures.check(size <= SITE_LIMIT, "the site is %d KB, at most 8 MB" % (size // 1024))
     server = serve(site)
-    url = "http://127.0.0.1:%d/" % server.server_address[1]
     downloads = tempfile.mkdtemp(prefix="zyndrax-downloads-")
     browser = cdp.Browser()
     try:
         browser.session.send("Browser.setDownloadBehavior", behavior="allow",
                              downloadPath=downloads)
-        play_and_save(browser, url, fresh, seeded, saved_fresh, failures.check)
-        check_download(downloads, failures.check)
-        runner = os.path.join(os.path.dirname(tool), "zyndrax-run")
-        check_ghost(browser, url, shipped_level1_run(runner, data), failures.check)
-        check_without(browser, url, fresh, failures.check)
-        check_editor(browser, url, data, downloads, failures.check)
-        problems = [line for page in browser.pages for line in page.problems()]
-        for line in problems:
-            print("  " + line)
-        failures.check(not problems, "no errors in the browser's console")
+        checks(browser, site, build, data, address(server), downloads, failures.check)
+        check_console(browser, failures.check)
     finally:
         browser.close()
         server.shutdown()
         shutil.rmtree(downloads, ignore_errors=True)
-    print("%d passed, %d failed" % (failures.passed, len(failures.lines)))
-    return 1 if failures.lines else 0
+    return failures.summary()
 
 
 if __name__ == "__main__":

@@ -11,6 +11,13 @@ import urllib.request
 
 import websocket
 
+# What Chromium itself warns a page about; nothing of the page's or the game's
+# own (the game's stderr reaches the console as console.warn) is ever on it.
+CHROMIUM_WARNINGS = (
+    "The AudioContext was not allowed to start.",
+    "Canvas2D: Multiple readback operations using getImageData",
+)
+
 
 class Browser:
     def __init__(self, chromium="chromium", width=1000, height=700):
@@ -47,12 +54,18 @@ class Browser:
         every document it loads, before the page's own."""
         target = self.session.send("Target.createTarget", url="about:blank")["targetId"]
         page = Page("ws://127.0.0.1:%d/devtools/page/%s" % (self.port, target))
+        page.target = target
         self.pages.append(page)
         for domain in ("Runtime", "Log", "Page"):
             page.send(domain + ".enable")
         for script in scripts:
             page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
         return page
+
+    def close_page(self, page):
+        """Closes the tab; what its console said is kept."""
+        self.session.send("Target.closeTarget", targetId=page.target)
+        page.close()
 
     def close(self):
         for page in self.pages:
@@ -72,9 +85,15 @@ class Page:
         self.socket = websocket.create_connection(url, timeout=60, suppress_origin=True)
         self.next_id = 0
         self.events = []
+        self.expected = ()
+
+    def expect(self, *texts):
+        """Problems holding one of the texts are what the test provokes."""
+        self.expected += texts
 
     def close(self):
-        self.socket.close()
+        if self.socket.connected:
+            self.socket.close()
 
     def _receive(self):
         message = json.loads(self.socket.recv())
@@ -112,22 +131,32 @@ class Page:
         self.socket.settimeout(60)
 
     def problems(self):
-        """What the console and the log reported as errors, as lines."""
+        """What the console and the log reported as errors or warnings, as
+        lines, but for Chromium's own warnings and what the test expects."""
         found = []
         for e in self.events:
             p = e.get("params", {})
             if e["method"] == "Runtime.exceptionThrown":
                 found.append("exception: %s" % p["exceptionDetails"])
-            elif e["method"] == "Runtime.consoleAPICalled" and p["type"] in ("error", "assert"):
+            elif e["method"] == "Runtime.consoleAPICalled" and p["type"] in ("error", "assert",
+                                                                            "warning"):
                 found.append("console.%s: %s" % (p["type"], [a.get("value") for a in p["args"]]))
-            elif e["method"] == "Log.entryAdded" and p["entry"]["level"] == "error":
-                found.append("log: %s %s" % (p["entry"]["text"], p["entry"].get("url", "")))
-        return found
+            elif e["method"] == "Log.entryAdded" and p["entry"]["level"] in ("error", "warning"):
+                text = p["entry"]["text"]
+                if p["entry"]["level"] == "error" or not text.startswith(CHROMIUM_WARNINGS):
+                    found.append("log: %s %s" % (text, p["entry"].get("url", "")))
+        return [line for line in found if not any(t in line for t in self.expected)]
 
     def wait_for(self, expression, seconds=20, what=None):
         end = time.time() + seconds
         while time.time() < end:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError as e:
+                # A page that navigates meanwhile is asked again once it is there.
+                if "navigated" not in str(e) and "context" not in str(e):
+                    raise
+                value = None
             if value:
                 return value
             self.pump(0.05)

@@ -3,6 +3,8 @@
 
 #include "audio/sound.h"
 #include "flow/frame.h"
+#include "flow/replay_files.h"
+#include "io/paths.h"
 #include "key_script.h"
 #include "level/loader.h"
 #include "main/program.h"
@@ -18,8 +20,9 @@ void resetHeadlessGame() {
     Silent::reset();
 }
 
-void startHeadlessGame() {
+void startHeadlessGame(const std::string& contentFolder) {
     resetHeadlessGame();
+    Paths::setContentFolder(contentFolder);
     loadModules();
     Sound::start();
 }
@@ -45,4 +48,18 @@ void updateHeadlessFrame(unsigned keys) {
 
 bool headlessLevelOver() {
     return world.game.levelComplete || world.game.gameOver;
+}
+
+bool recordHeadlessRun(int level, int graceFrames, const KeyScript& script, int frames,
+                       Replay::Record& record) {
+    loadHeadlessLevel(level, graceFrames, 0);
+    ReplayFiles::beginRecording();
+    size_t passed = 0;
+    while (world.game.frameCount < frames && !headlessLevelOver()) {
+        FrameInput input{keysAt(script, world.game.frameCount + 1, passed), {}, false};
+        Replay::Recorder::input(input);
+        runFrame(input);
+        Replay::Recorder::afterUpdates();
+    }
+    return Replay::Recorder::take(record);
 }

@@ -2,10 +2,16 @@
 // as start-up loads it, silent audio, and frames driven one at a time.
 #pragma once
 
+#include "key_script.h"
+#include "level/replay_format.h"
+
+#include <string>
+
 // Every module and the headless backend back to how the program starts.
 void resetHeadlessGame();
-// The same, then loads every module from data/ in the working directory.
-void startHeadlessGame();
+// The same, then loads every module from data/ in the working directory, or
+// from the content folder given.
+void startHeadlessGame(const std::string& contentFolder = "");
 void stopHeadlessGame();
 
 // Loads a level as level play does: grace frames and random numbers drawn first.
@@ -20,3 +26,9 @@ void updateHeadlessFrame(unsigned keys);
 
 // Whether the level has ended: complete or game over.
 bool headlessLevelOver();
+
+// Plays a level as loadHeadlessLevel loads it, with the key script's keys,
+// until it ends or after so many frames, recording it as level play does:
+// false when the attempt outgrew the recorder.
+bool recordHeadlessRun(int level, int graceFrames, const KeyScript& script, int frames,
+                       Replay::Record& record);

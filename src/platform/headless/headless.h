@@ -4,18 +4,30 @@
 #pragma once
 
 #include "gfx/image.h"
+#include "platform/http.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/pad_buttons.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace Headless {
 
 // Back to the start: clock at 0, no keys, the pad let go, no script, no close
-// request, the display options and the key bindings as at start, out of play.
+// request, the display options and the key bindings as at start, out of play,
+// no network.
 void reset();
+
+// Requests over HTTP (platform/http.h): the server answers each as it is sent,
+// the answer given at the first take after; without one every request fails,
+// as with no network.
+using HttpServer = std::function<Http::Reply(const Http::Request&)>;
+void setHttpServer(HttpServer server);
+// Every request sent since the reset, in order.
+const std::vector<Http::Request>& httpRequests();
+void resetHttp();
 
 // Keys going down or up now, as the game reads them through Platform::keyHeld.
 void setHeld(int scanCode, bool held);
@@ -38,6 +50,9 @@ void padButton(PadKeys::Button button, bool down);
 void padButtonAt(double seconds, PadKeys::Button button, bool down);
 void padAxis(PadKeys::Axis axis, int value);
 void padAxisAt(double seconds, PadKeys::Axis axis, int value);
+
+// A touch control (a KeyBindings::Action) held or let go at a virtual time.
+void touchAt(double seconds, int action, bool down);
 
 // The mouse at a virtual time, as a window reports it in the screen's pixels:
 // moved there, a button pressed or let go, a click (moved, pressed and let go

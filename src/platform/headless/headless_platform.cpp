@@ -12,8 +12,9 @@
 namespace {
 
 // What the player does at a moment: a key typed, a key pressed as a window
-// reports it, a key going down or up, the pad pressed or moved, or the window
-// left for another.
+// reports it, a key going down or up, the pad pressed or moved, a touch control
+// held or let go, the window left for another, or the mouse moved, pressed or
+// turned.
 struct TimedInput {
     enum Kind {
         typed,
@@ -22,6 +23,7 @@ struct TimedInput {
         keyUp,
         padButton,
         padAxis,
+        touch,
         focusLoss,
         mouseMove,
         mouseButton,
@@ -77,6 +79,9 @@ void apply(const TimedInput& input) {
         break;
     case TimedInput::padAxis:
         Input::padAxis(0, static_cast<PadKeys::Axis>(input.control), input.value);
+        break;
+    case TimedInput::touch:
+        Input::touchAction(input.control, input.value);
         break;
     case TimedInput::focusLoss:
         Input::focusLost();
@@ -209,6 +214,7 @@ void reset() {
     Input::reset();
     KeyBindings::use(KeyBindings::defaults());
     KeyBindings::takePress();
+    resetHttp();
 }
 
 void setHeld(int scanCode, bool held) {
@@ -251,6 +257,11 @@ void padAxis(PadKeys::Axis axis, int value) {
 
 void padAxisAt(double seconds, PadKeys::Axis axis, int value) {
     schedule({seconds, TimedInput::padAxis, {}, static_cast<int>(axis), value});
+    deliver();
+}
+
+void touchAt(double seconds, int action, bool down) {
+    schedule({seconds, TimedInput::touch, {}, action, down});
     deliver();
 }
 

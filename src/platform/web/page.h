@@ -7,6 +7,17 @@
 
 extern "C" {
 
+// Requests over HTTP through the page's fetch, by number: the status once the
+// answer has come (-1 until then, 0 for none), the body's length (or the
+// error's when none came), and the body copied out, the request forgotten.
+void zyndraxFetch(int id, const char* method, const char* url, const char* authorization,
+                  const char* body, int length);
+int zyndraxFetchStatus(int id);
+int zyndraxFetchLength(int id);
+void zyndraxFetchTake(int id, char* into);
+// The page's origin when the board served it (its cookie says so), else "".
+void zyndraxBoardOrigin(char* into, int capacity);
+
 // The canvas: whether the page has one to draw on, and a frame of 800 x 480
 // pixels as RGBA bytes put on it.
 int zyndraxCanvasReady();
@@ -27,6 +38,19 @@ int zyndraxChosenFileSize();
 void zyndraxTakeChosenFile(char* name, int nameCapacity, uint8_t* bytes, int copy);
 // The game has ended: the page says so.
 void zyndraxGameEnded();
+
+// Sleeps ms milliseconds, the browser having its turn meanwhile; 0 only gives
+// it its turn. Once the page has stopped the game (another tab took it over),
+// it never wakes again.
+void zyndraxSleep(int ms);
+// Whether the page is out of sight: nothing is drawn then, and nothing sounds.
+int zyndraxPageHidden();
+// Whether one of the page's own controls (a button, a switch) has the keyboard.
+int zyndraxPageControlFocused();
+// The page's touch controls: those of play, or those of the menus.
+void zyndraxShowTouchControls(int inPlay);
+// A game pad was used: the page hides its touch controls.
+void zyndraxPadUsed();
 
 // Sound through Web Audio. Open gives 0 when the browser has none; handles
 // count from 1, 0 being the empty handle.

@@ -1,6 +1,7 @@
 // The browser backend's game pads.
 #include "web_pads.h"
 
+#include "page.h"
 #include "platform/input.h"
 
 #include <algorithm>
@@ -54,11 +55,14 @@ Reading readingOf(const EmscriptenGamepadEvent& e) {
     return r;
 }
 
+// A button pressed hides the page's touch controls, as a key does.
 void apply(int pad, const Reading& now) {
     Reading& last = pads[pad].last;
-    for (int i = 0; i < buttonCount; i++)
-        if (now.buttons[i] != last.buttons[i])
-            Input::padButton(pad, buttonMap[i].button, now.buttons[i]);
+    for (int i = 0; i < buttonCount; i++) {
+        if (now.buttons[i] == last.buttons[i]) continue;
+        Input::padButton(pad, buttonMap[i].button, now.buttons[i]);
+        if (now.buttons[i]) zyndraxPadUsed();
+    }
     constexpr PadKeys::Axis axes[] = {PadKeys::Axis::leftX, PadKeys::Axis::leftY};
     for (int a = 0; a < 2; a++)
         if (now.axes[a] != last.axes[a]) Input::padAxis(pad, axes[a], now.axes[a]);

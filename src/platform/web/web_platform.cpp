@@ -1,12 +1,15 @@
 // The browser backend: the framebuffer put on the page's canvas, the keyboard
-// from the page's key events, game pads through the page's gamepad interface,
-// the page's clock, and sleeps that give the browser its turn.
+// from the page's key events, the mouse over the canvas, game pads through the
+// page's gamepad interface, the page's touch controls, on-screen keyboard and
+// switch, the page's clock, and sleeps that give the browser its turn. Out of
+// sight the page draws nothing and the game waits.
 #include "canvas_order.h"
 #include "gfx/png.h"
 #include "gfx/screenshot.h"
 #include "io/time_stamp.h"
 #include "page.h"
 #include "platform/input.h"
+#include "platform/key_bindings.h"
 #include "platform/picture_fit.h"
 #include "platform/platform.h"
 #include "web_pads.h"
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <strings.h>
 
 namespace {
 
@@ -31,6 +35,8 @@ struct State {
     // How much later than asked the browser's timers wake the game, on average.
     double overshoot = 0.001;
     Platform::Display display;
+    // Which touch controls the page shows: those of play or of the menus.
+    bool touchShowsPlay = false;
 };
 
 State s;
@@ -80,9 +86,12 @@ KeyMapping mappingOf(const char* code) {
     return {code, 0};
 }
 
-// F5 keeps its browser meaning unless the game claims it.
+constexpr int tabKey = 15;
+
+// F5 keeps its browser meaning, and Tab moves on to the page's controls,
+// unless the game claims them.
 bool ownKey(const KeyMapping& k) {
-    return k.pc != 0 && (k.pc != 63 || s.claimKeys);
+    return k.pc != 0 && ((k.pc != 63 && k.pc != tabKey) || s.claimKeys);
 }
 
 // The page's own keys (fullscreen, the F12 screenshot) never reach the game.
@@ -106,25 +115,12 @@ void typeCharacter(const EmscriptenKeyboardEvent& e) {
     if (e.key[1] == 0) Input::character(c);
 }
 
-EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
-    if (windowKey(*e)) return EM_TRUE;
-    // With Ctrl or the system key held, a key is the browser's (reload, copy ...),
-    // unless the game claims Ctrl's.
-    if (e->metaKey || (e->ctrlKey && !e->altKey && !s.claimKeys)) return EM_FALSE;
-    KeyMapping k = mappingOf(e->code);
+void pressKey(const KeyMapping& k, bool repeat) {
     Input::keyDown(k.pc);
     KeyText usual = k.typed == extended  ? KeyText::extended(k.pc)
                     : k.typed != untyped ? KeyText::character(k.typed)
                                          : KeyText{};
-    Input::keyTyped(k.pc, usual, e->repeat);
-    if (k.typed == untyped) typeCharacter(*e);
-    return ownKey(k) ? EM_TRUE : EM_FALSE;
-}
-
-EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* e, void*) {
-    KeyMapping k = mappingOf(e->code);
-    Input::keyUp(k.pc);
-    return ownKey(k) ? EM_TRUE : EM_FALSE;
+    Input::keyTyped(k.pc, usual, repeat);
 }
 
 // The page going out of sight counts as losing the focus, once.
@@ -132,6 +128,29 @@ void loseFocus() {
     if (!s.focused) return;
     s.focused = false;
     Input::focusLost();
+}
+
+// While a control of the page has the keyboard, the keys are the control's;
+// Tab taken there from play pauses it, as leaving the window does.
+EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (zyndraxPageControlFocused()) return EM_FALSE;
+    if (windowKey(*e)) return EM_TRUE;
+    // With Ctrl or the system key held, a key is the browser's (reload, copy ...),
+    // unless the game claims Ctrl's.
+    if (e->metaKey || (e->ctrlKey && !e->altKey && !s.claimKeys)) return EM_FALSE;
+    KeyMapping k = mappingOf(e->code);
+    if (!ownKey(k) && k.pc == tabKey && Input::inPlay()) Input::focusLost();
+    pressKey(k, e->repeat);
+    if (k.typed == untyped) typeCharacter(*e);
+    return ownKey(k) ? EM_TRUE : EM_FALSE;
+}
+
+// A key let go is the game's even while a control of the page has the
+// keyboard, but what it does there is the control's.
+EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* e, void*) {
+    KeyMapping k = mappingOf(e->code);
+    Input::keyUp(k.pc);
+    return ownKey(k) && !zyndraxPageControlFocused() ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL focusEvent(int type, const EmscriptenFocusEvent*, void*) {
@@ -207,6 +226,13 @@ void convertScreen() {
     CanvasOrder::convert(s.screen.pixels.data(), s.rgba, count);
 }
 
+// The page's touch controls follow the game from play to the menus and back.
+void followPlay() {
+    if (Input::inPlay() == s.touchShowsPlay) return;
+    s.touchShowsPlay = Input::inPlay();
+    zyndraxShowTouchControls(s.touchShowsPlay);
+}
+
 void offerScreenshot() {
     std::string png = encodePng(s.screen);
     std::string name = "zyndrax-" + timeStamp(localTimeNow()) + ".png";
@@ -214,14 +240,52 @@ void offerScreenshot() {
 }
 
 void yieldToBrowser(int ms) {
-    emscripten_sleep(static_cast<unsigned>(ms));
+    zyndraxSleep(ms);
     s.lastYield = emscripten_get_now();
 }
 
 // How long the game may keep the browser waiting when its frames run late.
 constexpr double longestTurnMs = 100;
+// How often a page out of sight looks whether it is back.
+constexpr int hiddenSleepMs = 250;
+
+// Out of sight nothing is drawn and the game waits: play has been paused by
+// the focus lost, and the menus, fades and replays go by frames, never by the clock.
+void waitWhileHidden() {
+    while (zyndraxPageHidden()) yieldToBrowser(hiddenSleepMs);
+}
 
 } // namespace
+
+// What the page's own controls do: its touch controls (climb, faster, fire and
+// pause, and an on-screen pad of keys for the menus), the on-screen keyboard's
+// characters and the smoothing switch.
+extern "C" {
+
+// A play key's action by its name, "climb", "faster", "fire" or "pause".
+EMSCRIPTEN_KEEPALIVE void zyndraxTouch(const char* action, int down) {
+    for (int a = 0; a < KeyBindings::actionCount; a++)
+        if (strcasecmp(KeyBindings::actionName(static_cast<KeyBindings::Action>(a)), action) == 0)
+            Input::touchAction(a, down != 0);
+}
+
+// A key of the on-screen pad, by its KeyboardEvent.code, going down or up.
+EMSCRIPTEN_KEEPALIVE void zyndraxPadKey(const char* code, int down) {
+    KeyMapping k = mappingOf(code);
+    if (down)
+        pressKey(k, false);
+    else
+        Input::keyUp(k.pc);
+}
+
+EMSCRIPTEN_KEEPALIVE void zyndraxTypeCharacter(int c) {
+    if (c > 0 && c < 128) Input::character(static_cast<unsigned char>(c));
+}
+
+EMSCRIPTEN_KEEPALIVE void zyndraxSetSmooth(int on) {
+    s.display.smooth = on != 0;
+}
+}
 
 namespace Platform {
 
@@ -259,10 +323,12 @@ Image& screen() {
 void lockScreen() {}
 
 void unlockScreen() {
+    waitWhileHidden();
     convertScreen();
     zyndraxPresent(reinterpret_cast<const uint8_t*>(s.rgba));
     if (s.screenshotWanted) offerScreenshot();
     s.screenshotWanted = false;
+    followPlay();
     if (emscripten_get_now() - s.lastYield > longestTurnMs) yieldToBrowser(0);
 }
 

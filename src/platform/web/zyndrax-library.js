@@ -1,11 +1,12 @@
 // The page's side of the browser backend (src/platform/web/page.h): the
-// canvas, downloads, the saves' storage and Web Audio. Linked into zyndrax.js.
+// canvas, downloads, sleeps, the page's sight and controls, and Web Audio.
+// Linked into zyndrax.js; the page itself is Module.zyndraxPage.
 mergeInto(LibraryManager.library, {
   $zyndraxSay: function (topic, text) {
-    if (typeof zyndraxPage != 'undefined') zyndraxPage.say(topic, text);
+    Module.zyndraxPage.say(topic, text);
   },
   $zyndraxClear: function (topic) {
-    if (typeof zyndraxPage != 'undefined') zyndraxPage.clear(topic);
+    Module.zyndraxPage.clear(topic);
   },
 
   zyndraxCanvasReady: function () {
@@ -28,17 +29,23 @@ mergeInto(LibraryManager.library, {
     Module.zyndraxContext.putImageData(image, 0, 0);
   },
 
-  zyndraxToggleFullscreen: function () {
-    var canvas = document.getElementById('screen');
-    if (document.fullscreenElement) {
+  // The game's box goes fullscreen, the page's touch controls over it with it.
+  $zyndraxFullscreen: function (on) {
+    var box = document.getElementById('game');
+    if (!on) {
       document.exitFullscreen().catch(function () {});
-    } else if (canvas.requestFullscreen) {
-      canvas.requestFullscreen().catch(function () {});
+    } else if (box.requestFullscreen) {
+      box.requestFullscreen().catch(function () {});
     }
+  },
+  zyndraxToggleFullscreen__deps: ['$zyndraxFullscreen'],
+  zyndraxToggleFullscreen: function () {
+    zyndraxFullscreen(!document.fullscreenElement);
   },
 
   // Whole multiples keep the canvas at 800 x 480 times the largest whole number
   // the window has room for; otherwise the page's style fits it to the window.
+  zyndraxSetDisplay__deps: ['$zyndraxFullscreen'],
   zyndraxSetDisplay: function (fullscreen, wholeMultiples, smooth) {
     var canvas = document.getElementById('screen');
     canvas.classList.toggle('sharp', !smooth);
@@ -62,13 +69,7 @@ mergeInto(LibraryManager.library, {
     }
     Module.zyndraxWhole = !!wholeMultiples;
     Module.zyndraxFit();
-    if (!!fullscreen != !!document.fullscreenElement) {
-      if (document.fullscreenElement) {
-        document.exitFullscreen().catch(function () {});
-      } else if (canvas.requestFullscreen) {
-        canvas.requestFullscreen().catch(function () {});
-      }
-    }
+    if (!!fullscreen != !!document.fullscreenElement) zyndraxFullscreen(!!fullscreen);
   },
 
   zyndraxIsFullscreen: function () {
@@ -76,16 +77,48 @@ mergeInto(LibraryManager.library, {
   },
 
   zyndraxDownload: function (name, bytes, length) {
-    var file = UTF8ToString(name);
-    var type = /\.png$/.test(file) ? 'image/png' : 'application/octet-stream';
-    var blob = new Blob([HEAPU8.slice(bytes, bytes + length)], {type: type});
-    var link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = file;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    Module.zyndraxPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+  },
+
+  // The online records' requests: the page's fetch, answered while the game
+  // sleeps; the answers wait for the game to take them.
+  $zyndraxFetches: {},
+  zyndraxFetch__deps: ['$zyndraxFetches'],
+  zyndraxFetch: function (id, method, url, authorization, body, length) {
+    var headers = {};
+    var auth = UTF8ToString(authorization);
+    if (auth) headers['Authorization'] = auth;
+    var how = {method: UTF8ToString(method), headers: headers};
+    if (how.method === 'POST') how.body = HEAPU8.slice(body, body + length);
+    zyndraxFetches[id] = null;
+    fetch(UTF8ToString(url), how).then(function (answer) {
+      return answer.arrayBuffer().then(function (bytes) {
+        zyndraxFetches[id] = {status: answer.status, body: new Uint8Array(bytes)};
+      });
+    }).catch(function (error) {
+      zyndraxFetches[id] = {status: 0, body: new TextEncoder().encode(String(error))};
+    });
+  },
+  zyndraxFetchStatus__deps: ['$zyndraxFetches'],
+  zyndraxFetchStatus: function (id) {
+    var a = zyndraxFetches[id];
+    return a ? a.status : -1;
+  },
+  zyndraxFetchLength__deps: ['$zyndraxFetches'],
+  zyndraxFetchLength: function (id) {
+    var a = zyndraxFetches[id];
+    return a ? a.body.length : 0;
+  },
+  zyndraxFetchTake__deps: ['$zyndraxFetches'],
+  zyndraxFetchTake: function (id, into) {
+    var a = zyndraxFetches[id];
+    if (a) HEAPU8.set(a.body, into);
+    delete zyndraxFetches[id];
+  },
+  // The board marks the pages it serves with a cookie (zyndrax-page.js reads it too).
+  zyndraxBoardOrigin: function (into, capacity) {
+    var onBoard = document.cookie.split('; ').indexOf('zyndrax-board=1') >= 0;
+    stringToUTF8(onBoard ? location.origin : '', into, capacity);
   },
 
   // The file is read as it is chosen; the game takes it when it next looks.
@@ -114,10 +147,50 @@ mergeInto(LibraryManager.library, {
     if (copy) HEAPU8.set(chosen.bytes, bytes);
   },
 
-  zyndraxGameEnded__deps: ['$zyndraxSay', '$zyndraxClear'],
+  zyndraxGameEnded__deps: ['$zyndraxClear'],
   zyndraxGameEnded: function () {
     zyndraxClear('sound');
-    zyndraxSay('end', 'The game has ended. Reload the page to play again.');
+    Module.zyndraxPage.gameEnded();
+  },
+
+  // The game is woken through a message, not by the timer itself: browsers
+  // hold back a timer set from a timer's callback to 4 ms or more, and every
+  // sleep here would be one. A stopped page (another tab took the game over)
+  // never wakes it again.
+  $zyndraxWaker: {},
+  zyndraxSleep__deps: ['$zyndraxWaker'],
+  zyndraxSleep: function (ms) {
+    var w = zyndraxWaker;
+    if (!w.port) {
+      var channel = new MessageChannel();
+      w.port = channel.port2;
+      channel.port1.onmessage = function () {
+        var wake = w.wake;
+        w.wake = null;
+        if (wake && !Module.zyndraxStopped) wake();
+      };
+    }
+    return Asyncify.handleSleep(function (wakeUp) {
+      w.wake = wakeUp;
+      if (ms > 0) setTimeout(function () { w.port.postMessage(0); }, ms);
+      else w.port.postMessage(0);
+    });
+  },
+
+  zyndraxPageHidden: function () {
+    return document.hidden ? 1 : 0;
+  },
+
+  zyndraxPageControlFocused: function () {
+    return Module.zyndraxPage.controlFocused() ? 1 : 0;
+  },
+
+  zyndraxShowTouchControls: function (inPlay) {
+    Module.zyndraxPage.touch.show(!!inPlay);
+  },
+
+  zyndraxPadUsed: function () {
+    Module.zyndraxPage.touch.hide();
   },
 
   // Sound. Browsers let a page sound only after the player's first key or
@@ -144,8 +217,13 @@ mergeInto(LibraryManager.library, {
     a.songs = [];
     a.stream = 0;
     a.sounding = 0;
-    a.unlock = function () { context.resume(); };
-    ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) {
+    a.hidden = document.hidden;
+    a.unlock = function () {
+      if (!a.hidden) context.resume().catch(function () {});
+    };
+    // A touch lets the page sound only once the finger is lifted.
+    a.unlocking = ['keydown', 'pointerdown', 'pointerup', 'touchend'];
+    a.unlocking.forEach(function (type) {
       window.addEventListener(type, a.unlock, true);
     });
     a.update = function () {
@@ -153,10 +231,26 @@ mergeInto(LibraryManager.library, {
         zyndraxClear('sound');
         var song = a.songs[a.stream - 1];
         if (song && song.waiting) a.start(song);
-      } else if (context.state == 'suspended') {
-        zyndraxSay('sound', 'Press a key or click the game to start the sound.');
+      } else if (context.state == 'suspended' && !a.hidden) {
+        zyndraxSay('sound', 'Press a key or click (or touch) the game to start the sound.');
       }
     };
+    // Out of sight the page is silent: the sound stops, the song waits where it was.
+    a.followSight = function () {
+      a.hidden = document.hidden || !!Module.zyndraxStopped;
+      var song = a.songs[a.stream - 1];
+      if (a.hidden) {
+        context.suspend().catch(function () {});
+        if (song && !song.element.paused) {
+          song.element.pause();
+          song.waiting = true;
+        }
+      } else {
+        context.resume().catch(function () {});
+      }
+    };
+    document.addEventListener('visibilitychange', a.followSight);
+    Module.zyndraxMute = a.followSight;
     a.start = function (song) {
       song.waiting = false;
       song.element.play().catch(function (e) {
@@ -172,11 +266,13 @@ mergeInto(LibraryManager.library, {
   zyndraxAudioClose: function () {
     var a = zyndraxAudio;
     a.songs.forEach(function (song) { song.element.pause(); });
-    ['keydown', 'pointerdown', 'touchstart'].forEach(function (type) {
+    a.unlocking.forEach(function (type) {
       window.removeEventListener(type, a.unlock, true);
     });
+    document.removeEventListener('visibilitychange', a.followSight);
+    Module.zyndraxMute = null;
     a.context.onstatechange = null;
-    a.context.close();
+    a.context.close().catch(function () {});
   },
 
   // The file is decoded while the game starts; an effect played before its
@@ -210,16 +306,22 @@ mergeInto(LibraryManager.library, {
   },
 
   // A song is streamed from its file when it starts; one that cannot be
-  // played counts as finished, so that the playlist moves on.
-  zyndraxLoadSong__deps: ['$zyndraxAudio'],
+  // played counts as finished, so that the playlist moves on, and the page
+  // says so.
+  zyndraxLoadSong__deps: ['$zyndraxAudio', '$zyndraxSay'],
   zyndraxLoadSong: function (url) {
     var a = zyndraxAudio;
     var song = {element: new Audio(), finished: false, waiting: false};
+    var file = UTF8ToString(url);
     // Fetched when it first plays, so that no song slows the game's start.
     song.element.preload = 'none';
-    song.element.src = UTF8ToString(url);
+    song.element.src = file;
     song.element.addEventListener('ended', function () { song.finished = true; });
-    song.element.addEventListener('error', function () { song.finished = true; });
+    song.element.addEventListener('error', function () {
+      song.finished = true;
+      zyndraxSay('music', file + ' could not be played (it is missing from this site, or this ' +
+                 'browser cannot play MP3): the game goes on without it.');
+    });
     a.context.createMediaElementSource(song.element).connect(a.musicGain);
     a.songs.push(song);
     return a.songs.length;
@@ -260,24 +362,5 @@ mergeInto(LibraryManager.library, {
     var a = zyndraxAudio, song = a.songs[handle - 1];
     if (!song || a.stream != handle) return 0;
     return song.finished ? 2 : 1;
-  },
-
-  // The browser's file system has no hard links. The game links a finished
-  // temporary file under a new name that must not exist yet; a copy made
-  // under that name, exclusively, leaves the same files behind.
-  __syscall_linkat__deps: ['$FS', '$SYSCALLS'],
-  __syscall_linkat: function (olddirfd, oldpath, newdirfd, newpath, flags) {
-    try {
-      var from = SYSCALLS.calculateAt(olddirfd, SYSCALLS.getStr(oldpath));
-      var to = SYSCALLS.calculateAt(newdirfd, SYSCALLS.getStr(newpath));
-      var data = FS.readFile(from);
-      var stream = FS.open(to, 'wx');
-      FS.write(stream, data, 0, data.length, 0);
-      FS.close(stream);
-      return 0;
-    } catch (e) {
-      if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
-      return -e.errno;
-    }
   },
 });
