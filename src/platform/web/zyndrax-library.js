@@ -313,8 +313,9 @@ mergeInto(LibraryManager.library, {
     var a = zyndraxAudio;
     var song = {element: new Audio(), finished: false, waiting: false};
     var file = UTF8ToString(url);
-    // Fetched when it first plays, so that no song slows the game's start.
-    song.element.preload = 'none';
+    // Fetched when it first plays, so that no song slows the game's start;
+    // of the first only its head, which tells whether the site has it.
+    song.element.preload = a.songs.length ? 'none' : 'metadata';
     song.element.src = file;
     song.element.addEventListener('ended', function () { song.finished = true; });
     song.element.addEventListener('error', function () {
