@@ -144,3 +144,31 @@ TEST_F(AutopilotTest, TheScriptPlaysTheSameInTheRunner) {
     said = output(bin + "zyndrax-autopilot --level 1 --out keys.txt --budget 0", status);
     EXPECT_EQ(status, 2);
 }
+
+// One-switch play: the script holds the switch alone, in whole spans of 8
+// frames held or let go (no hover, which would press it every other frame),
+// and zyndrax-run plays it with the game's own fire to the portal, its replay
+// playing back to the same world.
+TEST_F(AutopilotTest, OneSwitchPlayHoldsTheSwitchAloneInWholeSpans) {
+    settings.oneSwitchFire = 8;
+    AutopilotResult r = findKeyScript(settings);
+    ASSERT_TRUE(r.found);
+    EXPECT_TRUE(thrusts(r.keys));
+    for (size_t f = 0; f < r.keys.size(); f++) {
+        EXPECT_EQ(r.keys[f] & ~upBit, 0u) << f + 1;
+        EXPECT_EQ(r.keys[f], r.keys[f - f % 8]) << f + 1 << ": within a span";
+    }
+    EXPECT_LT(r.missiles, 150) << "it fired on its own";
+    writeTextFile("keys.txt", keyScriptText(r.keys));
+    std::string bin = std::string(ZYNDRAX_BINARY_DIR) + "/zyndrax-run --level 1 --grace 100 ";
+    int status = -1;
+    std::string json = output(bin + "--keys keys.txt --one-switch 8 --record one.zyr", status);
+    EXPECT_NE(json.find("\"levelComplete\":true,\"gameOver\":false"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"missiles\":" + std::to_string(r.missiles) + ","), std::string::npos)
+        << json;
+    json = output(bin + "--keys keys.txt", status);
+    EXPECT_NE(json.find("\"missiles\":150,"), std::string::npos) << "no fire of its own: " << json;
+    EXPECT_EQ(output(std::string(ZYNDRAX_BINARY_DIR) + "/zyndrax-run --replay one.zyr", status),
+              output(bin + "--keys keys.txt --one-switch 8", status));
+    EXPECT_EQ(status, 0);
+}

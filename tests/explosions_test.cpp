@@ -1,7 +1,11 @@
 // Bombs and explosions: setting off, the fire ball's life, chains, its picture.
+#include "gfx/blits.h"
 #include "support/scene.h"
+#include "world/presentation.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -113,4 +117,45 @@ TEST_F(ExplosionTest, TheFireBallShadesFromRedToOrangeAndFadesIn) {
     const Explosion& e = world.explosions[0];
     int cx = static_cast<int>(e.x - world.game.cameraX + 0.5) + 160;
     EXPECT_EQ(screen.row(static_cast<int>(e.y) + 160)[cx], 0xFF120000u); // opacity 18
+}
+
+namespace {
+
+// The red of the soft fire ball's centre drawn over black at an opacity.
+int softRedAt(int opacity) {
+    Image pixel = solid(1, 1, opaqueBlack);
+    drawBlended(pixel, solid(1, 1, 0xFFB07850), 0, 0, opacity);
+    return static_cast<int>(pixel.pixels[0] >> 16 & 0xFF);
+}
+
+} // namespace
+
+// With reduced flashing the fire ball is the soft one, muted orange without
+// saturated red, and drawn fainter: never above a third of full opacity, and
+// fading out over its last frames instead of vanishing at once.
+TEST_F(ExplosionTest, ReducedFlashingDrawsASoftFireBallThatFadesOut) {
+    Pictures::sprites[Pic::softExplosion] = Pictures::makeSoftExplosion();
+    const Sprite& soft = picture(Pic::softExplosion);
+    EXPECT_EQ(soft.width, 320);
+    EXPECT_EQ(soft.row(160)[160], 0xFFB07850u);
+    EXPECT_EQ(soft.row(0)[160], 0xFFC48C64u);
+    EXPECT_EQ(soft.row(0)[0], colorKey);
+    Presentation::reduceFlashing = true;
+    world.bombs[0].triggered = -1;
+    updates(1);
+    Image& screen = Platform::screen();
+    std::vector<int> reds;
+    while (world.explosions.count > 0) {
+        std::fill(screen.pixels.begin(), screen.pixels.end(), opaqueBlack);
+        Explosions::draw();
+        const Explosion& e = world.explosions[0];
+        int cx = static_cast<int>(e.x - world.game.cameraX + 0.5) + 160;
+        reds.push_back(static_cast<int>(screen.row(static_cast<int>(e.y) + 160)[cx] >> 16 & 0xFF));
+        updates(1);
+    }
+    ASSERT_EQ(reds.size(), 79u);
+    EXPECT_EQ(reds.front(), softRedAt(18));
+    EXPECT_EQ(*std::max_element(reds.begin(), reds.end()), softRedAt(85));
+    EXPECT_EQ(reds.back(), softRedAt(85 / 14)) << "faded out, not cut off";
+    for (size_t i = reds.size() - 14; i + 1 < reds.size(); i++) EXPECT_GE(reds[i], reds[i + 1]);
 }

@@ -4,6 +4,7 @@
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/replay_files.h"
+#include "flow/settings.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
@@ -128,6 +129,16 @@ TEST_F(GameFlowTest, NewGameOffersTheOldScore) {
     EXPECT_EQ(highScores[0].score, 250);
     EXPECT_EQ(progressFile(), " 2\r\n 18\r\n");
     EXPECT_EQ(scoreFile().substr(0, 11), "Ann\r\n 250\r\n");
+}
+
+// An abandoned run played with an assist (the progress file's third line) is
+// not offered to the table; the new run starts without its assists.
+TEST_F(GameFlowTest, NewGameDropsAnAssistedRunsScore) {
+    writeTextFile("data/progress.dat", " 3\r\n 250\r\n 2\r\n");
+    writePortalLevel(1);
+    runGameWith(KeyTimeline().key(down()).key(enter()).wait(levelAndFade).quitFromMainMenu());
+    EXPECT_EQ(scoreFile(), emptyTable());
+    EXPECT_EQ(progressFile(), " 2\r\n 18\r\n");
 }
 
 TEST_F(GameFlowTest, HighScoresShowsTheTable) {
@@ -265,6 +276,31 @@ TEST_F(PauseTest, FramesStartEvery25Milliseconds) {
         Headless::requestCloseAt(10.0);
         playLevel();
         EXPECT_NEAR(world.game.frameCount, c.frames, 3) << c.what;
+    }
+}
+
+// A slower game speed spaces the frames out by the clock (at 50 % they start
+// 50 ms apart) and changes nothing in them: the level plays to the same world.
+TEST_F(PauseTest, AGameSpeedOnlySpacesTheFramesOut) {
+    Snapshot full = playFresh();
+    double fullTime = Headless::now();
+    struct Case {
+        int speed;
+        int frames; // in the first 10 s
+    } cases[] = {{100, 400}, {80, 320}, {60, 240}, {50, 200}};
+    for (const Case& c : cases) {
+        Settings::Values v = Settings::values();
+        v.gameSpeed = c.speed;
+        Settings::change(v);
+        EXPECT_TRUE(playFresh() == full) << c.speed;
+        EXPECT_NEAR(Headless::now() - 4.0, (fullTime - 4.0) * 100 / c.speed, 0.1) << c.speed;
+        Headless::reset();
+        world = World{};
+        writeTextFile("data/levels/1.dat", "SPACE: 100000\n");
+        Headless::requestCloseAt(10.0);
+        playLevel();
+        EXPECT_NEAR(world.game.frameCount, c.frames, 2) << c.speed;
+        writePortalLevel(1, 300);
     }
 }
 

@@ -49,11 +49,12 @@ class GhostTest : public SceneTest {
     }
 
     // Level 1 from its load, the keys of the pilot held, recorded as level play does.
-    static Replay::Record recordRun(int fasterFrom, unsigned others = 0, int score = 0) {
+    static Replay::Record recordRun(int fasterFrom, unsigned others = 0, int score = 0,
+                                    unsigned assists = 0) {
         world = World{};
         world.graceFrames = 100;
         progress = {1, score};
-        LevelLoader::load();
+        LevelLoader::load(assists);
         ReplayFiles::beginRecording();
         while (!world.game.levelComplete && !world.game.gameOver && world.game.frameCount < 4000) {
             FrameInput input{pilot(world.game.frameCount + 1, fasterFrom, others), {}, false};
@@ -105,6 +106,15 @@ TEST_F(GhostTest, AGhostOfARunAgainstItselfStaysExactlyOnTheShip) {
     for (int k = 0; k < run.count; k++) EXPECT_EQ(run.at[k], ghost.at[k]) << k;
     EXPECT_EQ(run.portal, ghost.portal);
     EXPECT_EQ(run.portal, Splits::seconds(record.frames));
+}
+
+// A run played with an assist is worked out by its own rules: with endless
+// fuel its fuel never drops, which the plain rules would find otherwise.
+TEST_F(GhostTest, AnAssistedRunIsWorkedOutByItsAssists) {
+    Replay::Record record = recordRun(1, 0, 0, Assist::fuel);
+    ASSERT_EQ(record.start.assists, Assist::fuel);
+    LevelLoader::load();
+    EXPECT_TRUE(traced(record).completed);
 }
 
 // Working out a ghost, before the first frame or in the middle of the run

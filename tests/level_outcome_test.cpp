@@ -12,6 +12,7 @@
 #include "scores/high_scores.h"
 #include "support/fixture.h"
 #include "support/screens.h"
+#include "world/presentation.h"
 #include "world/sprite.h"
 #include "world/world.h"
 
@@ -88,6 +89,41 @@ TEST_F(OutcomeTest, SettlesLevelAndScore) {
         EXPECT_EQ(highScores[0].score, c.entered) << c.what;
         EXPECT_EQ(highScores[0].name, c.entered ? "Q" : "") << c.what;
         EXPECT_GE(Headless::now(), 4.0) << c.what;
+    }
+}
+
+struct AssistedCase {
+    const char* what;
+    int complete, level;
+    unsigned earlier, now; // the run's assists before this level, and this level's
+    unsigned assistsAfter;
+};
+
+// A run any of whose levels was played with an assist is shown the table but
+// never enters it; the run's assists last until it ends.
+TEST_F(OutcomeTest, AnAssistedRunNeverEntersTheTable) {
+    const AssistedCase cases[] = {
+        {"a game over with an assist", no, 5, 0, Assist::shield, 0},
+        {"a game over after an assisted level", no, 5, Assist::fuel, 0, 0},
+        {"the last level with an assist", yes, 17, 0, Assist::fuel, 0},
+        {"a level complete carries them on", yes, 5, Assist::fuel, Assist::shield,
+         Assist::fuel | Assist::shield},
+    };
+    for (const AssistedCase& c : cases) {
+        Headless::reset();
+        HighScores::clear();
+        world.game.levelComplete = c.complete;
+        world.game.gameOver = !c.complete;
+        world.game.assists = c.now;
+        KeyTimeline keys(5.0);
+        if (c.level == 17) keys.key(enter()).wait(1); // "Game Complete!"
+        keys.key(enter());
+        progress = {c.level, 500, c.earlier};
+        world.player.gems = 3;
+        levelOutcome();
+        EXPECT_EQ(highScores[0].score, 0) << c.what;
+        EXPECT_EQ(progress.assists, c.assistsAfter) << c.what;
+        EXPECT_LT(Headless::now(), 12.0) << c.what << ": the table came, no name screen";
     }
 }
 
@@ -197,29 +233,51 @@ uint32_t faded(uint32_t start, uint32_t grey, int passes, int opacity) {
     return pixel.pixels[0];
 }
 
-TEST_F(OutcomeTest, GreyCopyAndFade) {
-    struct Case {
-        uint32_t color, grey;
-    } cases[] = {
-        {0xFFFFFFFF, 0xFFFFFFFF}, {0xFFFF0000, 0xFF555555}, {0xFFFF00FF, 0xFFAAAAAA},
-        {0xFF102030, 0xFF202020}, {0xFF000000, 0xFF000000}, {0x00FEFEFF, 0xFFFEFEFE},
-    };
+struct GreyCase {
+    uint32_t color, grey;
+};
+
+// Six boxes of colour at the level's end: each box's grey in the copy, and
+// the screen after the fade's twenty passes.
+void expectGreys(const GreyCase (&cases)[6]) {
     Image& screen = Platform::screen();
     for (int i = 0; i < 6; i++) fillBox(screen, 100.0f * i, 0, 100.0f * i + 99, 99, cases[i].color);
     world.game.levelComplete = yes;
-    endLevel(1, 0, 0, 8);
+    levelOutcome();
     for (int i = 0; i < 6; i++) {
-        const Case& c = cases[i];
+        const GreyCase& c = cases[i];
         EXPECT_EQ(getPixel(MenuScreen::screenCopy, 100 * i + 50, 50), c.grey)
             << std::hex << c.color;
         EXPECT_EQ(getPixel(screen, 100 * i + 50, 50), faded(c.color, c.grey, 20, 40))
             << std::hex << c.color;
     }
+}
+
+TEST_F(OutcomeTest, GreyCopyAndFade) {
+    const GreyCase cases[] = {
+        {0xFFFFFFFF, 0xFFFFFFFF}, {0xFFFF0000, 0xFF555555}, {0xFFFF00FF, 0xFFAAAAAA},
+        {0xFF102030, 0xFF202020}, {0xFF000000, 0xFF000000}, {0x00FEFEFF, 0xFFFEFEFE},
+    };
+    progress = {1, 0};
+    world.player.health = 8;
+    expectGreys(cases);
     // One last frame, then twenty passes 200 ms apart.
     EXPECT_EQ(Headless::presentCount(), 1 + 20);
     EXPECT_DOUBLE_EQ(Headless::now(), 4.0);
     EXPECT_EQ(progress.currentLevel, 2);
     EXPECT_EQ(progress.totalScore, 18);
+}
+
+// With reduced flashing the greys keep to the middle half, so the fade
+// changes the darkest and the lightest parts the least.
+TEST_F(OutcomeTest, ReducedFlashingFadesToMiddleGreys) {
+    const GreyCase cases[] = {
+        {0xFFFFFFFF, 0xFFBFBFBF}, {0xFFFF0000, 0xFF6A6A6A}, {0xFFFF00FF, 0xFF959595},
+        {0xFF102030, 0xFF505050}, {0xFF000000, 0xFF404040}, {0x00FEFEFF, 0xFFBFBFBF},
+    };
+    Presentation::reduceFlashing = true;
+    progress = {1, 0};
+    expectGreys(cases);
 }
 
 TEST_F(OutcomeTest, ACloseCutsTheFadeShortAndStillSettles) {

@@ -8,16 +8,19 @@
 #include "flow/options_screen.h"
 #include "flow/replay_files.h"
 #include "flow/settings.h"
+#include "flow/visual_cues.h"
 #include "gfx/text.h"
 #include "level/replay_format.h"
 #include "main/program.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent.h"
+#include "platform/one_switch.h"
 #include "platform/platform.h"
 #include "scores/high_scores.h"
 #include "support/fixture.h"
 #include "support/screens.h"
 #include "world/checksum.h"
+#include "world/presentation.h"
 #include "world/screen_frame.h"
 #include "world/world.h"
 
@@ -265,6 +268,40 @@ TEST_F(OptionsTest, ThePagesOfTheTable) {
         EXPECT_TRUE(Settings::values().smooth) << c.what;
         EXPECT_EQ(Settings::values().musicVolume, 90) << c.what;
     }
+}
+
+// The game's own Accessibility page, after Key bindings and two pages:
+// each of its options changed there is in force at once and written to the
+// settings file.
+TEST_F(OptionsTest, TheAccessibilityPage) {
+    KeyTimeline keys;
+    goTo(keys, bindingsRow + 3).key(enter());
+    keys.key(left());                          // Game speed: 90
+    keys.key(down()).key(right());             // Endless fuel
+    keys.key(down()).key(enter());             // Shield
+    keys.key(down()).key(down()).key(right()); // Auto fire: 20 frames
+    keys.key(down()).key(right());             // Climb key: toggles
+    keys.key(down()).key(right());             // Reduce flashing
+    keys.key(down()).key(right());             // Visual cues
+    // Last, as the highlight then moves on by itself.
+    for (int i = 0; i < 4; i++) keys.key(up());
+    keys.key(right()); // One-switch play
+    keys.key(escape()).key(escape());
+    openHelpScreen(picture(Pic::background));
+    EXPECT_LT(Headless::now(), keys.at());
+    const Settings::Values& v = Settings::values();
+    EXPECT_EQ(v.gameSpeed, 90);
+    EXPECT_EQ(Settings::chosenAssists(v), Assist::fuel | Assist::shield);
+    EXPECT_TRUE(v.oneSwitch && v.climbToggles && v.reduceFlashing && v.visualCues);
+    EXPECT_EQ(v.autoFire, 20);
+    EXPECT_TRUE(OneSwitch::on);
+    EXPECT_TRUE(Presentation::reduceFlashing);
+    EXPECT_TRUE(VisualCues::enabled);
+    std::string file = readTextFile("settings.ini");
+    for (const char* line :
+         {"game_speed = 90\n", "assist_fuel = on\n", "assist_shield = on\n", "one_switch = on\n",
+          "auto_fire = 20\n", "climb = toggle\n", "reduce_flashing = on\n", "visual_cues = on\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << file;
 }
 
 // Whether the screen shows this text in black at (x, y) on its white, and

@@ -255,3 +255,49 @@ TEST_F(PlayerTest, StatusBarsHangFromTheTop) {
     EXPECT_EQ(screen.row(0)[20 + 4], 0xFF88FF88u);
     EXPECT_EQ(screen.row(0)[32 + 4], 0xFFFFFFFFu);
 }
+
+struct AssistCase {
+    const char* what;
+    unsigned assists;
+    bool thrust, flame, hit;
+    int fuelAfter, healthAfter;
+};
+
+// Endless fuel: neither thrust nor flames take any, and the ship still
+// climbs. A shield: a hit bursts and starts the grace time as ever, but costs
+// no health, the last point neither.
+TEST_F(PlayerTest, AssistsChangeOnlyTheirOwnRule) {
+    Pictures::sprites[Pic::flame] = solid(60, 60);
+    const AssistCase cases[] = {
+        {"thrust", 0, true, false, false, 999, 8},
+        {"thrust, endless fuel", Assist::fuel, true, false, false, 1000, 8},
+        {"a flame", 0, false, true, false, 980, 8},
+        {"a flame, endless fuel", Assist::fuel, false, true, false, 1000, 8},
+        {"a hit", 0, false, false, true, 1000, 7},
+        {"a hit, endless fuel", Assist::fuel, false, false, true, 1000, 7},
+        {"a hit, shield", Assist::shield, false, false, true, 1000, 8},
+        {"thrust and a hit, both", Assist::fuel | Assist::shield, true, false, true, 1000, 8},
+    };
+    for (const AssistCase& c : cases) {
+        LevelLoader::load(c.assists);
+        world.graceFrames = 100;
+        ship().y = 200;
+        ship().fuel = 1000;
+        if (c.flame) Flames::spawn(0, 190);
+        ship().hitFlag = c.hit ? yes : no;
+        Headless::setHeld(Scan::up, c.thrust);
+        frames(1);
+        EXPECT_EQ(ship().fuel, c.fuelAfter) << c.what;
+        EXPECT_EQ(ship().health, c.healthAfter) << c.what;
+        EXPECT_DOUBLE_EQ(ship().vy, c.thrust ? -0.2 : 0.2) << c.what;
+        EXPECT_EQ(world.bursts.count, c.hit ? 1 : 0) << c.what;
+        EXPECT_EQ(world.graceFrames, c.hit ? 0 : 100) << c.what;
+    }
+    LevelLoader::load(Assist::shield);
+    world.graceFrames = 100;
+    ship().health = 1;
+    ship().y = -5;
+    frames(1);
+    EXPECT_EQ(ship().health, 1);
+    EXPECT_EQ(world.game.gameOver, no);
+}

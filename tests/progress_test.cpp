@@ -34,6 +34,25 @@ TEST(ProgressFile, ReadsNumbersTheWayTheGameWritesThemAndMore) {
     }
 }
 
+// A run played with assists keeps them in a third line, which a plain run's
+// file never has; what is not an assist of this game reads as none.
+TEST(ProgressFile, TheRunsAssistsOnALineOfTheirOwn) {
+    EXPECT_EQ(progressText({3, 120, Assist::fuel | Assist::shield}),
+              std::string(" 3\r\n 120\r\n 3\r\n"));
+    struct Case {
+        const char* text;
+        unsigned assists;
+    } cases[] = {
+        {" 3\r\n 120\r\n 2\r\n", Assist::shield},
+        {" 3\r\n 120\r\n", 0},
+        {"3\n120\n7\n", Assist::fuel | Assist::shield},
+        {"3\n120\n4\n", 0},
+        {"3\n120\n-1\n", 0},
+        {"3\n120\nfuel\n", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseProgress(c.text).assists, c.assists) << c.text;
+}
+
 TEST(ProgressFile, AMissingFileOrLevelZeroStartsAtLevelOne) {
     ScratchDir dir;
     Progress p = readProgress();

@@ -5,6 +5,7 @@
 #include "flow/level_play.h"
 #include "flow/menu_screen.h"
 #include "flow/replay_files.h"
+#include "flow/settings.h"
 #include "io/files.h"
 #include "level/loader.h"
 #include "level/replay_format.h"
@@ -244,6 +245,19 @@ TEST_F(ReplayTest, AChangedLevelFileOrPictureIsNamed) {
 
 // Only the best completed run of a level is kept as its best: more gems and
 // health first, then fewer frames.
+namespace {
+
+// Offers a record as its level's best; the frames of the best kept then.
+int bestFramesAfter(const Replay::Record& r) {
+    ReplayFiles::keepIfBest(r);
+    Replay::Record best;
+    std::string error;
+    EXPECT_TRUE(ReplayFiles::load(ReplayFiles::bestFile(1), best, error)) << error;
+    return best.frames;
+}
+
+} // namespace
+
 TEST_F(ReplayTest, TheBestCompletedRunIsKeptPerLevel) {
     Replay::Record a;
     a.start = ReplayFiles::startHere({"", 1, 0, 0, 0, 0, {}});
@@ -264,12 +278,82 @@ TEST_F(ReplayTest, TheBestCompletedRunIsKeptPerLevel) {
         r.gems = c.gems, r.health = c.health, r.frames = c.frames, r.outcome = c.outcome;
         r.runs = {{c.frames, {}}};
         r.checksums.assign(c.frames / 40, 0);
-        ReplayFiles::keepIfBest(r);
-        Replay::Record best;
-        std::string error;
-        ASSERT_TRUE(ReplayFiles::load(ReplayFiles::bestFile(1), best, error)) << error;
-        EXPECT_EQ(best.frames, c.bestFramesAfter) << c.gems << " " << c.frames;
+        EXPECT_EQ(bestFramesAfter(r), c.bestFramesAfter) << c.gems << " " << c.frames;
     }
+}
+
+// A run with assists is kept as the best only while none without them is.
+TEST_F(ReplayTest, ARunWithoutAssistsGoesBeforeAnyWithThem) {
+    Replay::Record a;
+    a.start = ReplayFiles::startHere({"", 1, 0, 0, 0, 0, {}});
+    a.outcome = Replay::Outcome::complete;
+    struct Case {
+        unsigned assists;
+        int gems, frames;
+        int bestFramesAfter;
+    } cases[] = {
+        {Assist::fuel, 3, 100, 100}, // the first
+        {Assist::shield, 9, 50, 50}, // better
+        {0, 1, 300, 300},            // worse, without assists
+        {Assist::fuel, 9, 10, 300},  // better, with assists
+        {0, 2, 200, 200},            // better, without
+    };
+    for (const Case& c : cases) {
+        Replay::Record r = a;
+        r.start.assists = c.assists;
+        r.gems = c.gems, r.frames = c.frames;
+        r.runs = {{c.frames, {}}};
+        r.checksums.assign(c.frames / 40, 0);
+        EXPECT_EQ(bestFramesAfter(r), c.bestFramesAfter) << c.assists << " " << c.frames;
+    }
+}
+
+// A run at a slower speed with an assist records both, and plays back at any
+// speed; the rules of its replay are the replay's own: the same frames without
+// its assist play otherwise.
+TEST_F(ReplayTest, ASlowedAssistedRunRecordsItsSpeedAndAssistsAndPlaysBack) {
+    Settings::Values v = Settings::values();
+    v.gameSpeed = 50;
+    v.assistShield = true;
+    Settings::change(v);
+    world.graceFrames = 100;
+    Headless::holdKeyBetween(0, 60, Scan::right);
+    playLevel();
+    Replay::Record record = onlyReplay();
+    EXPECT_EQ(record.outcome, Replay::Outcome::complete);
+    EXPECT_EQ(record.start.speedPercent, 50);
+    EXPECT_EQ(record.start.assists, Assist::shield);
+    EXPECT_EQ(record.health, 8) << "the ship rests on the floor, hit after hit";
+    EXPECT_GE(Headless::now(), record.frames * 0.05);
+    EXPECT_TRUE(playsBack(record));
+    EXPECT_EQ(world.game.assists, Assist::shield);
+    Replay::Record plain = record;
+    plain.start.assists = 0;
+    EXPECT_FALSE(playsBack(plain));
+}
+
+// One-switch play's own fire and a toggled climb are recorded as the keys
+// they make, so the replay plays back with neither chosen.
+TEST_F(ReplayTest, OneSwitchPlayRecordsTheKeysItMakes) {
+    Settings::Values v = Settings::values();
+    v.oneSwitch = v.climbToggles = true;
+    v.autoFire = 12;
+    Settings::change(v);
+    Headless::holdKeyBetween(0.21, 0.31, Scan::up); // frames 10 to 13: climbs from here
+    Headless::holdKeyBetween(1.01, 1.11, Scan::up); // from frame 42: falls again
+    playLevel();
+    Replay::Record record = onlyReplay();
+    std::vector<unsigned> keys;
+    for (const Replay::Run& run : record.runs)
+        for (int i = 0; i < run.frames; i++) keys.push_back(run.input.held);
+    ASSERT_GT(keys.size(), 100u);
+    for (size_t frame = 1; frame <= 100; frame++) {
+        bool climbing = frame >= 10 && frame < 42;
+        unsigned expected = (climbing ? HeldKey::up : 0) | (frame % 12 == 0 ? HeldKey::space : 0);
+        EXPECT_EQ(keys[frame - 1], expected) << frame;
+    }
+    Settings::change(Settings::Values{});
+    EXPECT_TRUE(playsBack(record));
 }
 
 // The name of one of the game's replays of the minute given.

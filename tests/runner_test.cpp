@@ -1,4 +1,5 @@
 // zyndrax-run from the outside: arguments, key scripts, the JSON it prints.
+#include "level/replay_format.h"
 #include "support/fixture.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ TEST_F(RunnerTest, SnapshotsShowThePlainFrame) {
 TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
     writeTextFile("bad.txt", "1-x up\n");
     writeTextFile("unknown.txt", "1 jump\n");
+    writeTextFile("right.txt", "1-9 up\n5 right\n");
     mkfifo("fifo", 0644);
     std::filesystem::create_symlink("fifo", "to-fifo");
     std::filesystem::create_directory("folder");
@@ -103,6 +105,19 @@ TEST_F(RunnerTest, BadArgumentsExitWithStatusTwo) {
                                   "--stress --grace 100",
                                   "--stress --record one.zyr",
                                   "--stress --replay one.zyr",
+                                  "--level 1 --assist wings",
+                                  "--level 1 --assist",
+                                  "--replay one.zyr --assist fuel",
+                                  "--stress --assist fuel",
+                                  "--level 1 --one-switch 6",
+                                  "--level 1 --one-switch 44",
+                                  "--level 1 --keys right.txt --one-switch 8",
+                                  "--replay one.zyr --one-switch 8",
+                                  "--level 1 --speed 40",
+                                  "--level 1 --speed 55",
+                                  "--level 1 --speed 110",
+                                  "--replay one.zyr --speed 50",
+                                  "--stress --speed 50",
                                   "--level 1 --ghost one.zyr",
                                   "--stress --presentation --ghost one.zyr",
                                   "--level 1 --presentation --ghost missing.zyr"}) {
@@ -218,6 +233,48 @@ TEST_F(RunnerTest, ARecordedRunPlaysBackOrSaysWhatDiffers) {
         writeTextFile("data/levels/1.dat", level);
         writeBmpFile("data/gfx/misc/player.bmp", solid(48, 24));
     }
+}
+
+// The assists change the rules of the run and are named in its world; its
+// replay plays with them, and plays back.
+TEST_F(RunnerTest, AssistsAreNamedRecordedAndPlayedBack) {
+    writeTextFile("data/levels/1.dat", "SPACE: 600\nPORTAL: 0\n");
+    writeTextFile("keys.txt", "1-100 up\n");
+    Result plain = run("--level 1 --keys keys.txt --frames 100");
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    EXPECT_FALSE(has(plain.out, "assists")) << plain.out;
+    EXPECT_TRUE(has(plain.out, "\"fuel\":4900,")) << plain.out;
+
+    Result assisted =
+        run("--level 1 --keys keys.txt --assist shield --assist fuel --record one.zyr");
+    ASSERT_EQ(assisted.status, 0) << assisted.out;
+    EXPECT_TRUE(has(assisted.out, "\"assists\":[\"fuel\",\"shield\"]")) << assisted.out;
+    EXPECT_TRUE(has(assisted.out, "\"fuel\":5000,")) << assisted.out;
+    Result replayed = run("--replay one.zyr");
+    EXPECT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_EQ(replayed.out, assisted.out);
+}
+
+// The speed only paces the frames: a slowed run's world is the one at full
+// speed, and its replay records the speed and the assists and verifies.
+TEST_F(RunnerTest, ASlowedRunRecordsItsSpeedAndPlaysTheSameWorld) {
+    writeTextFile("data/levels/1.dat", "SPACE: 600\nPORTAL: 0\n");
+    writeTextFile("keys.txt", "1-100 up\n");
+    Result full = run("--level 1 --keys keys.txt");
+    Result slowed = run("--level 1 --keys keys.txt --speed 60");
+    ASSERT_EQ(slowed.status, 0) << slowed.out;
+    EXPECT_EQ(slowed.out, full.out);
+
+    Result assisted = run("--level 1 --keys keys.txt --speed 50 --assist fuel --record slow.zyr");
+    ASSERT_EQ(assisted.status, 0) << assisted.out;
+    Replay::Record record;
+    std::string error;
+    ASSERT_TRUE(Replay::decode(readTextFile("slow.zyr"), record, error)) << error;
+    EXPECT_EQ(record.start.speedPercent, 50);
+    EXPECT_EQ(record.start.assists, Assist::fuel);
+    Result replayed = run("--replay slow.zyr");
+    EXPECT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_EQ(replayed.out, assisted.out);
 }
 
 // A ghost is drawn into the snapshots of the presentation and changes nothing

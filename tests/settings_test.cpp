@@ -17,18 +17,29 @@ using Settings::Values;
 
 namespace {
 
-constexpr const char* defaultFile =
-    "# Zyndrax settings, NAME = VALUE on each line. The game writes this file when\n"
-    "# a setting changes on its help and options screen (F1); it keeps every line\n"
-    "# it does not know.\n"
-    "music_volume = 100\n"
-    "effects_volume = 100\n"
-    "fullscreen = off\n"
-    "scaling = fit\n"
-    "smoothing = sharp\n"
-    "status_readout = on\n"
-    "present = auto\n"
-    "online = off\n"
+// The accessibility page's options at their defaults, as a file has them.
+constexpr const char* accessibilityDefaults = "game_speed = 100\n"
+                                              "assist_fuel = off\n"
+                                              "assist_shield = off\n"
+                                              "one_switch = off\n"
+                                              "auto_fire = 16\n"
+                                              "climb = hold\n"
+                                              "reduce_flashing = off\n"
+                                              "visual_cues = off\n";
+
+const std::string defaultFile =
+    std::string("# Zyndrax settings, NAME = VALUE on each line. The game writes this file when\n"
+                "# a setting changes on its help and options screen (F1); it keeps every line\n"
+                "# it does not know.\n"
+                "music_volume = 100\n"
+                "effects_volume = 100\n"
+                "fullscreen = off\n"
+                "scaling = fit\n"
+                "smoothing = sharp\n"
+                "status_readout = on\n"
+                "present = auto\n"
+                "online = off\n") +
+    accessibilityDefaults +
     "key_climb = Up\n"
     "pad_climb = D-pad up\n"
     "key_faster = Right\n"
@@ -51,6 +62,12 @@ Values changedEverywhere() {
     v.smooth = true;
     v.statusReadout = false;
     v.present = Platform::PresentPath::software;
+    v.gameSpeed = 60;
+    v.assistFuel = v.assistShield = true;
+    v.oneSwitch = true;
+    v.autoFire = 12;
+    v.climbToggles = true;
+    v.reduceFlashing = v.visualCues = true;
     v.online = true;
     v.boardServer = "https://board.example.org";
     v.boardName = "ACE of 'x'";
@@ -69,6 +86,8 @@ TEST(SettingsFile, ANewFileHoldsEverySettingAfterItsHeader) {
     for (const char* line :
          {"music_volume = 30\n", "effects_volume = 0\n", "fullscreen = on\n", "scaling = whole\n",
           "smoothing = smooth\n", "status_readout = off\n", "present = software\n",
+          "game_speed = 60\n", "assist_fuel = on\n", "assist_shield = on\n", "one_switch = on\n",
+          "auto_fire = 12\n", "climb = toggle\n", "reduce_flashing = on\n", "visual_cues = on\n",
           "key_climb = W\n", "pad_fire = Y\n", "key_next_song = Page Up\n", "pad_next_song = LB\n"})
         EXPECT_NE(changed.find(line), std::string::npos) << line << changed;
 }
@@ -184,6 +203,14 @@ constexpr const char* changedLines = "music_volume = 30\n"
                                      "status_readout = off\n"
                                      "present = software\n"
                                      "online = on\n"
+                                     "game_speed = 60\n"
+                                     "assist_fuel = on\n"
+                                     "assist_shield = on\n"
+                                     "one_switch = on\n"
+                                     "auto_fire = 12\n"
+                                     "climb = toggle\n"
+                                     "reduce_flashing = on\n"
+                                     "visual_cues = on\n"
                                      "key_climb = W\n"
                                      "pad_climb = D-pad up\n"
                                      "key_faster = Right\n"
@@ -210,8 +237,8 @@ TEST(SettingsFile, TheBytesItWrites) {
     const RewriteCase cases[] = {
         {"every setting changed, a new file", changedEverywhere, "",
          std::string(header) + changedLines},
-        {"every setting changed over the file of the defaults", changedEverywhere, defaultFile,
-         std::string(header) + changedLines},
+        {"every setting changed over the file of the defaults", changedEverywhere,
+         defaultFile.c_str(), std::string(header) + changedLines},
         {"the defaults over a file of other words and cases", [] { return Values{}; },
          "MUSIC_VOLUME=100\n"
          "Fullscreen = No\n"
@@ -219,26 +246,27 @@ TEST(SettingsFile, TheBytesItWrites) {
          "  present = Auto  \n"
          "key_pause = escape\n"
          "pad_climb = d-pad UP\n",
-         "music_volume = 100\n"
-         "fullscreen = off\n"
-         "status_readout = on\n"
-         "present = auto\n"
-         "key_pause = Escape\n"
-         "pad_climb = D-pad up\n"
-         "effects_volume = 100\n"
-         "scaling = fit\n"
-         "smoothing = sharp\n"
-         "online = off\n"
-         "key_climb = Up\n"
-         "key_faster = Right\n"
-         "pad_faster = D-pad right\n"
-         "key_fire = Space\n"
-         "pad_fire = A\n"
-         "pad_pause = B\n"
-         "key_next_song = 0\n"
-         "pad_next_song = none\n"
-         "board_server = http://127.0.0.1:8080\n"
-         "board_name = PLAYER\n"},
+         std::string("music_volume = 100\n"
+                     "fullscreen = off\n"
+                     "status_readout = on\n"
+                     "present = auto\n"
+                     "key_pause = Escape\n"
+                     "pad_climb = D-pad up\n"
+                     "effects_volume = 100\n"
+                     "scaling = fit\n"
+                     "smoothing = sharp\n"
+                     "online = off\n") +
+             accessibilityDefaults +
+             "key_climb = Up\n"
+             "key_faster = Right\n"
+             "pad_faster = D-pad right\n"
+             "key_fire = Space\n"
+             "pad_fire = A\n"
+             "pad_pause = B\n"
+             "key_next_song = 0\n"
+             "pad_next_song = none\n"
+             "board_server = http://127.0.0.1:8080\n"
+             "board_name = PLAYER\n"},
         {"bad values, names without values, strangers and blanks", [] { return Values{}; },
          "\r\n"
          "pad_climb = Start\r\n"
@@ -259,31 +287,32 @@ TEST(SettingsFile, TheBytesItWrites) {
          "status_readout = on\r\n"
          "present = auto\r\n"
          "scaling = whole\r\n",
-         "\n"
-         "pad_climb = D-pad up\n"
-         "music_volume = 100\n"
-         "effects_volume\n"
-         "  = 40\n"
-         "scaling = fit\n"
-         "key_climb = Up\n"
-         "window = mine\n"
-         "\t# tabbed comment\n"
-         "key_fire = Space\n"
-         "fullscreen = off\n"
-         "pad_fire = A\n"
-         "smoothing = sharp\n"
-         "pad_next_song = none\n"
-         "key_faster = Right\n"
-         "pad_faster = D-pad right\n"
-         "status_readout = on\n"
-         "present = auto\n"
-         "effects_volume = 100\n"
-         "online = off\n"
-         "key_pause = Escape\n"
-         "pad_pause = B\n"
-         "key_next_song = 0\n"
-         "board_server = http://127.0.0.1:8080\n"
-         "board_name = PLAYER\n"},
+         std::string("\n"
+                     "pad_climb = D-pad up\n"
+                     "music_volume = 100\n"
+                     "effects_volume\n"
+                     "  = 40\n"
+                     "scaling = fit\n"
+                     "key_climb = Up\n"
+                     "window = mine\n"
+                     "\t# tabbed comment\n"
+                     "key_fire = Space\n"
+                     "fullscreen = off\n"
+                     "pad_fire = A\n"
+                     "smoothing = sharp\n"
+                     "pad_next_song = none\n"
+                     "key_faster = Right\n"
+                     "pad_faster = D-pad right\n"
+                     "status_readout = on\n"
+                     "present = auto\n"
+                     "effects_volume = 100\n"
+                     "online = off\n") +
+             accessibilityDefaults +
+             "key_pause = Escape\n"
+             "pad_pause = B\n"
+             "key_next_song = 0\n"
+             "board_server = http://127.0.0.1:8080\n"
+             "board_name = PLAYER\n"},
     };
     for (const RewriteCase& c : cases)
         EXPECT_EQ(Settings::fileText(c.values(), c.old), c.text) << c.what;

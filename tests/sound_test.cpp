@@ -111,7 +111,7 @@ TEST_F(SoundTest, AnEffectIsHeardOnTheScreenAndUpTo100PixelsBeyondIt) {
     for (const Case& c : cases) {
         Silent::reset();
         world.game.cameraX = c.cameraX;
-        Sound::playEffect(Sound::hitSample, c.worldX);
+        Sound::playEffect(Sound::hit, c.worldX);
         EXPECT_EQ(Silent::playsOf(Sound::hitSample), c.heard ? 1 : 0)
             << "camera " << c.cameraX << ", point " << c.worldX;
     }

@@ -91,6 +91,32 @@ TEST_F(ReadoutTest, TheLevelAndTheScoreInWhiteInsideBlack) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The assists the level is played with, on a line of their own under the
+// score; none, no line.
+TEST_F(ReadoutTest, TheAssistsWhileAnyIsOn) {
+    Presentation::on = true;
+    struct Case {
+        unsigned assists;
+        const char* text;
+    } cases[] = {{0, ""},
+                 {Assist::fuel, "ASSIST FUEL"},
+                 {Assist::shield, "ASSIST SHIELD"},
+                 {Assist::fuel | Assist::shield, "ASSIST FUEL SHIELD"}};
+    for (const Case& c : cases) {
+        Platform::screen() = solid(800, 480, grey);
+        world.game.assists = c.assists;
+        StatusReadout::draw();
+        Image letters = makeImage(800, 480, 0);
+        drawText(letters, 60, 28, c.text, opaqueWhite);
+        int wrong = 0;
+        for (int y = 27; y < 40; y++)
+            for (int x = 56; x < 260; x++)
+                wrong += (getPixel(letters, x, y) == opaqueWhite) !=
+                         (getPixel(Platform::screen(), x, y) == opaqueWhite);
+        EXPECT_EQ(wrong, 0) << c.text;
+    }
+}
+
 // A label hangs a pixel under its bar's last row, at the top while the bar
 // shows nothing, and at the bottom of the screen for a full bar.
 TEST_F(ReadoutTest, EachLabelHangsUnderItsBar) {

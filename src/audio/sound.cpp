@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace Sound {
@@ -85,10 +86,13 @@ bool start(bool openDevice) {
     return true;
 }
 
-void playEffect(int sample, int worldX) {
+void playEffect(Effect effect, int worldX) {
+    static int* const handles[] = {&bonusSample, &explodeSample, &fireSample, &hitSample};
+    static_assert(std::size(handles) == effectKinds);
     double d = worldX - world.game.cameraX;
     if (d < -100 || d > 899 || !heard) return;
-    SoundDevice::playEffect(sample);
+    world.sound.heardFrame[effect] = world.game.frameCount;
+    SoundDevice::playEffect(*handles[effect]);
 }
 
 void playSong(int n) {

@@ -8,6 +8,10 @@ namespace Sound {
 
 constexpr int songCapacity = 8;
 
+// The four effects, each telling the player something: a pick-up, an
+// explosion, a missile fired, a hit.
+enum Effect { bonus, explode, fire, hit };
+
 // Effect handles, loaded by start().
 extern int bonusSample, explodeSample, fireSample, hitSample;
 
@@ -19,8 +23,9 @@ bool start(bool openDevice = true);
 void reset();
 // Adds the songs a playlist's text names, as start() reads the playlist file.
 void readPlaylist(const std::string& text);
-// Plays an effect if worldX is on the screen or up to 100 pixels beyond either side.
-void playEffect(int sample, int worldX);
+// Plays an effect if worldX is on the screen or up to 100 pixels beyond either
+// side, and notes the frame it was heard in, for its visual cue.
+void playEffect(Effect effect, int worldX);
 // Starts song n of the playlist unless it is already playing; a song that
 // did not load (and a number beyond the playlist) changes nothing.
 void playSong(int n);

@@ -7,6 +7,7 @@
 
 #include "audio/sound.h"
 #include "flow/frame.h"
+#include "flow/play_keys.h"
 #include "level/loader.h"
 #include "packed_world.h"
 #include "workers.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <unordered_map>
 
 namespace {
@@ -33,6 +35,10 @@ struct Choice {
 Choice choiceOf(int c) {
     return {static_cast<Vertical>(c % 3), (c / 3) % 2 == 1, c / 6 == 1};
 }
+
+// One-switch play chooses only whether the switch is held over a span: no
+// hover (a switch pressed in every other frame), no Right, no fire of its own.
+constexpr int oneSwitchChoices[] = {0, 2}; // fall, climb
 
 unsigned keysInFrame(const Choice& c, int frameInSpan) {
     unsigned keys = 0;
@@ -167,6 +173,13 @@ bool levelOver() {
     return world.game.levelComplete || world.game.gameOver;
 }
 
+// The keys the game plays in the next frame from those held: one-switch
+// play adds its fire.
+unsigned played(const AutopilotSettings& s, unsigned held) {
+    if (s.oneSwitchFire == 0) return held;
+    return PlayKeys::oneSwitchKeys(held, world.game.frameCount + 1, s.oneSwitchFire);
+}
+
 struct Checkpoint {
     int depth;
     std::vector<Candidate> beam;
@@ -215,6 +228,7 @@ class BeamSearch {
     static constexpr int checkpointsKept = 8;
     static constexpr int widest = 512;
 
+    int choicesFrom(const Candidate& c) const;
     void tryChoices();
     void play(Trial& t) const;
     int add(const Step& step);
@@ -237,7 +251,7 @@ void BeamSearch::play(Trial& t) const {
     Choice choice = choiceOf(t.choice);
     int frames = 0;
     while (frames < settings.spanFrames && !levelOver()) {
-        updateAll(keysInFrame(choice, frames));
+        updateAll(played(settings, keysInFrame(choice, frames)));
         frames++;
     }
     t.frames = frames;
@@ -252,17 +266,23 @@ void BeamSearch::play(Trial& t) const {
     t.state.pack(world);
 }
 
+// Firing is tried only with a target ahead; one-switch play fires on its own.
+int BeamSearch::choicesFrom(const Candidate& c) const {
+    if (settings.oneSwitchFire > 0) return static_cast<int>(std::size(oneSwitchChoices));
+    return c.targetAhead ? choiceCount : choiceCount / 2;
+}
+
 void BeamSearch::tryChoices() {
     int count = 0;
-    for (const Candidate& c : beam) count += c.targetAhead ? choiceCount : choiceCount / 2;
+    for (const Candidate& c : beam) count += choicesFrom(c);
     trialCount = count;
     if (static_cast<int>(trials.size()) < count) trials.resize(count);
     int t = 0;
     for (int parent = 0; parent < static_cast<int>(beam.size()); parent++) {
-        int choices = beam[parent].targetAhead ? choiceCount : choiceCount / 2;
+        int choices = choicesFrom(beam[parent]);
         for (int c = 0; c < choices; c++, t++) {
             trials[t].parent = parent;
-            trials[t].choice = c;
+            trials[t].choice = settings.oneSwitchFire > 0 ? oneSwitchChoices[c] : c;
         }
     }
     workers.run(count, [this](int i) { play(trials[i]); });
@@ -383,7 +403,7 @@ bool replayFrom(const PackedWorld& start, const AutopilotSettings& settings,
     while (world.game.frameCount < settings.maxFrames && !levelOver()) {
         int health = world.player.health;
         size_t frame = static_cast<size_t>(world.game.frameCount);
-        updateAll(frame < keys.size() ? keys[frame] : 0);
+        updateAll(played(settings, frame < keys.size() ? keys[frame] : 0));
         if (world.player.health < health) result.healthLost += health - world.player.health;
     }
     result.frames = world.game.frameCount;
@@ -393,7 +413,8 @@ bool replayFrom(const PackedWorld& start, const AutopilotSettings& settings,
 }
 
 void loadStart(const AutopilotSettings& settings) {
-    LevelLoader::loadRun(settings.level, settings.graceFrames, settings.randomSkip);
+    LevelLoader::loadRun(settings.level, settings.graceFrames, settings.randomSkip,
+                         settings.assists);
 }
 
 } // namespace

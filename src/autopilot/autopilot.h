@@ -14,12 +14,19 @@ struct AutopilotSettings {
     int spanFrames = 8;                // frames with one choice of keys
     int maxFrames = 100000;            // as zyndrax-run's --frames
     int jobs = 0; // threads searching at once; 0 for every one the machine runs
+    // One-switch play: the keys are the switch's alone (Climb held for whole
+    // spans or not at all), and fire comes every so many frames; 0 for the
+    // ordinary search of every key.
+    int oneSwitchFire = 0;
+    unsigned assists = 0; // Assist bits, as zyndrax-run's --assist
 };
 
 struct AutopilotResult {
     bool found = false;
-    std::vector<unsigned> keys; // keys held in frames 1, 2, ... (bits as in the key script)
-    int frames = 0;             // the frame in which the level was complete
+    // Keys held in frames 1, 2, ... (bits as in the key script); in one-switch
+    // play the switch's alone.
+    std::vector<unsigned> keys;
+    int frames = 0; // the frame in which the level was complete
     int healthLost = 0;
     int fuel = 0;
     int missiles = 0;
@@ -33,7 +40,8 @@ struct AutopilotResult {
 // A search from the world as it stands when made (a level just loaded), one
 // span at a time, so that its caller can show how far it got, stop it, or give
 // a browser's page its turns between spans. Its trials are never heard. The
-// settings' level, grace and random skip are the caller's to have loaded.
+// settings' level, grace, random skip and assists are the caller's to have
+// loaded.
 class AutopilotSearch {
   public:
     explicit AutopilotSearch(const AutopilotSettings& settings);
@@ -56,8 +64,8 @@ class AutopilotSearch {
     std::unique_ptr<Search> search;
 };
 
-// Loads the settings' level with their grace and random skip, as zyndrax-run
-// does, and searches it to the end. The game must be started headless.
+// Loads the settings' level with their grace, random skip and assists, as
+// zyndrax-run does, and searches it to the end. The game must be started headless.
 AutopilotResult findKeyScript(const AutopilotSettings& settings);
 
 // Plays the keys on a fresh load of the level as zyndrax-run does (frames drawn

@@ -66,7 +66,7 @@ void burst(Boss& b) {
     int cy = nearest(b.y + half(boss.height));
     for (const Offset& o : spiral) Bonuses::spawn(nearest(cx + o.x), nearest(cy + o.y), "GEM");
     b.dead = yes;
-    Sound::playEffect(Sound::explodeSample, nearest(b.x + half(boss.width)));
+    Sound::playEffect(Sound::explode, nearest(b.x + half(boss.width)));
 }
 
 } // namespace

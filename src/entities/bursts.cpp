@@ -39,7 +39,7 @@ void spawn(int x, int y) {
     Burst* b = world.bursts.spawn();
     if (!b) return;
     *b = {0.0, 100, double(x), double(y), no};
-    Sound::playEffect(Sound::hitSample, x);
+    Sound::playEffect(Sound::hit, x);
 }
 
 void update() {

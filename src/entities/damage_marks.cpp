@@ -11,7 +11,7 @@ void spawn(int x, int y) {
     DamageMark* m = world.damageMarks.spawn();
     if (!m) return;
     *m = {120, double(x), double(y), no};
-    Sound::playEffect(Sound::hitSample, saturatingAdd(x, half(picture(Pic::damageMark).width)));
+    Sound::playEffect(Sound::hit, saturatingAdd(x, half(picture(Pic::damageMark).width)));
 }
 
 void update() {

@@ -4,8 +4,10 @@
 #include "audio/sound.h"
 #include "bursts.h"
 #include "gfx/blits.h"
+#include "world/presentation.h"
 #include "world/scene.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Explosions {
@@ -113,7 +115,7 @@ void spawn(int x, int y) {
     Explosion* e = world.explosions.spawn();
     if (!e) return;
     *e = {lifetime, double(x), double(y), no};
-    Sound::playEffect(Sound::explodeSample, saturatingAdd(x, half(picture(Pic::explosion).width)));
+    Sound::playEffect(Sound::explode, saturatingAdd(x, half(picture(Pic::explosion).width)));
 }
 
 // It still strikes in the update in which its time runs out.
@@ -127,11 +129,26 @@ void update() {
     world.explosions.removeFlagged(&Explosion::dead);
 }
 
+namespace {
+
+// With reduced flashing the soft fire ball rises as the design's does, but
+// never above a third of full opacity, and fades out over its last frames
+// instead of vanishing at once.
+constexpr int softMost = 85, softFadeFrames = 14;
+
+int softOpacity(int timer) {
+    return std::min({255 - 3 * timer, softMost, timer * softMost / softFadeFrames});
+}
+
+} // namespace
+
 // Faint at first, more solid every frame.
 void draw() {
+    bool soft = Presentation::reduceFlashing;
+    const Sprite& fire = picture(soft ? Pic::softExplosion : Pic::explosion);
     for (const Explosion& e : world.explosions)
-        drawBlended(Platform::screen(), picture(Pic::explosion), screenX(e.x),
-                    static_cast<float>(e.y), 255 - 3 * e.timer);
+        drawBlended(Platform::screen(), fire, screenX(e.x), static_cast<float>(e.y),
+                    soft ? softOpacity(e.timer) : 255 - 3 * e.timer);
 }
 
 } // namespace Explosions

@@ -38,7 +38,7 @@ void steer() {
     s.vx = s.vx * 0.7 + 0.6 * (held(HeldKey::right) ? 2 : 1);
     // Thrust replaces gravity rather than adding to it.
     if (s.fuel > 0 && held(HeldKey::up)) {
-        s.fuel--;
+        if (!assisted(Assist::fuel)) s.fuel--;
         s.vy -= 0.2;
     } else {
         s.vy += 0.2;
@@ -74,7 +74,7 @@ void countHit() {
     } else if (s.hitFlag) {
         const Sprite& sprite = shipPicture();
         Bursts::spawn(nearest(s.x + sprite.width), nearest(s.y + half(sprite.height)));
-        s.health--;
+        if (!assisted(Assist::shield)) s.health--;
         if (s.health <= 0) world.game.gameOver = yes;
         world.graceFrames = 0;
     }
@@ -124,13 +124,13 @@ void collectBonuses() {
         if (!here.touches(bonusPicture(b.type), b.x, b.y)) continue;
         collect(b);
         b.dead = yes;
-        Sound::playEffect(Sound::bonusSample, nearest(ship().x));
+        Sound::playEffect(Sound::bonus, nearest(ship().x));
     }
 }
 
 // However many flames the ship touches, it loses 20 fuel a frame.
 void burnFuel() {
-    if (ship().fuel <= 0) return;
+    if (ship().fuel <= 0 || assisted(Assist::fuel)) return;
     const ContactsWith here = shipContacts();
     for (const Flame& f : world.flames) {
         if (here.touches(picture(Pic::flame), f.x, f.y)) {
@@ -160,7 +160,7 @@ void fire() {
                     8 * s.vx);
     if (frame - world.sound.lastFireSoundFrame > 12) {
         world.sound.lastFireSoundFrame = frame;
-        Sound::playEffect(Sound::fireSample, nearest(s.x));
+        Sound::playEffect(Sound::fire, nearest(s.x));
     }
 }
 

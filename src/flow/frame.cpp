@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <cstdio>
 
 unsigned heldGameKeys() {
@@ -119,15 +120,16 @@ void followMusicCue() {
     Sound::playSong(cue.song);
 }
 
-FramePacer FramePacer::start() {
-    return {Platform::clockSeconds() + frameSeconds};
+FramePacer FramePacer::start(int speedPercent) {
+    double seconds = frameSeconds * (100.0 / std::clamp(speedPercent, 50, 100));
+    return {Platform::clockSeconds() + seconds, seconds};
 }
 
 void FramePacer::sleepOutFrame() {
     double now = Platform::clockSeconds();
     if (now > due) due = now;
     Platform::sleepUntil(due);
-    due += frameSeconds;
+    due += seconds;
 }
 
 void drawAll() {

@@ -32,12 +32,14 @@ void followMusicCue();
 // Frames of play start 25 ms apart: each sleeps out what is left of its 25 ms,
 // by the clock, so that small delays never add up. A frame that runs late is
 // not made up: the next one starts 25 ms after its end, and the game slows
-// down instead of skipping.
+// down instead of skipping. A slower game speed only spaces the frames out (at
+// 50 % they start 50 ms apart): every frame's world is the same.
 constexpr double frameSeconds = 0.025;
 struct FramePacer {
-    double due; // the clock's reading when the next frame starts
-    // At the start of the first frame.
-    static FramePacer start();
+    double due;     // the clock's reading when the next frame starts
+    double seconds; // from one frame's start to the next's
+    // At the start of the first frame, at a game speed of 50 to 100 percent.
+    static FramePacer start(int speedPercent = 100);
     // At the end of each frame.
     void sleepOutFrame();
 };

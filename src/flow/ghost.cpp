@@ -28,6 +28,7 @@ void loadStart(const Replay::Start& start, const std::string& levelText) {
     world.graceFrames = start.graceFrames;
     world.random.state = start.randomState;
     LevelLoader::loadText(levelText);
+    world.game.assists = start.assists;
 }
 
 Point shipNow() {

@@ -6,6 +6,11 @@
 void levelOutcome(bool practice = false);
 
 // The level end's picture: the screen as an opaque grey copy in screenCopy, and
-// the four-second fade of the screen towards it.
+// the four-second fade of the screen towards it, twenty passes 200 ms apart,
+// each blending the copy over the screen.
+constexpr int fadePasses = 20;
+constexpr int fadeOpacity = 40;
+constexpr int fadeSleepMs = 200;
 void makeGreyCopy();
+void fadePass();
 void fadeToGrey();

@@ -9,8 +9,10 @@
 #include "menu_screen.h"
 #include "online.h"
 #include "platform/platform.h"
+#include "play_keys.h"
 #include "race.h"
 #include "replay_files.h"
+#include "settings.h"
 #include "status_readout.h"
 #include "world/screen_frame.h"
 #include "world/world.h"
@@ -43,8 +45,8 @@ void help() {
 
 // What the player does before a frame's updates: one key from the buffer
 // (Escape pauses, or in a trial leaves; F1 opens help), leaving the level, and
-// the keys held.
-FrameInput takeInput(bool trial) {
+// the keys held as the player's choices of play keys make them.
+FrameInput takeInput(bool trial, const PlayKeys::Choices& choices, PlayKeys::Memory& memory) {
     FrameInput input{};
     input.key = Platform::nextKey();
     if (input.key.isExtended(Scan::f1)) {
@@ -53,7 +55,7 @@ FrameInput takeInput(bool trial) {
     }
     if (input.key.is(KeyCode::escape) && (trial || pauseChoosesQuit())) input.quit = true;
     if (Platform::closeRequested()) input.quit = true;
-    input.held = heldGameKeys();
+    input.held = PlayKeys::frameKeys(heldGameKeys(), world.game.frameCount + 1, choices, memory);
     return input;
 }
 
@@ -64,9 +66,11 @@ bool levelOver() {
 // The frames from the level's load to its end, recorded unless a trial.
 void playFrames(bool trial) {
     Platform::setInPlay(true);
-    FramePacer pacer = FramePacer::start();
+    PlayKeys::Choices choices = PlayKeys::chosen();
+    PlayKeys::Memory memory;
+    FramePacer pacer = FramePacer::start(Settings::values().gameSpeed);
     do {
-        FrameInput input = takeInput(trial);
+        FrameInput input = takeInput(trial, choices, memory);
         if (!trial) Replay::Recorder::input(input);
         runFrame(input);
         if (!trial) Replay::Recorder::afterUpdates();
@@ -81,9 +85,9 @@ void playFrames(bool trial) {
 } // namespace
 
 void playLevel(bool practice) {
-    LevelLoader::load();
+    LevelLoader::load(Settings::chosenAssists(Settings::values()));
     GhostChoice::beforeLevel(practice);
-    ReplayFiles::beginRecording();
+    ReplayFiles::beginRecording(Settings::values().gameSpeed);
     Online::attemptStarts();
     playFrames(false);
     ReplayFiles::saveRecording();

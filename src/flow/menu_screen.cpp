@@ -6,6 +6,7 @@
 #include "online.h"
 #include "options_screen.h"
 #include "platform/key_release.h"
+#include "platform/one_switch.h"
 #include "platform/platform.h"
 #include "settings.h"
 #include "version.h"
@@ -130,18 +131,22 @@ void setEditorScreen(void (*open)()) {
 int run(const Menu& menu, bool onBackground, int first) {
     waitForKeyRelease();
     int highlighted = std::clamp(first, 1, std::max(menu.itemCount, 1));
+    OneSwitch::Scan scan = OneSwitch::Scan::start();
     forgetClicks();
     KeyText key;
     for (;;) {
         highlighted = afterKey(menu, highlighted, key);
+        highlighted = scan.next(highlighted - 1, menu.itemCount) + 1;
         key = showPass(menu, highlighted, onBackground);
         Settings::followWindow();
         if (int clicked = clickedItem(menu)) return clicked;
-        if (chooses(key, highlighted) || Platform::closeRequested()) return highlighted;
+        if (OneSwitch::pressed() || chooses(key, highlighted) || Platform::closeRequested())
+            return highlighted;
         if (key.isExtended(Scan::functionKey(2)) && menu.opensEditor && editorScreen) {
             editorScreen();
             waitForKeyRelease();
             forgetClicks();
+            scan = OneSwitch::Scan::start();
         }
     }
 }

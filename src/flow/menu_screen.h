@@ -1,6 +1,7 @@
 // The menu screen: a framed list of items under the game's title, over a
 // backdrop that fades in, chosen with the arrow, digit, Enter, Escape and
-// Space keys. Every menu of the game is shown by run.
+// Space keys, or in one-switch play by the switch as the highlight moves on by
+// itself (platform/one_switch.h). Every menu of the game is shown by run.
 #pragma once
 
 #include "world/sprite.h"

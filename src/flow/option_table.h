@@ -11,11 +11,15 @@
 #include "ghost_choice.h"
 #include "online.h"
 #include "platform/key_bindings.h"
+#include "platform/one_switch.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
 #include "race.h"
 #include "status_readout.h"
 #include "version.h"
+#include "visual_cues.h"
+#include "world/presentation.h"
+#include "world/state.h"
 
 #include <array>
 #include <span>
@@ -37,6 +41,12 @@ struct Values {
     Platform::PresentPath present{};
     int ghostOpacity{};
     bool raceClock{};
+    int gameSpeed{};
+    bool assistFuel{}, assistShield{};
+    bool oneSwitch{};
+    int autoFire{};
+    bool climbToggles{};
+    bool reduceFlashing{}, visualCues{};
     KeyBindings::Table keys = KeyBindings::defaults();
     bool online{};
     std::string boardServer, boardName;
@@ -111,6 +121,10 @@ struct Option {
 
 constexpr int volumeStep = 10;
 constexpr const char* helpPage = "Help and Options";
+constexpr const char* accessibilityPage = "Accessibility";
+
+// An option read where it is used, at a level's start: nothing to put in force.
+inline void readWhenUsed(const Values&) {}
 
 inline void applyDisplay(const Values& v) {
     Platform::setDisplay({v.fullscreen, v.scaling, v.smooth, v.present});
@@ -126,6 +140,8 @@ inline constexpr Choice scalings[] = {
     {number(Platform::Scaling::fit), "fit", "fit the window"},
     {number(Platform::Scaling::wholeMultiples), "whole", "whole multiples"}};
 inline constexpr Choice smoothings[] = {{0, "sharp"}, {1, "smooth"}};
+inline constexpr Choice climbings[] = {{0, "hold", "while held"},
+                                       {1, "toggle", "press on, press off"}};
 inline constexpr Choice presents[] = {{number(Platform::PresentPath::automatic), "auto"},
                                       {number(Platform::PresentPath::accelerated), "accelerated"},
                                       {number(Platform::PresentPath::software), "software"}};
@@ -240,7 +256,77 @@ inline constexpr Option options[] = {
              else if (GhostChoice::boardRecord == Online::recordToRace)
                  GhostChoice::boardRecord = nullptr;
          }},
+    // Accessibility. Only the pacing of the frames changes with the speed: a
+    // slowed run plays back, and is recorded, as any other.
+    {.name = "game_speed",
+     .field = field<&Values::gameSpeed>(),
+     .standard = 100,
+     .low = 50,
+     .high = 100,
+     .step = 10,
+     .page = accessibilityPage,
+     .label = "Game speed (%)",
+     .apply = readWhenUsed},
+    // The assists change the rules from the next level on; a run with any never
+    // enters the high-score table.
+    {.name = "assist_fuel",
+     .field = field<&Values::assistFuel>(),
+     .standard = 0,
+     .choices = onOff,
+     .page = accessibilityPage,
+     .label = "Endless fuel",
+     .apply = readWhenUsed},
+    {.name = "assist_shield",
+     .field = field<&Values::assistShield>(),
+     .standard = 0,
+     .choices = onOff,
+     .page = accessibilityPage,
+     .label = "Shield",
+     .apply = readWhenUsed},
+    {.name = "one_switch",
+     .field = field<&Values::oneSwitch>(),
+     .standard = 0,
+     .choices = onOff,
+     .page = accessibilityPage,
+     .label = "One-switch play",
+     .apply = [](const Values& v) { OneSwitch::on = v.oneSwitch; }},
+    // The frames between two shots of one-switch play's own fire.
+    {.name = "auto_fire",
+     .field = field<&Values::autoFire>(),
+     .standard = 16,
+     .low = 4,
+     .high = 40,
+     .step = 4,
+     .page = accessibilityPage,
+     .label = "Auto fire, frames",
+     .apply = readWhenUsed},
+    {.name = "climb",
+     .field = field<&Values::climbToggles>(),
+     .standard = 0,
+     .choices = climbings,
+     .page = accessibilityPage,
+     .label = "Climb key",
+     .apply = readWhenUsed},
+    {.name = "reduce_flashing",
+     .field = field<&Values::reduceFlashing>(),
+     .standard = 0,
+     .choices = onOff,
+     .page = accessibilityPage,
+     .label = "Reduce flashing",
+     .apply = [](const Values& v) { Presentation::reduceFlashing = v.reduceFlashing; }},
+    {.name = "visual_cues",
+     .field = field<&Values::visualCues>(),
+     .standard = 0,
+     .choices = onOff,
+     .page = accessibilityPage,
+     .label = "Visual cues",
+     .apply = [](const Values& v) { VisualCues::enabled = v.visualCues; }},
 };
+
+// The assists the settings choose (Assist bits).
+inline unsigned chosenAssists(const Values& v) {
+    return (v.assistFuel ? Assist::fuel : 0) | (v.assistShield ? Assist::shield : 0);
+}
 
 constexpr int optionCount = static_cast<int>(std::size(options));
 

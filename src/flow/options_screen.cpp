@@ -4,6 +4,7 @@
 #include "audio/sound.h"
 #include "gfx/text.h"
 #include "platform/key_bindings.h"
+#include "platform/one_switch.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
 #include "settings.h"
@@ -239,8 +240,10 @@ void resetBindings() {
 
 void runBindings(const Sprite& backdrop) {
     int highlighted = 0, waiting = -1;
+    OneSwitch::Scan scan = OneSwitch::Scan::start();
     KeyText key;
     for (;;) {
+        if (waiting < 0) highlighted = scan.next(highlighted, bindingsBack + 1);
         drawBindings(backdrop, highlighted, waiting);
         key = endScreenPass();
         if (Platform::closeRequested()) return;
@@ -250,8 +253,9 @@ void runBindings(const Sprite& backdrop) {
             if (control == Scan::f1 || (control && bind(Action(waiting), control))) waiting = -1;
             continue;
         }
-        if (closes(key)) return;
-        int action = move(key, highlighted, bindingsBack + 1);
+        int action = OneSwitch::pressed() ? 2 : 0;
+        if (action == 0 && closes(key)) return;
+        if (action == 0) action = move(key, highlighted, bindingsBack + 1);
         if (action == 0) continue;
         if (highlighted == bindingsBack) return;
         if (highlighted == resetItem) {
@@ -267,12 +271,16 @@ void runBindings(const Sprite& backdrop) {
 void runPage(const Sprite& backdrop, Table table, std::string_view page) {
     std::vector<Item> items = itemsOf(table, page);
     List list = listOf(page);
-    int highlighted = 0;
+    int highlighted = 0, count = static_cast<int>(items.size());
+    OneSwitch::Scan scan = OneSwitch::Scan::start();
     for (;;) {
+        highlighted = scan.next(highlighted, count);
+        list.first = std::clamp(list.first, highlighted - list.room + 1, highlighted);
         drawPage(backdrop, page, items, list, highlighted);
         KeyText key = endScreenPass();
-        if (closes(key)) return;
-        int action = move(key, highlighted, static_cast<int>(items.size()));
+        int action = OneSwitch::pressed() ? 2 : 0;
+        if (action == 0 && closes(key)) return;
+        if (action == 0) action = move(key, highlighted, count);
         list.first = std::clamp(list.first, highlighted - list.room + 1, highlighted);
         if (action == 0) continue;
         const Item& item = items[highlighted];

@@ -4,7 +4,8 @@
 // Enter, each at once (settings.h); the key bindings (a screen of their own);
 // an item for each further page the table names, which opens a screen of its
 // own listing that page's options; Back. A list longer than its room
-// scrolls. Escape or F1 closes a screen.
+// scrolls. Escape or F1 closes a screen. In one-switch play the highlight
+// moves on by itself and the switch acts as Enter (platform/one_switch.h).
 #pragma once
 
 #include "option_table.h"

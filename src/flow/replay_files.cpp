@@ -14,7 +14,9 @@
 #include "online.h"
 #include "platform/platform.h"
 #include "race.h"
+#include "settings.h"
 #include "status_readout.h"
+#include "visual_cues.h"
 #include "world/numbers.h"
 #include "world/world.h"
 
@@ -141,7 +143,7 @@ bool play(const Replay::Record& record, std::string& problem) {
     Replay::Playback playback{record};
     bool paused = false;
     int frame = 0;
-    FramePacer pacer = FramePacer::start();
+    FramePacer pacer = FramePacer::start(Settings::values().gameSpeed);
     while (!playback.done()) {
         KeyText key = Platform::nextKey();
         if (key.is(KeyCode::escape) || Platform::closeRequested()) return true;
@@ -161,6 +163,7 @@ bool play(const Replay::Record& record, std::string& problem) {
             drawWorld();
         }
         StatusReadout::draw();
+        VisualCues::draw();
         drawCaption(record, frame, paused, fast);
         Platform::unlockScreen();
         pacer.sleepOutFrame();
@@ -186,9 +189,11 @@ std::string bestFolder() {
     return folder() + "/best/" + hexOf(sha256(where)).substr(0, 16);
 }
 
-void beginRecording() {
-    Replay::Recorder::begin(Replay::startOfLevel(progress.currentLevel, progress.totalScore,
-                                                 LevelLoader::loadedText()));
+void beginRecording(int speedPercent) {
+    Replay::Start start =
+        Replay::startOfLevel(progress.currentLevel, progress.totalScore, LevelLoader::loadedText());
+    start.speedPercent = speedPercent;
+    Replay::Recorder::begin(start);
 }
 
 std::string bestFile(int level) {
@@ -217,7 +222,10 @@ bool keepIfBest(const Replay::Record& record) {
     Replay::Record best;
     std::string error, file = bestFile(record.start.level);
     bool playable = load(file, best, error) && Replay::difference(best.start, record.start).empty();
-    if (playable && !Replay::better(record, best)) return false;
+    // A run without assists goes before any with them.
+    bool plain = record.start.assists == 0;
+    bool wins = plain != (best.start.assists == 0) ? plain : Replay::better(record, best);
+    if (playable && !wins) return false;
     std::string why;
     if (makeFolder(bestFolder(), why) && replaceFile(file, Replay::encode(record), why))
         return true;
@@ -269,7 +277,7 @@ void setStart(const Replay::Start& start) {
 
 void loadStart(const Replay::Start& start) {
     setStart(start);
-    LevelLoader::load();
+    LevelLoader::load(start.assists);
 }
 
 std::string loadToPlay(const Replay::Start& start) {
@@ -281,6 +289,7 @@ std::string loadToPlay(const Replay::Start& start) {
 std::string loadToPlay(const Replay::Start& start, const std::string& levelText) {
     setStart(start);
     LevelLoader::loadText(levelText);
+    world.game.assists = start.assists;
     return Replay::difference(start,
                               Replay::startOfLevel(start.level, start.totalScore, levelText));
 }

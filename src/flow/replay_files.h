@@ -15,8 +15,9 @@ std::string bestFolder();
 // Older ordinary replays than the newest so many are deleted.
 constexpr int kept = 50;
 
-// Starts recording the attempt at the level level play has just loaded.
-void beginRecording();
+// Starts recording the attempt at the level level play has just loaded, played
+// at this game speed (percent).
+void beginRecording(int speedPercent = 100);
 // Writes the attempt just ended as replays/levelNN-OUTCOME-TIME.zyr, and as
 // replays/best/levelNN.zyr when it completed the level better than the best
 // kept; deletes the oldest of its own ordinary replays beyond the newest 50. A failure
@@ -29,8 +30,8 @@ std::string bestFile(int level);
 // its file is now: what lets the player practise the level after it.
 bool hasBest(int level);
 // Keeps a record as its level's best replay when it completed the level better
-// than the best kept, or when that one is not a replay this game can play.
-// True when it was kept.
+// than the best kept, or when that one is not a replay this game can play; a
+// run without assists is better than any with them. True when it was kept.
 bool keepIfBest(const Replay::Record& record);
 // Deletes the oldest of the game's own ordinary replays beyond the newest 50,
 // by the time in their names, never the one just saved (keep) nor a file of

@@ -286,6 +286,12 @@ bool readValue(const Option& o, std::string_view text, int& value) {
     return false;
 }
 
+bool readValueOf(std::string_view name, std::string_view text, int& value) {
+    for (const Option& o : options)
+        if (name == o.name) return readValue(o, text, value);
+    return false;
+}
+
 std::string valueText(const Option& o, int value) {
     if (o.choices.empty()) return decimal(value);
     for (const Choice& c : o.choices)

@@ -18,6 +18,10 @@ int optionNamed(std::string_view name);
 // An option's value from its word or number, as the file and the command line
 // give it; false for one it does not take.
 bool readValue(const Option& option, std::string_view text, int& value);
+// The value text gives the option of this name in settings.ini, within its
+// bounds; false also when there is no such option. The tools read the game's
+// own values with it.
+bool readValueOf(std::string_view name, std::string_view text, int& value);
 // The word or number written for a value.
 std::string valueText(const Option& option, int value);
 // The first choice of each value, in the table's order: the ones shown.

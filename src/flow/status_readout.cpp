@@ -7,10 +7,13 @@
 #include "gfx/text.h"
 #include "platform/platform.h"
 #include "race.h"
+#include "visual_cues.h"
 #include "world/pictures.h"
 #include "world/presentation.h"
+#include "world/world.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -54,12 +57,27 @@ void drawLabels(Image& screen) {
     }
 }
 
-// The race's clock and splits under the score.
-void drawRaceLines(Image& screen) {
+// "ASSIST FUEL SHIELD": the assists the level is played with, none shown
+// when it has none.
+std::string_view assistsText(char (&buffer)[48], unsigned assists) {
+    std::string_view text = "ASSIST";
+    std::memcpy(buffer, text.data(), text.size());
+    size_t length = text.size();
+    for (const AssistName& a : assistNames) {
+        if (!(assists & a.bit)) continue;
+        buffer[length++] = ' ';
+        for (const char* c = a.name; *c; c++)
+            buffer[length++] = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+    return {buffer, length};
+}
+
+// The race's clock and splits, from line y down.
+void drawRaceLines(Image& screen, float y) {
     Race::Line lines[2];
     int count = Race::readoutLines(lines);
     for (int i = 0; i < count; i++)
-        drawOutlined(screen, textX, scoreY + lineHeight * static_cast<float>(i + 1), lines[i].text,
+        drawOutlined(screen, textX, y + lineHeight * static_cast<float>(i), lines[i].text,
                      lines[i].color);
 }
 
@@ -74,13 +92,21 @@ void draw() {
     char buffer[24];
     drawOutlined(screen, textX, levelY, withNumber(buffer, "LEVEL ", progress.currentLevel));
     drawOutlined(screen, textX, scoreY, withNumber(buffer, "SCORE ", progress.totalScore));
-    drawRaceLines(screen);
+    // The assists on their line under the score, the race's lines under them.
+    float y = scoreY + lineHeight;
+    char assists[48];
+    if (world.game.assists) {
+        drawOutlined(screen, textX, y, assistsText(assists, world.game.assists));
+        y += lineHeight;
+    }
+    drawRaceLines(screen, y);
 }
 
 void drawPlayFrame() {
     Platform::lockScreen();
     drawWorld();
     draw();
+    VisualCues::draw();
     Platform::unlockScreen();
 }
 

@@ -61,18 +61,19 @@ namespace {
 std::string lastText;
 }
 
-void load() {
+void load(unsigned assists) {
     lastText.clear();
     readFile(levelFileName(progress.currentLevel), lastText, FileKind::level);
     loadText(lastText);
+    world.game.assists = assists;
 }
 
-void loadRun(int level, int graceFrames, int randomSkip) {
+void loadRun(int level, int graceFrames, int randomSkip, unsigned assists) {
     world.graceFrames = graceFrames;
     world.random = Random{};
     for (int i = 0; i < randomSkip; i++) nextRandom(world.random);
     progress.currentLevel = level;
-    load();
+    load(assists);
 }
 
 const std::string& loadedText() {

@@ -16,11 +16,12 @@ int distanceAfter(const LevelLine& line, int distance);
 // or moves the distance on. The level tools replay files line by line with it.
 void apply(const LevelLine& line, int& distance);
 
-// Resets every module and the game state, then reads the file of the current level.
-void load();
+// Resets every module and the game state, then reads the file of the current
+// level, to be played with these assists (Assist bits).
+void load(unsigned assists = 0);
 // Loads a level as a run reaches it: the ship's grace counter given, the random
 // source fresh with randomSkip numbers drawn, then the level's file.
-void loadRun(int level, int graceFrames, int randomSkip);
+void loadRun(int level, int graceFrames, int randomSkip, unsigned assists = 0);
 // The text of the level file that load read last, as it read it ("" for a
 // missing file): what a replay of the attempt names, read once with the level.
 const std::string& loadedText();

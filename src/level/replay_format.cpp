@@ -243,6 +243,7 @@ Start startOfLevel(int level, int totalScore, const std::string& levelText) {
     Start s{gameVersion,           level, totalScore, world.graceFrames, world.random.state,
             checksumOf(levelText), {}};
     s.levelSha = sha256(levelText);
+    s.assists = world.game.assists;
     for (const PictureEntry& entry : pictureTable) {
         if (!entry.inPlay) continue;
         if (entry.source != PictureSource::list) {

@@ -41,11 +41,9 @@ struct PictureHash {
     uint64_t hash;
 };
 
-// What a level attempt changes of the game's own play: the player's choice,
-// recorded so that such a run plays back alike and is kept apart.
-namespace Assist {
-constexpr unsigned fuel = 1u << 0, shield = 1u << 1;
-}
+// What a level attempt changes of the game's own play (world/state.h): the
+// player's choice, recorded so that such a run plays back alike and is kept apart.
+namespace Assist = ::Assist;
 
 // What a level attempt starts from, and what it plays with.
 struct Start {
@@ -79,7 +77,8 @@ std::string encode(const Record& record);
 bool decode(std::string_view bytes, Record& record, std::string& error);
 
 // The start of a level attempt now: this game's version, the level, the
-// progress and the world as loaded, the level file's text and the pictures.
+// progress and the world as loaded (its assists too), the level file's text
+// and the pictures. The speed is the caller's to set.
 Start startOfLevel(int level, int totalScore, const std::string& levelText);
 
 // What differs between a recorded start and this game's: the version, the

@@ -170,9 +170,10 @@ void setContinueItem() {
                                     " Score: " + decimal(progress.totalScore) + ")";
 }
 
-// The score of a run left unfinished is offered to the table first.
+// The score of a run left unfinished is offered to the table first, unless
+// the run was played with an assist.
 void startNewGame() {
-    int carried = progress.totalScore;
+    int carried = progress.assists ? 0 : progress.totalScore;
     progress = {1, 0};
     keepSaves();
     if (carried > 0) HighScores::enter(carried);
@@ -220,15 +221,15 @@ namespace {
 // notice says it in the window as well.
 void tellReplayProblem(const std::string& path, int status, const std::string& problem) {
     std::string what = status == 2 ? "cannot play " : "cannot play back exactly ";
-    std::fprintf(stderr, "zyndrax: %s%s: %s\n", what.c_str(), path.c_str(), problem.c_str());
+    std::fprintf(stderr, "zyndrax: %s%s: %s\n", what.c_str(), printable(path).c_str(),
+                 problem.c_str());
     std::string name = std::filesystem::path(path).filename().string();
     std::string reason = NoticeScreen::printable(problem, 240);
     if (!reason.empty())
         reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
     const std::string lines[] = {status == 2 ? "This replay cannot be played:"
                                              : "This replay cannot be played back exactly:",
-                                 "", NoticeScreen::printable(name, 120), "",
-                                 NoticeScreen::printable(problem, 240)};
+                                 "", NoticeScreen::printable(name, 120), "", reason};
     NoticeScreen::show(lines);
 }
 

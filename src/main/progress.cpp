@@ -27,11 +27,17 @@ Progress parseProgress(std::string_view text) {
     Progress p;
     p.currentLevel = readInteger(text, at);
     p.totalScore = readInteger(text, at);
+    unsigned known = 0;
+    for (const AssistName& a : assistNames) known |= a.bit;
+    int assists = readInteger(text, at);
+    p.assists = assists > 0 ? static_cast<unsigned>(assists) & known : 0;
     return p;
 }
 
 std::string progressText(const Progress& p) {
-    return fileDecimal(p.currentLevel) + "\r\n" + fileDecimal(p.totalScore) + "\r\n";
+    std::string text = fileDecimal(p.currentLevel) + "\r\n" + fileDecimal(p.totalScore) + "\r\n";
+    if (p.assists) text += fileDecimal(static_cast<int>(p.assists)) + "\r\n";
+    return text;
 }
 
 Progress readProgress() {

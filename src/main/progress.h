@@ -1,5 +1,6 @@
 // The progress file (Paths::progressFile): the level "Continue Game" plays next and the score
-// carried into it, two numbers on two lines.
+// carried into it, two numbers on two lines, and a third with the assists (Assist bits) the
+// run was played with, when any.
 #pragma once
 
 #include "world/state.h"
@@ -7,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-// The two numbers of the file's text; what is missing or not a number reads as 0.
+// The numbers of the file's text; what is missing or not a number reads as 0, and
+// assists the game does not know are dropped.
 Progress parseProgress(std::string_view text);
-// Each number after a blank (or its minus sign), then CR LF.
+// Each number after a blank (or its minus sign), then CR LF; the assists only when any.
 std::string progressText(const Progress& p);
 
 // A missing file gives level 1 and score 0; level 0 becomes level 1.

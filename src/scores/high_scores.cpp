@@ -1,10 +1,12 @@
 // The high-score table and its screens.
 #include "high_scores.h"
 
+#include "gfx/shapes.h"
 #include "gfx/text.h"
 #include "io/files.h"
 #include "io/paths.h"
 #include "platform/key_release.h"
+#include "platform/one_switch.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
 #include "world/pictures.h"
@@ -39,11 +41,41 @@ void drawNameHelp(const std::string& name) {
     drawText(screen, 158, 196, "Enter or Escape ends it (B or Start on a pad).", opaqueBlack);
 }
 
-void drawNameScreen(const std::string& name, int score) {
+// In one-switch play a name is typed by scanning: the letters and a space,
+// then an item that takes a character back and one that ends the name; the
+// highlight moves on every second and the switch takes what it is on.
+constexpr std::string_view scannedLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ ";
+constexpr int takeBackItem = static_cast<int>(scannedLetters.size()), endItem = takeBackItem + 1,
+              scannedItems = endItem + 1;
+
+void drawScannedItems(int highlighted) {
+    Image& screen = Platform::screen();
+    for (int i = 0; i < scannedItems; i++) {
+        bool letter = i < takeBackItem;
+        float x =
+            letter ? 158.0f + 16.0f * static_cast<float>(i) : 158.0f + 48.0f * (i - takeBackItem);
+        float y = letter ? 228.0f : 248.0f;
+        std::string_view text = letter ? scannedLetters.substr(i, 1) : i == endItem ? "End" : "Del";
+        drawText(screen, x, y, text, opaqueBlack);
+        if (i == highlighted)
+            drawBox(screen, x - 3, y - 3, x + 8.0f * static_cast<float>(text.size()) + 2, y + 10,
+                    opaqueBlack);
+    }
+    drawText(screen, 158, 272, "The switch takes the highlighted letter.", opaqueBlack);
+}
+
+void drawNameScreen(const std::string& name, int score, int scanned) {
     drawFrame();
     drawText(Platform::screen(), 158, 116, "Player: " + name, opaqueBlack);
     drawText(Platform::screen(), 158, 132, "Score: " + decimal(score), opaqueBlack);
     drawNameHelp(name);
+    if (OneSwitch::on) drawScannedItems(scanned);
+}
+
+// What the switch types: the highlighted letter, or a Backspace.
+KeyText scannedKey(int item) {
+    if (item == takeBackItem) return KeyText::character(KeyCode::backspace);
+    return KeyText::character(static_cast<unsigned char>(scannedLetters[item]));
 }
 
 // Escape does not cancel: like Enter, and like closing the window, it enters
@@ -52,10 +84,17 @@ std::string typedName(int score) {
     waitForKeyRelease();
     std::string name;
     KeyText key;
+    OneSwitch::Scan scan = OneSwitch::Scan::start();
+    int scanned = 0;
     for (;;) {
         typeKey(name, key);
-        drawNameScreen(name, score);
+        scanned = scan.next(scanned, scannedItems);
+        drawNameScreen(name, score, scanned);
         key = endScreenPass();
+        if (OneSwitch::pressed()) {
+            if (scanned == endItem) return name;
+            key = scannedKey(scanned);
+        }
         if (key.is(KeyCode::enter) || key.is(KeyCode::escape) || Platform::closeRequested())
             return name;
     }
@@ -160,12 +199,13 @@ std::string rowText(const HighScoreEntry& entry) {
 
 void show() {
     waitForKeyRelease();
+    OneSwitch::forgetPress();
     KeyText key;
     do {
         drawTable();
         key = endScreenPass();
     } while (!key.is(KeyCode::enter) && !key.is(KeyCode::escape) && !key.is(' ') &&
-             !Platform::closeRequested());
+             !OneSwitch::pressed() && !Platform::closeRequested());
 }
 
 } // namespace HighScores

@@ -84,6 +84,9 @@ void take(const PictureEntry& entry) {
     case PictureSource::explosion:
         sprites[entry.id] = makeExplosion();
         break;
+    case PictureSource::softExplosion:
+        sprites[entry.id] = makeSoftExplosion();
+        break;
     case PictureSource::bar:
         sprites[entry.id] = makeBar(entry.color);
         break;
@@ -100,6 +103,19 @@ Sprite makeExplosion() {
     for (int i = 1; i <= 160; i++)
         drawCircle(fire, 160, 160, static_cast<float>(i),
                    0xFFFF0000 | static_cast<uint32_t>(i) << 8);
+    indexSprite(fire);
+    return fire;
+}
+
+// The same disc in muted orange, a little lighter to the rim: no saturated
+// red, and little contrast with itself.
+Sprite makeSoftExplosion() {
+    Sprite fire = makeImage(320, 320);
+    fillCircle(fire, 160, 160, 160, 0xFFB07850);
+    for (int i = 1; i <= 160; i++) {
+        uint32_t lift = static_cast<uint32_t>(i / 8);
+        drawCircle(fire, 160, 160, static_cast<float>(i), 0xFFB07850 + lift * 0x010101);
+    }
     indexSprite(fire);
     return fire;
 }

@@ -30,9 +30,10 @@ void decodeWhenShown(Pic::Id id);
 // name that leaves the obstacles' folder loads nothing.
 void loadObstacleList(const std::string& list);
 
-// The pictures the game draws itself: the explosion's disc, and a bar of the
-// status display in one colour.
+// The pictures the game draws itself: the explosion's disc (and its soft
+// form, for reduced flashing), and a bar of the status display in one colour.
 Sprite makeExplosion();
+Sprite makeSoftExplosion();
 Sprite makeBar(uint32_t color);
 
 } // namespace Pictures

@@ -6,5 +6,9 @@
 namespace Presentation {
 
 inline bool on = false;
+// The player's choice: explosions and the level end's fade drawn softly, with
+// lower contrast and no sudden change over much of the screen. Off, the
+// frames are drawn as ever.
+inline bool reduceFlashing = false;
 
 } // namespace Presentation

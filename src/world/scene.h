@@ -81,6 +81,11 @@ inline bool held(unsigned key) {
     return (world.game.heldKeys & key) != 0;
 }
 
+// Whether the level is played with this assist (Assist bits).
+inline bool assisted(unsigned assist) {
+    return (world.game.assists & assist) != 0;
+}
+
 // Whether something width pixels wide at x has gone past the screen's left edge.
 inline bool leftBehind(double x, int width) {
     return x + width - 1 < world.game.cameraX;

@@ -14,6 +14,21 @@ namespace HeldKey {
 constexpr unsigned up = 1u << 0, right = 1u << 3, space = 1u << 4, zero = 1u << 5;
 }
 
+// What a player may choose to change of the rules for a level: fuel that never
+// runs out, hits that cost no health. Set at the level's load and kept with
+// the world, so that every copy of a game (a replay's check, the autopilot's
+// threads) plays by the same rules.
+namespace Assist {
+constexpr unsigned fuel = 1u << 0, shield = 1u << 1;
+}
+
+// Each assist's name, as the runner's --assist, the settings and the readout give it.
+struct AssistName {
+    unsigned bit;
+    const char* name;
+};
+inline constexpr AssistName assistNames[] = {{Assist::fuel, "fuel"}, {Assist::shield, "shield"}};
+
 // The ship is always drawn at the same screen x.
 constexpr double shipScreenX = 133.3333333333333;
 
@@ -26,6 +41,7 @@ struct GameState {
     KeyText frameKey;
     unsigned heldKeys; // HeldKey bits
     int background;    // the level's BACKGROUND: 1 + the theme's place among them, 0 for none
+    unsigned assists;  // Assist bits
 };
 
 // What a frame of level play takes from the player before its updates: the
@@ -42,10 +58,12 @@ struct FrameInput {
     }
 };
 
-// The level "Continue Game" plays next and the score carried into it.
+// The level "Continue Game" plays next and the score carried into it, and
+// the assists any level of the run so far was played with.
 struct Progress {
     int currentLevel;
     int totalScore;
+    unsigned assists = 0; // Assist bits
 };
 
 extern Progress progress;

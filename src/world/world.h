@@ -58,13 +58,14 @@ enum Id {
     healthLabel,
     missileLabel,
     gemLabel,
+    softExplosion, // the fire ball as drawn with reduced flashing
     count
 };
 } // namespace Pic
 
 // How start-up gets a picture: from a BMP file, every picture of a list file,
 // or drawn by the game itself.
-enum class PictureSource { file, list, explosion, bar };
+enum class PictureSource { file, list, explosion, softExplosion, bar };
 
 struct PictureEntry {
     Pic::Id id;
@@ -127,6 +128,7 @@ inline constexpr PictureEntry pictureTable[] = {
     {Pic::missileLabel, "missile label", PictureSource::file, "data/gfx/readout/missiles.bmp", 0,
      false},
     {Pic::gemLabel, "gem label", PictureSource::file, "data/gfx/readout/gems.bmp", 0, false},
+    {Pic::softExplosion, "soft explosion", PictureSource::softExplosion, nullptr, 0, false},
 };
 
 // ---- Records -----------------------------------------------------------------
@@ -296,18 +298,29 @@ template <class Visit> void fields(const DamageMark& m, Visit f) {
     f("life", m.life), f("x", m.x), f("y", m.y), f("dead", m.dead);
 }
 
-// The level's background is not among them: it changes nothing in play.
+// The level's background is not among them: it changes nothing in play. The
+// assists are, while any is on: a game played by the plain rules sums as one
+// that has no such field.
 template <class Visit> void fields(const GameState& g, Visit f) {
     f("quitRequested", g.quitRequested), f("levelComplete", g.levelComplete);
     f("gameOver", g.gameOver), f("frameCount", g.frameCount), f("cameraX", g.cameraX);
     f("heldKeys", g.heldKeys), f("frameKeyLength", g.frameKey.length);
     f("frameKey", g.frameKey.bytes);
+    if (g.assists) f("assists", g.assists);
 }
 
-// What the sound module keeps over a level.
+// What the sound module keeps over a level. When each effect was last heard
+// only shows (its visual cue): play never reads it, so it is not among the
+// fields.
+constexpr int effectKinds = 4;
 struct SoundState {
-    int lastFireSoundFrame; // the frame the ship's fire sound last played
+    int lastFireSoundFrame;      // the frame the ship's fire sound last played
+    int heardFrame[effectKinds]; // by Sound::Effect; 0 for not yet
 };
+
+template <class Visit> void fields(const SoundState& s, Visit f) {
+    f("lastFireSoundFrame", s.lastFireSoundFrame);
+}
 
 // ---- The world ---------------------------------------------------------------
 
@@ -378,7 +391,7 @@ template <class W, class Visit> void forEachPlayField(W& w, Visit visit) {
     visit("game", w.game);
     visit("player", w.player);
     visit("graceFrames", w.graceFrames);
-    visit("lastFireSoundFrame", w.sound.lastFireSoundFrame);
+    visit("sound", w.sound);
     visit("random", w.random.state);
 }
 

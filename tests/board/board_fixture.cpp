@@ -24,7 +24,7 @@ class GameModules : public ::testing::Environment {
 };
 const auto* const modules = ::testing::AddGlobalTestEnvironment(new GameModules);
 
-Replay::Record record(int level) {
+Replay::Record record(int level, unsigned assists = 0) {
     char name[64];
     std::snprintf(name, sizeof name, "tests/replays/level%02d.keys", level);
     std::string text, error;
@@ -32,7 +32,7 @@ Replay::Record record(int level) {
     EXPECT_TRUE(readFile(name, text, FileKind::keyScript, error)) << name;
     EXPECT_TRUE(parseKeyScript(text, script, error)) << error;
     Replay::Record r;
-    EXPECT_TRUE(recordHeadlessRun(level, level == 1 ? 0 : 100, script, 100000, r));
+    EXPECT_TRUE(recordHeadlessRun(level, level == 1 ? 0 : 100, script, 100000, r, assists));
     EXPECT_EQ(r.outcome, Replay::Outcome::complete);
     return r;
 }
@@ -75,6 +75,10 @@ const Replay::Record& recordedRun(int level) {
     auto found = made.find(level);
     if (found == made.end()) found = made.emplace(level, record(level)).first;
     return found->second;
+}
+
+Replay::Record assistedRun(int level, unsigned assists) {
+    return record(level, assists);
 }
 
 std::string recordedReplay(int level) {

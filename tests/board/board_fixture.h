@@ -17,6 +17,8 @@
 // A replay of a shipped level beaten by its key script, as the game records it.
 const Replay::Record& recordedRun(int level);
 std::string recordedReplay(int level);
+// The same played with assists (Assist bits).
+Replay::Record assistedRun(int level, unsigned assists);
 // The same record written again, its file's hash made right: a replay as a
 // forger would make it.
 std::string forged(Replay::Record record);

@@ -90,6 +90,15 @@ TEST_F(BoardTest, ForgedReplaysAreRejectedWithTheirReason) {
     }
 }
 
+// A run played with an assist is verified by its own rules, and kept apart.
+TEST_F(BoardTest, AnAssistedRunIsVerifiedByItsAssists) {
+    long long id = submit(Replay::encode(assistedRun(1, Assist::fuel)));
+    verifyAll();
+    Json run = Json::parse(get("/api/v1/runs/" + std::to_string(id)));
+    EXPECT_EQ(run["state"], "verified") << run.value("reason", "");
+    EXPECT_EQ(run["assisted"], true);
+}
+
 // The game's first format: its level named by a 64-bit hash where format 2
 // has the SHA-256, the speed and the assists.
 std::string formatOne(const Replay::Record& record, uint64_t levelHash) {

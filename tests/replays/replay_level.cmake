@@ -2,8 +2,11 @@
 # complete without a game over; records the run as a replay file, plays that back
 # (checking the world against it), and once more drawing every frame: the three
 # give the same world.
+# With ONE_SWITCH the key script is one-switch play's, the switch alone, and the
+# runner fires every ONE_SWITCH frames as the game does; the replay recorded
+# plays back without it (and is not played again drawing every frame).
 #   cmake -DRUNNER=zyndrax-run -DLEVEL=N -DKEYS=file -DRECORD=file.zyr [-DGRACE=G]
-#         -P replay_level.cmake
+#         [-DONE_SWITCH=N] -P replay_level.cmake
 # Run from the repository's root, where the runner finds data/.
 function(run_level name)
   execute_process(COMMAND ${RUNNER} ${ARGN} OUTPUT_VARIABLE world ERROR_VARIABLE errors
@@ -17,6 +20,9 @@ endfunction()
 set(args --level ${LEVEL} --keys ${KEYS} --record ${RECORD})
 if(DEFINED GRACE)
   list(APPEND args --grace ${GRACE})
+endif()
+if(DEFINED ONE_SWITCH)
+  list(APPEND args --one-switch ${ONE_SWITCH})
 endif()
 run_level(world ${args})
 string(REGEX MATCH "\"frames\":[0-9]+" frames "${world}")
@@ -32,7 +38,12 @@ foreach(expected "\"levelComplete\":true" "\"gameOver\":false")
 endforeach()
 
 run_level(replayed --replay ${RECORD})
-run_level(drawn --replay ${RECORD} --draw)
+# Drawing is most of the time, and the ordinary key scripts already show that
+# it changes nothing: one-switch play's replays are not drawn again.
+set(drawn "${world}")
+if(NOT DEFINED ONE_SWITCH)
+  run_level(drawn --replay ${RECORD} --draw)
+endif()
 if(NOT replayed STREQUAL world OR NOT drawn STREQUAL world)
   message(FATAL_ERROR "level ${LEVEL}: the recorded replay ends in another world:\n"
     "${world}\nreplayed:\n${replayed}\ndrawing every frame:\n${drawn}")

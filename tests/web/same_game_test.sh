@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The same game in WebAssembly: the runner built for node (SITE/zyndrax-run.js)
 # against the native one (BUILD/zyndrax-run) on every shipped level, from its
-# key script and from the native replay of it, and on the stress scene; the
-# JSON of the world, the replays recorded and the snapshots must be the same
-# bytes.   tests/web/same_game_test.sh BUILD SITE
+# key script and from the native replay of it, once in one-switch play with
+# the assists at half speed, and on the stress scene; the JSON of the world,
+# the replays recorded and the snapshots must be the same bytes.
+#   tests/web/same_game_test.sh BUILD SITE
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 native="$(realpath "$1")/zyndrax-run"
@@ -46,6 +47,10 @@ for level in $(seq 1 "$last_level"); do
   same "$name-replay" --replay "$out/$name.native.zyr"
 done
 same stress --stress --frames 400 --snapshot 400:@.png
+# One-switch play with both assists at half speed: the rules the assists change
+# and the header the replay records are the same in the browser.
+same one-switch --level 8 --grace 100 --keys tests/replays/one-switch/level08.keys \
+  --one-switch 16 --assist fuel --assist shield --speed 50 --record @.zyr
 
 # A name that is no UTF-8: the native runner plays it, node's says in one line
 # that it cannot be handed such a name, instead of failing on a file of another.

@@ -4,6 +4,7 @@
 #include "common/headless_game.h"
 #include "common/key_script.h"
 #include "common/usage.h"
+#include "flow/settings.h"
 #include "io/files.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace {
 const char* const usage =
     "usage: zyndrax-autopilot --level N [--grace G] [--rng-skip K] --out FILE\n"
     "                         [--budget FRAMES] [--beam WIDTH] [--span FRAMES]\n"
-    "                         [--jobs N]\n"
+    "                         [--jobs N] [--one-switch N] [--assist NAME]...\n"
     "Searches for a key script that completes level N of Zyndrax, with the data/\n"
     "folder of the working directory; zyndrax-run plays it the same with the same\n"
     "--level, --grace and --rng-skip. Exit status 0 when one was found, 1 when none\n"
@@ -33,7 +34,12 @@ const char* const usage =
     "  --beam WIDTH      the states kept from one span to the next\n"
     "  --span FRAMES     the frames played with one choice of keys\n"
     "  --jobs N          the threads that search (by default as many as the machine\n"
-    "                    runs at once)\n";
+    "                    runs at once)\n"
+    "  --one-switch N    search one-switch play: the switch (up) held for a whole\n"
+    "                    span or not at all, fire on its own every N frames (4 to\n"
+    "                    40, a multiple of 4); the script holds the switch alone,\n"
+    "                    for zyndrax-run's --one-switch N\n"
+    "  --assist NAME     play with an assist, fuel or shield, as for zyndrax-run\n";
 
 struct Options {
     AutopilotSettings settings;
@@ -62,6 +68,11 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     if (name == "--span") return parseNumber(value, s.spanFrames, 1);
     if (name == "--jobs") return parseNumber(value, s.jobs, 1);
     if (name == "--out") return !(o.out = value).empty();
+    if (name == "--one-switch") return Settings::readValueOf("auto_fire", value, s.oneSwitchFire);
+    if (name == "--assist") {
+        for (const AssistName& a : assistNames)
+            if (value == a.name) return s.assists |= a.bit, true;
+    }
     return false;
 }
 

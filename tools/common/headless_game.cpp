@@ -32,8 +32,8 @@ void stopHeadlessGame() {
     Sound::stop();
 }
 
-void loadHeadlessLevel(int level, int graceFrames, int randomSkip) {
-    LevelLoader::loadRun(level, graceFrames, randomSkip);
+void loadHeadlessLevel(int level, int graceFrames, int randomSkip, unsigned assists) {
+    LevelLoader::loadRun(level, graceFrames, randomSkip, assists);
 }
 
 void runHeadlessFrame(unsigned keys) {
@@ -51,8 +51,8 @@ bool headlessLevelOver() {
 }
 
 bool recordHeadlessRun(int level, int graceFrames, const KeyScript& script, int frames,
-                       Replay::Record& record) {
-    loadHeadlessLevel(level, graceFrames, 0);
+                       Replay::Record& record, unsigned assists) {
+    loadHeadlessLevel(level, graceFrames, 0, assists);
     ReplayFiles::beginRecording();
     size_t passed = 0;
     while (world.game.frameCount < frames && !headlessLevelOver()) {

@@ -14,8 +14,9 @@ void resetHeadlessGame();
 void startHeadlessGame(const std::string& contentFolder = "");
 void stopHeadlessGame();
 
-// Loads a level as level play does: grace frames and random numbers drawn first.
-void loadHeadlessLevel(int level, int graceFrames, int randomSkip);
+// Loads a level as level play does: grace frames and random numbers drawn
+// first, and played with these assists (Assist bits).
+void loadHeadlessLevel(int level, int graceFrames, int randomSkip, unsigned assists = 0);
 
 // One frame with these keys held (HeldKey bits, as in the key script), updated
 // and drawn; no sleep.
@@ -29,6 +30,6 @@ bool headlessLevelOver();
 
 // Plays a level as loadHeadlessLevel loads it, with the key script's keys,
 // until it ends or after so many frames, recording it as level play does:
-// false when the attempt outgrew the recorder.
+// false when the attempt outgrew the recorder. Played with these assists.
 bool recordHeadlessRun(int level, int graceFrames, const KeyScript& script, int frames,
-                       Replay::Record& record);
+                       Replay::Record& record, unsigned assists = 0);

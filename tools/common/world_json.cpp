@@ -70,6 +70,16 @@ struct Json {
     }
 };
 
+// The assists on, by name; none at all in a game played by the plain rules.
+void assists(Json& j, unsigned bits) {
+    if (!bits) return;
+    j.key("assists");
+    std::string names;
+    for (const AssistName& a : assistNames)
+        if (bits & a.bit) names += std::string(names.empty() ? "\"" : ",\"") + a.name + "\"";
+    j.text += "[" + names + "]";
+}
+
 template <class Entities> void pool(Json& j, const char* name, const Entities& entities) {
     j.key(name);
     j.text += "[";
@@ -90,6 +100,7 @@ std::string worldJson() {
     j.flag("levelComplete", world.game.levelComplete);
     j.flag("gameOver", world.game.gameOver);
     j.field("cameraX", world.game.cameraX);
+    assists(j, world.game.assists);
     j.key("player");
     Json ship;
     fields(world.player, [&](const char* name, const auto& value) { ship.field(name, value); });

@@ -6,8 +6,10 @@
 #include "common/usage.h"
 #include "common/world_json.h"
 #include "flow/frame.h"
+#include "flow/play_keys.h"
 #include "flow/race.h"
 #include "flow/replay_files.h"
+#include "flow/settings.h"
 #include "flow/status_readout.h"
 #include "gfx/png.h"
 #include "io/files.h"
@@ -32,7 +34,8 @@ namespace {
 
 const char* const usage =
     "usage: zyndrax-run --level N [--keys FILE] [--frames N] [--grace N]\n"
-    "                   [--rng-skip K] [--record FILE] [--snapshot F:PATH]...\n"
+    "                   [--rng-skip K] [--assist NAME]... [--one-switch N]\n"
+    "                   [--speed PERCENT] [--record FILE] [--snapshot F:PATH]...\n"
     "                   [--draw] [--presentation [--ghost FILE]]\n"
     "       zyndrax-run --replay FILE [--snapshot F:PATH]... [--draw]\n"
     "                   [--presentation [--ghost FILE]]\n"
@@ -47,6 +50,12 @@ const char* const usage =
     "  --grace N          set the ship's grace counter first (0: the first 100 frames\n"
     "                     cannot hurt the ship; 100: no grace)\n"
     "  --rng-skip K       draw K numbers from the game's random source first\n"
+    "  --assist NAME      play with an assist: fuel (it never runs out) or shield\n"
+    "                     (hits cost no health); a replay plays with its own\n"
+    "  --one-switch N     one-switch play: the key script's up is the switch, the\n"
+    "                     only key it may hold, and the ship fires every N frames\n"
+    "  --speed PERCENT    the game speed the replay records (50 to 100 in tens); the\n"
+    "                     world of every frame is the same at any speed\n"
     "  --snapshot F:PATH  write the screen after frame F as a PNG picture to PATH\n"
     "  --draw             draw every frame, as the game does\n"
     "  --record FILE      write the run as a replay to FILE\n"
@@ -67,6 +76,9 @@ struct Options {
     int frames = 100000;
     int grace = 0;
     int randomSkip = 0;
+    unsigned assists = 0;  // Assist bits
+    int oneSwitchFire = 0; // one-switch play's frames between shots; 0 for none
+    int speedPercent = 100;
     std::string keysFile, replayFile, recordFile, ghostFile;
     std::vector<Snapshot> snapshots;
     bool drawEveryFrame = false;
@@ -106,6 +118,12 @@ bool checkSnapshot(const Snapshot& s, std::string& error) {
     return false;
 }
 
+bool parseAssist(const std::string& name, unsigned& assists) {
+    for (const AssistName& a : assistNames)
+        if (name == a.name) return assists |= a.bit, true;
+    return false;
+}
+
 bool parseOption(const std::string& name, const std::string& value, Options& o) {
     if (name == "--level") return parseInt(value, o.level);
     if (name == "--frames") return parseInt(value, o.frames) && o.frames >= 0;
@@ -116,6 +134,9 @@ bool parseOption(const std::string& name, const std::string& value, Options& o) 
     if (name == "--record") return o.recordFile = value, true;
     if (name == "--ghost") return o.ghostFile = value, true;
     if (name == "--snapshot") return parseSnapshot(value, o.snapshots.emplace_back());
+    if (name == "--assist") return parseAssist(value, o.assists);
+    if (name == "--one-switch") return Settings::readValueOf("auto_fire", value, o.oneSwitchFire);
+    if (name == "--speed") return Settings::readValueOf("game_speed", value, o.speedPercent);
     return false;
 }
 
@@ -128,14 +149,14 @@ bool checkCombination(const std::set<std::string>& given, const Options& o, std:
         return false;
     }
     if (o.stress) {
-        for (const char* name :
-             {"--level", "--grace", "--rng-skip", "--record", "--replay", "--ghost"})
+        for (const char* name : {"--level", "--grace", "--rng-skip", "--assist", "--one-switch",
+                                 "--speed", "--record", "--replay", "--ghost"})
             if (given.count(name)) error = std::string(name) + " does not go with --stress";
         return error.empty();
     }
     if (!o.replayFile.empty()) {
-        for (const char* name :
-             {"--level", "--keys", "--frames", "--grace", "--rng-skip", "--record"})
+        for (const char* name : {"--level", "--keys", "--frames", "--grace", "--rng-skip",
+                                 "--assist", "--one-switch", "--speed", "--record"})
             if (given.count(name)) error = std::string(name) + " does not go with --replay";
         return error.empty();
     }
@@ -190,8 +211,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                     ": node hands the runner only names in UTF-8; rename the file";
             return false;
         }
-        // Every option but --snapshot is given once: a second one would silently win.
-        if (name != "--snapshot" && !given.insert(name).second) {
+        // Every option but --snapshot and --assist is given once: a second one
+        // would silently win.
+        bool many = name == "--snapshot" || name == "--assist";
+        if (!given.insert(name).second && !many) {
             error = name + " is given twice";
             return false;
         }
@@ -202,6 +225,20 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         if (name == "--snapshot" && !checkSnapshot(o.snapshots.back(), error)) return false;
     }
     return checkCombination(given, o, error);
+}
+
+// A one-switch key script holds the switch alone.
+bool switchAlone(const KeyScript& script, const std::string& file, std::string& error) {
+    for (const KeySpan& span : script.spans)
+        if (span.keys & ~upBit) {
+            std::string frames = span.from == span.to
+                                     ? "frame " + std::to_string(span.from) + " holds"
+                                     : "frames " + std::to_string(span.from) + " to " +
+                                           std::to_string(span.to) + " hold";
+            error = file + ": " + frames + " more than up, the switch of --one-switch";
+            return false;
+        }
+    return true;
 }
 
 bool loadScript(const std::string& file, KeyScript& script, std::string& error) {
@@ -298,15 +335,19 @@ int run(const Options& options, const KeyScript& script) {
     if (options.stress)
         fillStressScene();
     else
-        loadHeadlessLevel(options.level, options.grace, options.randomSkip);
+        loadHeadlessLevel(options.level, options.grace, options.randomSkip, options.assists);
     if (!raceGhost(options, options.level)) return 2;
-    ReplayFiles::beginRecording();
+    ReplayFiles::beginRecording(options.speedPercent);
     Drawing drawing(options);
     size_t passed = 0;
     // The stress scene plays its frames whatever happens in them: a portal in
     // it ends the level within a few frames.
     while (world.game.frameCount < options.frames && (options.stress || !headlessLevelOver())) {
-        FrameInput input{keysAt(script, world.game.frameCount + 1, passed), {}, false};
+        int next = world.game.frameCount + 1;
+        unsigned held = keysAt(script, next, passed);
+        if (options.oneSwitchFire)
+            held = PlayKeys::oneSwitchKeys(held, next, options.oneSwitchFire);
+        FrameInput input{held, {}, false};
         Replay::Recorder::input(input);
         runFrame(input);
         Replay::Recorder::afterUpdates();
@@ -364,6 +405,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(error);
     if (!loadScript(options.keysFile, script, error)) return fail(error);
+    if (options.oneSwitchFire && !switchAlone(script, options.keysFile, error)) return fail(error);
     if (!options.stress && !contentThere(options, error)) return fail(error);
     startHeadlessGame();
     Presentation::on = options.presentation;
