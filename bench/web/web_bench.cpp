@@ -92,6 +92,8 @@ double canvasOrderMs() {
         CanvasOrder::convert(from, to, screenPixels);
         times.push_back(msSince(t));
     }
+    for (int p = 0; p < screenPixels; p++)
+        if (to[p] != CanvasOrder::pixel(from[p])) return -1;
     return median(times);
 }
 
@@ -110,6 +112,10 @@ int main(int argc, char** argv) {
     int levelFrames = 0;
     double level = levelFrameMs(levelFrames);
     stopHeadlessGame();
+    if (order < 0) {
+        std::fprintf(stderr, "zyndrax-web-bench: the canvas's order differs from pixel by pixel\n");
+        return 2;
+    }
     if (level < 0) {
         std::fprintf(stderr, "zyndrax-web-bench: tests/replays/level17.keys cannot be read\n");
         return 2;

@@ -20,13 +20,14 @@ inline uint32_t pixel(uint32_t p) {
 [[gnu::noinline]] inline void convert(const uint32_t* __restrict from, uint32_t* __restrict to,
                                       int count) {
 #ifdef __wasm_simd128__
-    const v128_t kept = wasm_i32x4_splat(static_cast<int32_t>(0xFF00FF00u));
+    const v128_t green = wasm_i32x4_splat(0xFF00);
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
     const v128_t low = wasm_i32x4_splat(0xFF), red = wasm_i32x4_splat(0xFF0000);
     for (int i = 0; i < count; i += 4) {
         v128_t p = wasm_v128_load(from + i);
         v128_t q = wasm_v128_or(wasm_v128_and(wasm_u32x4_shr(p, 16), low),
                                 wasm_v128_and(wasm_i32x4_shl(p, 16), red));
-        wasm_v128_store(to + i, wasm_v128_or(wasm_v128_or(p, kept), q));
+        wasm_v128_store(to + i, wasm_v128_or(wasm_v128_or(wasm_v128_and(p, green), opaque), q));
     }
 #else
     for (int i = 0; i < count; i++) to[i] = pixel(from[i]);
