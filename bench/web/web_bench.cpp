@@ -4,6 +4,8 @@
 //   stress_frame_ms  the stress scene's first frame (updates and drawing),
 //                    every time from the full pools;
 //   level_frame_ms   every frame of level 17 played with its key script;
+//   canvas_order_ms  the screen put in the canvas's byte order, as the page
+//                    does before each present;
 //   frames           how many frames each median is of.
 // It reads data/ and tests/replays/ in the working directory.
 #include "common/headless_game.h"
@@ -12,6 +14,8 @@
 #include "common/usage.h"
 #include "flow/frame.h"
 #include "io/files.h"
+#include "platform/platform.h"
+#include "platform/web/canvas_order.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -75,6 +79,24 @@ double levelFrameMs(int& frames) {
     return median(times);
 }
 
+constexpr int screenPixels = 800 * 480;
+constexpr int orderRepeats = 300;
+
+// The screen of the stress scene's first frame in the canvas's order.
+double canvasOrderMs() {
+    static uint32_t to[screenPixels];
+    const uint32_t* from = Platform::screen().pixels.data();
+    std::vector<double> times;
+    for (int i = 0; i < orderRepeats; i++) {
+        Clock::time_point t = Clock::now();
+        CanvasOrder::convert(from, to, screenPixels);
+        times.push_back(msSince(t));
+    }
+    for (int p = 0; p < screenPixels; p++)
+        if (to[p] != CanvasOrder::pixel(from[p])) return -1;
+    return median(times);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,14 +108,20 @@ int main(int argc, char** argv) {
     }
     startHeadlessGame();
     double stress = stressFrameMs();
+    double order = canvasOrderMs();
     int levelFrames = 0;
     double level = levelFrameMs(levelFrames);
     stopHeadlessGame();
+    if (order < 0) {
+        std::fprintf(stderr, "zyndrax-web-bench: the canvas's order differs from pixel by pixel\n");
+        return 2;
+    }
     if (level < 0) {
         std::fprintf(stderr, "zyndrax-web-bench: tests/replays/level17.keys cannot be read\n");
         return 2;
     }
-    std::printf("{\"stress_frame_ms\":%.4f,\"level_frame_ms\":%.4f,\"frames\":[%d,%d]}\n", stress,
-                level, stressRepeats, levelFrames);
+    std::printf("{\"stress_frame_ms\":%.4f,\"level_frame_ms\":%.4f,\"canvas_order_ms\":%.4f,"
+                "\"frames\":[%d,%d]}\n",
+                stress, level, order, stressRepeats, levelFrames);
     return 0;
 }

@@ -3,6 +3,7 @@
 // page's gamepad interface, the page's touch controls, on-screen keyboard and
 // switch, the page's clock, and sleeps that give the browser its turn. Out of
 // sight the page draws nothing and the game waits.
+#include "canvas_order.h"
 #include "gfx/png.h"
 #include "gfx/screenshot.h"
 #include "io/time_stamp.h"
@@ -220,13 +221,10 @@ void samplePads() {
     WebPads::sample();
 }
 
-// 0xAARRGGBB in memory is B, G, R, A; the canvas takes R, G, B, A.
 void convertScreen() {
-    const uint32_t* from = s.screen.pixels.data();
-    for (int i = 0; i < Platform::screenWidth * Platform::screenHeight; i++) {
-        uint32_t p = from[i];
-        s.rgba[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-    }
+    constexpr int count = Platform::screenWidth * Platform::screenHeight;
+    static_assert(count % 4 == 0);
+    CanvasOrder::convert(s.screen.pixels.data(), s.rgba, count);
 }
 
 // The page's touch controls follow the game from play to the menus and back.

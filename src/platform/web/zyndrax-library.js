@@ -17,9 +17,16 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // The picture over the module's memory is made again only when the memory
+  // has grown (and moved).
   zyndraxPresent: function (rgba) {
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 800 * 480 * 4);
-    Module.zyndraxContext.putImageData(new ImageData(pixels, 800, 480), 0, 0);
+    var image = Module.zyndraxImage;
+    if (!image || image.data.buffer !== HEAPU8.buffer || Module.zyndraxImageAt !== rgba) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 800 * 480 * 4), 800, 480);
+      Module.zyndraxImage = image;
+      Module.zyndraxImageAt = rgba;
+    }
+    Module.zyndraxContext.putImageData(image, 0, 0);
   },
 
   // The game's box goes fullscreen, the page's touch controls over it with it.
@@ -314,7 +321,9 @@ mergeInto(LibraryManager.library, {
     var a = zyndraxAudio;
     var song = {element: new Audio(), finished: false, waiting: false};
     var file = UTF8ToString(url);
-    song.element.preload = a.songs.length ? 'none' : 'auto';
+    // Fetched when it first plays, so that no song slows the game's start;
+    // of the first only its head, which tells whether the site has it.
+    song.element.preload = a.songs.length ? 'none' : 'metadata';
     song.element.src = file;
     song.element.addEventListener('ended', function () { song.finished = true; });
     song.element.addEventListener('error', function () {
