@@ -167,6 +167,19 @@ TEST_F(PacksTest, AnUpdateToFewerLevelsGoesOnAtItsLast) {
     ASSERT_TRUE(PackChoice::choose("", why)) << why;
 }
 
+// The proof of level 2 as it is, its last input held for ten hours more.
+void writeLongProof(const std::string& file) {
+    std::string bytes, why;
+    readFile(file, bytes, FileKind::replay);
+    Replay::Record record;
+    ASSERT_TRUE(Replay::decode(bytes, record, why)) << why;
+    int more = 10 * 60 * 60 * 40;
+    record.runs.back().frames += more;
+    record.frames += more;
+    record.checksums.resize(static_cast<size_t>(record.frames / Replay::checksumEvery));
+    writeTextFile(file, Replay::encode(record));
+}
+
 struct RefusedCase {
     const char* what;
     void (*spoil)();
@@ -193,6 +206,8 @@ TEST_F(PacksTest, APackWhoseProofsDoNotBeatItIsRefusedAndNothingChanges) {
          "proofs/1.zyr: the picture 'ship' differs"},
         {"a proof that is no replay", [] { writeTextFile("made/p/proofs/2.zyr", "junk"); },
          "proofs/2.zyr cannot be read: it is not a replay"},
+        {"a proof of hours", [] { writeLongProof("made/p/proofs/2.zyr"); },
+         "proofs/2.zyr is longer than a proof may be (96000 frames, 40 minutes of play)"},
     };
     for (const RefusedCase& c : cases) {
         fs::remove_all("made");

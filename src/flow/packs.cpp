@@ -107,6 +107,10 @@ std::string ending(Replay::Outcome outcome) {
     return "before the level's end";
 }
 
+// Installing plays every proof: a stranger's pack must not keep the player
+// waiting for hours. A proof longer than 40 minutes of play is refused unplayed.
+constexpr int longestProof = 40 * 60 * 40;
+
 // The recorded start as a game can start the level: its level, no assists,
 // the grace counter and the score as play leaves them.
 bool startsAsAGame(const Replay::Record& record, int level, const std::string& name,
@@ -122,6 +126,9 @@ bool startsAsAGame(const Replay::Record& record, int level, const std::string& n
     if (record.outcome != Replay::Outcome::complete)
         return fail(why, name + " does not complete level " + std::to_string(level) + ": it ends " +
                              ending(record.outcome));
+    if (record.frames > longestProof)
+        return fail(why, name + " is longer than a proof may be (" + std::to_string(longestProof) +
+                             " frames, 40 minutes of play)");
     return true;
 }
 
