@@ -10,6 +10,7 @@
 #include "gfx/text.h"
 #include "io/files.h"
 #include "io/paths.h"
+#include "io/quote.h"
 #include "level/level_lines.h"
 #include "pack_choice.h"
 #include "platform/key_release.h"
@@ -209,7 +210,7 @@ bool install(const Sprite& backdrop, const std::string& file, Pack::Info& info) 
     std::string name = std::filesystem::path(file).filename().string(), why;
     drawChecking(backdrop, name);
     if (!Packs::install(file, info, why)) {
-        std::fprintf(stderr, "zyndrax: %s: refused: %s\n", file.c_str(), why.c_str());
+        std::fprintf(stderr, "zyndrax: %s: refused: %s\n", ::printable(file).c_str(), why.c_str());
         const std::string lines[] = {"This level pack cannot be installed:", "",
                                      printable(name, 120), "", printable(why, 240)};
         NoticeScreen::show(lines);

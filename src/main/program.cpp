@@ -279,7 +279,8 @@ int installPack(const CommandLine& line) {
     Pack::Contents pack;
     std::string why;
     auto refused = [&] {
-        std::fprintf(stderr, "zyndrax: %s: refused: %s\n", line.packFile.c_str(), why.c_str());
+        std::fprintf(stderr, "zyndrax: %s: refused: %s\n", printable(line.packFile).c_str(),
+                     why.c_str());
         return 1;
     };
     if (!Packs::read(line.packFile, pack, why)) return refused();
@@ -316,7 +317,8 @@ int practiseLevel(const CommandLine& line) {
 int editLevel(const CommandLine& line) {
     std::string text, why;
     if (!Editor::readLevel(line.editFile, text, why)) {
-        std::fprintf(stderr, "zyndrax: cannot edit %s: %s\n", line.editFile.c_str(), why.c_str());
+        std::fprintf(stderr, "zyndrax: cannot edit %s: %s\n", printable(line.editFile).c_str(),
+                     why.c_str());
         return 2;
     }
     if (int status = 0; !readyToPlay(line, status)) return status;

@@ -3,6 +3,7 @@
 #include "common/headless_game.h"
 #include "common/usage.h"
 #include "io/files.h"
+#include "io/quote.h"
 #include "level/level_lint.h"
 #include "lint/list_lint.h"
 
@@ -42,7 +43,8 @@ struct Report {
     int printed = 0, unlisted = 0;
 
     void cannotRead(const std::string& file, const std::string& why) {
-        std::fprintf(stderr, "zyndrax-lint: cannot read %s: %s\n", file.c_str(), why.c_str());
+        std::fprintf(stderr, "zyndrax-lint: cannot read %s: %s\n", printable(file).c_str(),
+                     why.c_str());
         status = 2;
     }
 
@@ -52,7 +54,7 @@ struct Report {
                 unlisted++;
                 continue;
             }
-            std::printf("%s:%d: %s\n", file.c_str(), f.line, f.message.c_str());
+            std::printf("%s:%d: %s\n", printable(file).c_str(), f.line, f.message.c_str());
             printed++;
         }
         unlisted += more;
